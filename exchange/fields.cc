@@ -1,0 +1,165 @@
+#include "exchange/fields.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace sb {
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHexDigit(char c) {
+  return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+int HexDigitValue(char c) {
+  if (IsDigit(c)) return c - '0';
+  return (c | 0x20) - 'a' + 10;
+}
+
+const char* SkipSpace(const char* p) {
+  while (IsSpace(*p)) ++p;
+  return p;
+}
+
+// Length of the case-insensitive prefix `word` at `p`, or 0 if it is not there.
+size_t MatchWord(const char* p, const char* word) {
+  size_t n = strlen(word);
+  for (size_t i = 0; i < n; ++i) {
+    if ((p[i] | 0x20) != word[i]) return 0;
+  }
+  return n;
+}
+
+// Digits of base 10 or 16 after an optional sign; the magnitude saturates at
+// `limit`. Returns the end of the number, or null when there is no digit.
+const char* ScanMagnitude(const char* p, int base, uint64_t limit, bool& negative,
+                          uint64_t& magnitude) {
+  negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  if (base == 16 && p[0] == '0' && (p[1] | 0x20) == 'x' && IsHexDigit(p[2])) p += 2;
+  const char* digits = p;
+  magnitude = 0;
+  while (base == 16 ? IsHexDigit(*p) : IsDigit(*p)) {
+    uint64_t digit = static_cast<uint64_t>(base == 16 ? HexDigitValue(*p) : *p - '0');
+    magnitude = magnitude > (limit - digit) / base ? limit : magnitude * base + digit;
+    ++p;
+  }
+  return p == digits ? nullptr : p;
+}
+
+const char* ScanDecimal(const char* p, int& value) {
+  bool negative;
+  uint64_t magnitude;
+  p = ScanMagnitude(p, 10, uint64_t{INT_MAX} + 1, negative, magnitude);
+  if (!p) return nullptr;
+  if (negative) {
+    value = magnitude > uint64_t{INT_MAX} ? INT_MIN : -static_cast<int>(magnitude);
+  } else {
+    value = magnitude > uint64_t{INT_MAX} ? INT_MAX : static_cast<int>(magnitude);
+  }
+  return p;
+}
+
+// The longest prefix at `p` that a "%lf" conversion takes: a decimal or
+// hexadecimal floating constant, "inf", "infinity", "nan" or "nan(...)".
+// Returns its length, 0 when the prefix is not a complete number.
+size_t RealLength(const char* p) {
+  const char* s = p;
+  if (*s == '+' || *s == '-') ++s;
+  if (size_t n = MatchWord(s, "infinity")) return static_cast<size_t>(s - p) + n;
+  if (size_t n = MatchWord(s, "inf")) return static_cast<size_t>(s - p) + n;
+  if (size_t n = MatchWord(s, "nan")) {
+    s += n;
+    if (*s == '(') {
+      const char* q = s + 1;
+      while (IsDigit(*q) || ((*q | 0x20) >= 'a' && (*q | 0x20) <= 'z') || *q == '_') ++q;
+      if (*q == ')') s = q + 1;
+    }
+    return static_cast<size_t>(s - p);
+  }
+  bool hex = s[0] == '0' && (s[1] | 0x20) == 'x';
+  if (hex) s += 2;
+  auto is_digit = [hex](char c) { return hex ? IsHexDigit(c) : IsDigit(c); };
+  bool digits = false;
+  for (; is_digit(*s); ++s) digits = true;
+  if (*s == '.') {
+    for (++s; is_digit(*s); ++s) digits = true;
+  }
+  if (!digits) return 0;  // "0x" alone, "." or "-" is a matching failure
+  if ((*s | 0x20) == (hex ? 'p' : 'e')) {
+    const char* e = s + 1;
+    if (*e == '+' || *e == '-') ++e;
+    if (!IsDigit(*e)) return 0;  // "1e" and "1e+" end inside the number
+    while (IsDigit(*e)) ++e;
+    s = e;
+  }
+  return static_cast<size_t>(s - p);
+}
+
+}  // namespace
+
+bool ReadInt(FieldReader& r, int& value) {
+  if (!r.ok) return false;
+  const char* end = ScanDecimal(SkipSpace(r.p), value);
+  if (!end) return r.ok = false;
+  r.p = end;
+  return true;
+}
+
+bool ReadHex(FieldReader& r, int& value) {
+  if (!r.ok) return false;
+  bool negative;
+  uint64_t magnitude;
+  const char* end = ScanMagnitude(SkipSpace(r.p), 16, UINT32_MAX, negative, magnitude);
+  if (!end) return r.ok = false;
+  uint32_t bits = static_cast<uint32_t>(magnitude);
+  if (negative) bits = 0u - bits;
+  value = static_cast<int>(bits);  // the bits of the unsigned value, as "%x" stores them
+  r.p = end;
+  return true;
+}
+
+bool ReadReal(FieldReader& r, double& value) {
+  if (!r.ok) return false;
+  const char* p = SkipSpace(r.p);
+  size_t n = RealLength(p);
+  if (n == 0) return r.ok = false;
+  char number[256];  // a record piece is at most 254 characters
+  if (n >= sizeof number) n = sizeof number - 1;
+  memcpy(number, p, n);
+  number[n] = '\0';
+  value = strtod(number, nullptr);
+  r.p = p + n;
+  return true;
+}
+
+bool ReadWord(FieldReader& r, char* word, size_t size) {
+  if (!r.ok) return false;
+  const char* p = SkipSpace(r.p);
+  if (*p == '\0') return r.ok = false;
+  size_t n = 0;
+  for (; *p != '\0' && !IsSpace(*p); ++p) {
+    if (n + 1 < size) word[n++] = *p;
+  }
+  word[n] = '\0';
+  r.p = p;
+  return true;
+}
+
+bool MatchChar(FieldReader& r, char c) {
+  if (!r.ok) return false;
+  const char* p = SkipSpace(r.p);
+  if (*p != c) return r.ok = false;
+  r.p = p + 1;
+  return true;
+}
+
+int DecimalValue(const char* text) {
+  int value = 0;
+  if (!ScanDecimal(SkipSpace(text), value)) return 0;
+  return value;
+}
+
+}  // namespace sb

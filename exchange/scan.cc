@@ -1,0 +1,315 @@
+#include "exchange/scan.h"
+
+#include <cstring>
+
+#include "driver/streams.h"
+#include "exchange/emit.h"
+#include "exchange/fields.h"
+#include "exchange/textfile.h"
+
+namespace sb {
+namespace {
+
+// One record as the dispatch sees it: a zero-terminated text whose character
+// positions count from 1. A position beyond the end holds no character.
+struct Record {
+  const char* text;
+  size_t length;
+
+  char At(size_t position) const { return position <= length ? text[position - 1] : '\0'; }
+  // A field reader starting at `position`, or at the end when the record is shorter.
+  FieldReader From(size_t position) const {
+    return FieldReader{text + (position <= length ? position - 1 : length)};
+  }
+};
+
+// The first value of an attribute decides its snapshot; 20 leaves it open.
+void Capture(int& snapshot, int value) {
+  if (snapshot == kNotCaptured) snapshot = value;
+}
+
+void ReadReals(FieldReader r, double* values, int count) {
+  for (int i = 0; i < count; ++i) ReadReal(r, values[i]);
+}
+
+// Comments and "bz" records survive the run. A piece without a line end of
+// its own (the last line of a file without one, or a piece cut from a longer
+// line) gets one, so that the next record written is not glued onto it.
+void Echo(const char* buf, size_t length) {
+  bool ok = WriteText(streams.fpw, buf, length);
+  if (length == 0 || buf[length - 1] != '\n') ok = WriteText(streams.fpw, "\n", 1) && ok;
+  if (!ok) streams.fpw_failed = true;
+}
+
+void ScanLineSegment(const Record& rec) {
+  FieldReader r = rec.From(2);
+  ReadReal(r, scan.ILINEx1);
+  ReadReal(r, scan.ILINEy1);
+  ReadReal(r, scan.ILINEx2);
+  ReadReal(r, scan.ILINEy2);
+  if (scan.ILINEx1 != scan.ILINEx2 || scan.ILINEy1 != scan.ILINEy2) {
+    ++scan.iLine_cnt;
+    scan.stepcnt = 3;
+  }
+}
+
+// "cn": a text-size class, or "cn0" with an explicit size W H D C.
+void ScanTextSize(const Record& rec) {
+  const char form = rec.At(3);
+  if (form == '"') return;
+  if (form != '0') {
+    FieldReader r = rec.From(3);
+    ReadInt(r, scan.MOJIS);
+    Capture(snapshots.MOJISi, scan.MOJIS);
+    return;
+  }
+  scan.MOJIS = 0;
+  FieldReader r = rec.From(4);
+  ReadReal(r, scan.MOJI_W[0]);
+  ReadReal(r, scan.MOJI_H[0]);
+  ReadReal(r, scan.MOJI_D[0]);
+  ReadInt(r, scan.MOJI_C[0]);
+  if (snapshots.MOJISi == kNotCaptured) {
+    snapshots.MOJIWi = scan.MOJI_W[0];
+    snapshots.MOJIHi = scan.MOJI_H[0];
+    snapshots.MOJIDi = scan.MOJI_D[0];
+    snapshots.MOJICi = scan.MOJI_C[0];
+    snapshots.MOJISi = 0;
+  }
+}
+
+// "ci": a circle, or an arc when the angles are given.
+void ScanCircle(const Record& rec) {
+  scan.SK = 0.0;
+  scan.EK = 360.0;
+  scan.HP = -2.0;
+  scan.JK = 0.0;
+  FieldReader r = rec.From(3);
+  for (double* field : {&scan.CX, &scan.CY, &scan.CR, &scan.SK, &scan.EK, &scan.HP, &scan.JK}) {
+    ReadReal(r, *field);
+  }
+  ++scan.iCi_cnt;
+}
+
+// Text record: x y, two numbers, then a double quote and the text, of which
+// the first word is kept.
+void ScanText(const Record& rec) {
+  FieldReader r = rec.From(3);
+  for (double* field : {&scan.ChX, &scan.ChY, &scan.ChDX, &scan.ChDY}) ReadReal(r, *field);
+  if (MatchChar(r, '"')) ReadWord(r, scan.ChSTR, sizeof scan.ChSTR);
+}
+
+void ScanC(const Record& rec) {
+  switch (rec.At(2)) {
+    case 'c': {
+      FieldReader r = rec.From(3);
+      ReadInt(r, scan.MOJIK);
+      Capture(snapshots.MOJIKi, scan.MOJIK);
+      break;
+    }
+    case 'n':
+      ScanTextSize(rec);
+      break;
+    case 'i':
+      ScanCircle(rec);
+      break;
+    default:
+      ScanText(rec);
+      break;
+  }
+}
+
+// "hcw", "hch", "hcd", "hcc": the text-size tables for the classes 1 to 10.
+// The fourth character is skipped, whatever it is.
+void ScanSizeTable(const Record& rec) {
+  double* reals = nullptr;
+  switch (rec.At(3)) {
+    case 'w':
+      reals = scan.MOJI_W;
+      break;
+    case 'h':
+      reals = scan.MOJI_H;
+      break;
+    case 'd':
+      reals = scan.MOJI_D;
+      break;
+    case 'c': {
+      FieldReader r = rec.From(5);
+      for (int i = 1; i <= 10; ++i) ReadInt(r, scan.MOJI_C[i]);
+      return;
+    }
+    default:
+      return;
+  }
+  ReadReals(rec.From(5), reals + 1, 10);
+}
+
+// "hp": a picked point. The fourth character is the form: blank, "+", "/" or
+// "-"; the forms differ only in their trace.
+void ScanPickedPoint(const Record& rec) {
+  const char form = rec.At(4);
+  if (form != ' ' && form != '+' && form != '/' && form != '-') return;
+  ++scan.iPOINTcnt;
+  FieldReader index = rec.From(3);
+  ReadInt(index, scan.iPOINT);
+  const int k = scan.iPOINT;
+  if (k < 0 || k > HPmax) return;
+  FieldReader r = rec.From(form == ' ' ? 4 : 5);
+  ReadReal(r, scan.PX[k]);
+  ReadReal(r, scan.PY[k]);
+  if (settings.isTest != 3) return;
+  switch (form) {
+    case ' ':
+      Trace("##  hp%d   %.2f %.2f \n", k, scan.PX[k], scan.PY[k]);
+      break;
+    case '/':
+      Trace("##  hp%d/  %.2f %.2f \n", k, scan.PX[k], scan.PY[k]);
+      break;
+    case '-':
+      Trace("##  hp%d-  %.2f %.2f \n", k, scan.PX[k], scan.PY[k]);
+      break;
+    default:  // the "+" form has no trace
+      break;
+  }
+}
+
+void ScanH(const Record& rec) {
+  switch (rec.At(2)) {
+    case 'c':
+      ScanSizeTable(rec);
+      break;
+    case 'h':
+      if (rec.At(4) == '1') scan.stepcnt = 2;
+      break;
+    case 'n': {
+      FieldReader r = rec.From(3);
+      for (double* field : {&scan.PNX1, &scan.PNY1, &scan.PNX2, &scan.PNY2}) ReadReal(r, *field);
+      break;
+    }
+    case 'p':
+      ScanPickedPoint(rec);
+      break;
+    case 'q':
+      scan.stepcnt = 1;
+      break;
+    case 's':  // the third character is skipped, whatever it is
+      ReadReals(rec.From(4), scan.G_SCALE, 16);
+      break;
+    default:
+      break;
+  }
+}
+
+void ScanL(const Record& rec) {
+  FieldReader r = rec.From(3);
+  switch (rec.At(2)) {
+    case 'g':
+      ReadHex(r, scan.GROUP);
+      Capture(snapshots.GROUPi, scan.GROUP);
+      break;
+    case 'y':
+      ReadHex(r, scan.LAYER);
+      Capture(snapshots.LAYERi, scan.LAYER);
+      break;
+    case 't':
+      ReadInt(r, scan.TYPE);
+      Capture(snapshots.TYPEi, scan.TYPE);
+      break;
+    case 'c':
+      ReadInt(r, scan.COLOR);
+      Capture(snapshots.COLORi, scan.COLOR);
+      break;
+    default:
+      break;
+  }
+}
+
+void ScanP(const Record& rec) {
+  FieldReader r = rec.From(3);
+  switch (rec.At(2)) {
+    case 'n':
+      ReadHex(r, scan.TENS);
+      Capture(snapshots.TENSi, scan.TENS);
+      break;
+    case 't':
+      ReadReal(r, scan.KX[1]);
+      ReadReal(r, scan.KY[1]);
+      break;
+    case 'l':
+      PLreset();
+      scan.iPL = 1;
+      scan.iPLcounter = 0;
+      ++scan.iPLcnt;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void PLreset() {
+  scan.iPL = 0;
+  scan.iPLcounter = 0;
+  scan.iKtensu = 0;
+  scan.KYleng = 0.0;
+  scan.iLengK = Period;
+}
+
+void ScanRecord(const char* buf, unsigned length) {
+  const Record rec{buf, strlen(buf)};  // a NUL byte ends the record's text
+  switch (rec.At(1)) {
+    case ' ':
+      ScanLineSegment(rec);
+      break;
+    case '#':
+      PLreset();
+      Echo(buf, length);
+      break;
+    case 'b':
+      if (rec.At(2) == 'z') {
+        scan.isZUSUN = 1;
+        Echo(buf, length);
+      }
+      break;
+    case 'c':
+      ScanC(rec);
+      break;
+    case 'h':
+      ScanH(rec);
+      break;
+    case 'l':
+      ScanL(rec);
+      break;
+    case 'p':
+      ScanP(rec);
+      break;
+    case 'z': {
+      FieldReader r = rec.From(2);
+      ReadInt(r, scan.ZOKU);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+int VX_PATTERN(unsigned jd_xmax, unsigned jd_limit) {
+  LineReader reader;
+  reader.f = streams.fp;
+  char buf[kPieceMax + 1];
+  for (unsigned jd_x = 0; jd_x != jd_limit; ++jd_x) {
+    const size_t length = ReadPiece(reader, buf);
+    if (length == 0) break;
+    if (settings.isTest == 3) {
+      Trace("## ---- VX_PATTERN()  vxk_temp.txt processing --------\n");
+      Trace("##  jd_x=%u/%u : jd_x/jd_xmax  jd_limit=%u\n", jd_x, jd_xmax, jd_limit);
+      Trace("##  buf=(%s)\n", buf);
+    }
+    ScanRecord(buf, static_cast<unsigned>(length));
+  }
+  if (reader.failed) streams.fp_failed = true;
+  return 0;
+}
+
+}  // namespace sb

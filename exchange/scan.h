@@ -1,0 +1,72 @@
+// The input scan: one pass over the exchange file that captures what the host
+// reported (picked range and points, attributes in force, tables, markers)
+// and copies the comment and "bz" records to the work file.
+#pragma once
+
+#include "driver/settings.h"
+
+namespace sb {
+
+constexpr int kChStrSize = 128;  // ChSTR: at most 127 characters
+
+struct ScanState {
+  // Picked points by index 0..HPmax, and the picked range.
+  double PX[HPmax + 1] = {};
+  double PY[HPmax + 1] = {};
+  int iPOINT = 0;     // index of the last "hp" record
+  int iPOINTcnt = 0;  // number of "hp" records
+  double PNX1 = 0.0, PNY1 = 0.0, PNX2 = 0.0, PNY2 = 0.0;
+
+  // Attributes in force.
+  int COLOR = 1;
+  int TYPE = 1;
+  int LAYER = 0;
+  int GROUP = 0;
+  int TENS = 1;
+  int MOJIS = 1;
+  int MOJIK = 0;
+  int ZOKU = 0;
+
+  // Text-size tables: entry 0 from "cn0", entries 1..10 from "hcw/hch/hcd/hcc".
+  double MOJI_W[11] = {};
+  double MOJI_H[11] = {};
+  double MOJI_D[11] = {};
+  int MOJI_C[11] = {};
+  double G_SCALE[16] = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0,
+                        1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+
+  // Other records, taken in and read by nothing else.
+  double CX = 0.0, CY = 0.0, CR = 0.0, SK = 0.0, EK = 0.0, HP = 0.0, JK = 0.0;
+  int iCi_cnt = 0;
+  double ChX = 0.0, ChY = 0.0, ChDX = 0.0, ChDY = 0.0;
+  char ChSTR[kChStrSize] = {};
+  double KX[10] = {};
+  double KY[10] = {};
+  double ILINEx1 = 0.0, ILINEy1 = 0.0, ILINEx2 = 0.0, ILINEy2 = 0.0;
+  int iLine_cnt = 0;
+  int stepcnt = 0;  // 1 "hq", 2 "hh 1", 3 a line segment of non-zero length
+  int isZUSUN = 1;
+
+  // Polyline counters.
+  int iPL = 0;
+  int iPLcounter = 0;
+  int iPLcnt = 0;
+  int iKtensu = 0;
+  double KYleng = 0.0;
+  double iLengK = 0.0;
+  double KYlengTotal = 0.0;  // reported by main's level-1 trace; nothing adds to it
+};
+inline ScanState scan;
+
+// Reads `streams.fp` to its end, or to `jd_limit` lines; `jd_xmax` (the line
+// count of the exchange file) only shows in the level-3 trace. Returns 0.
+int VX_PATTERN(unsigned jd_xmax, unsigned jd_limit);
+
+// Clears the polyline counters.
+void PLreset();
+
+// Takes one record (a piece of at most 254 characters, zero-terminated) into
+// the ScanState and echoes it when it is a comment or a "bz" record.
+void ScanRecord(const char* buf, unsigned length);
+
+}  // namespace sb
