@@ -1,0 +1,160 @@
+#include "tests/e2e_harness.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace sb::e2e {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string WithoutCr(std::string text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+std::vector<std::string> ToolCommand() {
+  std::vector<std::string> words;
+  if (const char* run = getenv("SHADOWBOX_RUN"); run && *run) {
+    std::istringstream in(run);
+    for (std::string w; in >> w;) words.push_back(w);
+  } else {
+    words.push_back(SHADOWBOX_BINARY);
+  }
+  return words;
+}
+
+void RemoveTree(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return;
+  if (S_ISDIR(st.st_mode)) {
+    if (DIR* dir = opendir(path.c_str())) {
+      while (const dirent* e = readdir(dir)) {
+        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) {
+          RemoveTree(path + "/" + e->d_name);
+        }
+      }
+      closedir(dir);
+    }
+    rmdir(path.c_str());
+  } else {
+    unlink(path.c_str());
+  }
+}
+
+}  // namespace
+
+ScratchDir::ScratchDir() {
+  const char* tmp = getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/shadowbox-e2e-XXXXXX";
+  if (!mkdtemp(&pattern[0])) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() { RemoveTree(path_); }
+
+void ScratchDir::Write(const std::string& name, const std::string& contents) const {
+  std::ofstream out(path_ + "/" + name, std::ios::binary);
+  out << contents;
+}
+
+void ScratchDir::MakeDirectory(const std::string& name) const {
+  mkdir((path_ + "/" + name).c_str(), 0755);
+}
+
+std::map<std::string, std::string> ScratchDir::Files() const {
+  std::map<std::string, std::string> files;
+  DIR* dir = opendir(path_.c_str());
+  if (!dir) return files;
+  while (const dirent* e = readdir(dir)) {
+    if (e->d_name[0] == '.' && (e->d_name[1] == '\0' || strcmp(e->d_name, "..") == 0)) continue;
+    std::string full = path_ + "/" + e->d_name;
+    struct stat st;
+    if (stat(full.c_str(), &st) != 0) continue;
+    files[e->d_name] = S_ISDIR(st.st_mode) ? std::string("<directory>") : ReadFile(full);
+  }
+  closedir(dir);
+  return files;
+}
+
+RunResult Run(const ScratchDir& dir, const std::vector<std::string>& args,
+              const RunLimits& limits) {
+  // The console output goes beside the scratch directory, not into it.
+  const std::string out_path = dir.path() + ".out";
+  const std::string err_path = dir.path() + ".err";
+  std::vector<std::string> words = ToolCommand();
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(&w[0]);
+  argv.push_back(nullptr);
+
+  pid_t pid = fork();
+  if (pid == 0) {
+    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || chdir(dir.path().c_str()) != 0) _exit(126);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (limits.max_file_size >= 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      struct rlimit rl;
+      rl.rlim_cur = rl.rlim_max = static_cast<rlim_t>(limits.max_file_size);
+      setrlimit(RLIMIT_FSIZE, &rl);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  RunResult result;
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  result.out = WithoutCr(ReadFile(out_path));
+  result.err = WithoutCr(ReadFile(err_path));
+  unlink(out_path.c_str());
+  unlink(err_path.c_str());
+  result.files = dir.Files();
+  return result;
+}
+
+RunResult RunOn(const std::string& exchange, const std::vector<std::string>& args) {
+  ScratchDir dir;
+  dir.Write("vxk_temp.txt", exchange);
+  return Run(dir, args);
+}
+
+bool TargetIsWindows() {
+  const char* target = getenv("SHADOWBOX_TARGET");
+  return target && strcmp(target, "windows") == 0;
+}
+
+std::string Crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace sb::e2e

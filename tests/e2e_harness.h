@@ -1,0 +1,57 @@
+// Runs the built tool as the host does: in a fresh scratch directory holding
+// the given files, with the given option words; then reports what it left
+// behind, what it printed and its exit status.
+//
+// The tool is the native binary, or the command line in the environment
+// variable SHADOWBOX_RUN (for instance Wine and shadowbox.exe). Setting
+// SHADOWBOX_TARGET=windows tells the tests that the tool runs under the
+// host platform's file-system rules.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sb::e2e {
+
+struct RunResult {
+  int status = 0;          // exit status as the shell sees it (-1 reads as 255)
+  std::string out;         // standard output, CR LF turned into LF
+  std::string err;         // standard error, likewise
+  std::map<std::string, std::string> files;  // every file left in the directory
+};
+
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  void Write(const std::string& name, const std::string& contents) const;
+  void MakeDirectory(const std::string& name) const;
+  std::map<std::string, std::string> Files() const;
+
+ private:
+  std::string path_;
+};
+
+// Limits applied to the child process only.
+struct RunLimits {
+  long max_file_size = -1;  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored; -1 for none
+};
+
+// Runs the tool in `dir` with `args` (the option words).
+RunResult Run(const ScratchDir& dir, const std::vector<std::string>& args,
+              const RunLimits& limits = {});
+
+// Convenience: a fresh directory with "vxk_temp.txt" holding `exchange`.
+RunResult RunOn(const std::string& exchange, const std::vector<std::string>& args);
+
+bool TargetIsWindows();
+
+// The text with every LF turned into CR LF: how the tool writes its lines.
+std::string Crlf(const std::string& text);
+
+}  // namespace sb::e2e
