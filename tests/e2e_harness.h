@@ -42,7 +42,8 @@ struct RunLimits {
   long max_file_size = -1;  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored; -1 for none
 };
 
-// Runs the tool in `dir` with `args` (the option words).
+// Runs the tool in `dir` with `args` (the option words). Inside a TEST body
+// call it as e2e::Run, since the test class has a Run of its own.
 RunResult Run(const ScratchDir& dir, const std::vector<std::string>& args,
               const RunLimits& limits = {});
 

@@ -1,0 +1,131 @@
+#include "driver/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/settings.h"
+#include "tests/test_support.h"
+
+namespace sb {
+namespace {
+
+// Which setting a row checks.
+using Field = int RunSettings::*;
+
+struct OptionCase {
+  std::vector<const char*> words;
+  Field field;
+  int expected;
+};
+
+class OptionTest : public StageTest {
+ protected:
+  void Apply(const std::vector<const char*>& words) {
+    for (const char* w : words) opt(w);
+  }
+};
+
+TEST_F(OptionTest, EachWordChangesItsSettingAsTheTableSays) {
+  const OptionCase cases[] = {
+      {{"/C2"}, &RunSettings::iGRAY, 2},
+      {{"-c2"}, &RunSettings::iGRAY, 2},
+      {{"-c"}, &RunSettings::iGRAY, 3},     // no argument: no change
+      {{"-cx"}, &RunSettings::iGRAY, 0},    // no digits read as 0, which is in range
+      {{"-c6"}, &RunSettings::iGRAY, 3},    // out of range: no change
+      {{"-c-1"}, &RunSettings::iGRAY, 3},
+      {{"-c3.7"}, &RunSettings::iGRAY, 3},
+      {{"-c 4"}, &RunSettings::iGRAY, 4},   // leading white space is skipped
+      {{"-c1", "/c5"}, &RunSettings::iGRAY, 5},  // a later word overrides
+      {{"-bx"}, &RunSettings::iBOKE, 3},    // 0 is outside 1..6
+      {{"-b6"}, &RunSettings::iBOKE, 6},
+      {{"-b0"}, &RunSettings::iBOKE, 3},
+      {{"-d1"}, &RunSettings::iBACK, 1},
+      {{"-d6"}, &RunSettings::iBACK, 3},
+      {{"-f6"}, &RunSettings::iDECO, 6},
+      {{"-f7"}, &RunSettings::iDECO, 0},
+      {{"-g10"}, &RunSettings::iPEN1, 10},
+      {{"-g11"}, &RunSettings::iPEN1, 3},
+      {{"-h0"}, &RunSettings::iPEN2, 0},
+      {{"-o0"}, &RunSettings::iOFFSET, 0},
+      {{"-o6"}, &RunSettings::iOFFSET, 2},
+      {{"-a"}, &RunSettings::wSCLR, 7},
+      {{"-a9"}, &RunSettings::wSCLR, 0},
+      {{"-a20"}, &RunSettings::wSCLR, 2},
+      {{"-a-4"}, &RunSettings::wSCLR, -4},
+      {{"-e37"}, &RunSettings::exiro, 3},
+      {{"-e37"}, &RunSettings::exsyu, 7},
+      {{"-e-37"}, &RunSettings::exiro, -3},
+      {{"-e-37"}, &RunSettings::exsyu, -7},
+      {{"-e37", "-e"}, &RunSettings::exsyu, 0},
+      {{"-m"}, &RunSettings::iMode, 0},
+      {{"-m1"}, &RunSettings::iMode, 0},
+      {{"-m5"}, &RunSettings::iMode, 4},
+      {{"-m-2"}, &RunSettings::iMode, -2},
+      {{"-n23"}, &RunSettings::isNUM, 3},
+      {{"-n-23"}, &RunSettings::isNUM, -3},
+      {{"-s"}, &RunSettings::isSunpo, 1},
+      {{"-s0"}, &RunSettings::isSunpo, 1},
+      {{"-w99"}, &RunSettings::iMOJI_w, 30},
+      {{"-w-5"}, &RunSettings::iMOJI_w, -5},
+      {{"-w"}, &RunSettings::iMOJI_w, 5},
+      {{"-t3"}, &RunSettings::isTest, 3},
+      {{"-t12"}, &RunSettings::isTest, 1},  // only the first character counts
+      {{"-t6"}, &RunSettings::isTest, 6},
+      {{"-t3", "-t7"}, &RunSettings::isTest, 0},
+      {{"-t3", "-t0"}, &RunSettings::isTest, 0},
+      {{"-t3", "-t"}, &RunSettings::isTest, 0},
+      {{"-tx"}, &RunSettings::isTest, 0},
+      // Numbers beyond 32 bits are clamped, not undefined.
+      {{"-c99999999999999999999"}, &RunSettings::iGRAY, 3},
+      {{"-a99999999999999999999"}, &RunSettings::wSCLR, 2147483647 % 9},
+  };
+  for (const OptionCase& c : cases) {
+    settings = RunSettings{};
+    Apply(c.words);
+    std::string words;
+    for (const char* w : c.words) words += std::string(w) + " ";
+    EXPECT_EQ(settings.*c.field, c.expected) << words;
+  }
+  EXPECT_EQ(Err(), "");
+}
+
+TEST_F(OptionTest, DefaultsHoldWithoutWordsAndUnreadOptionsLeaveTheRestAlone) {
+  Apply({"-a3", "-e12", "-m4", "-n5", "-s", "-w9", "-u5"});
+  const RunSettings& s = settings;
+  EXPECT_EQ(s.iGRAY, 3);
+  EXPECT_EQ(s.iBACK, 3);
+  EXPECT_EQ(s.iBOKE, 3);
+  EXPECT_EQ(s.iOFFSET, 2);
+  EXPECT_EQ(s.iDECO, 0);
+  EXPECT_EQ(s.iPEN1, 3);
+  EXPECT_EQ(s.iPEN2, 1);
+  EXPECT_EQ(s.isTest, 0);
+  EXPECT_EQ(Err(), "");
+  EXPECT_EQ(Out(), "");
+}
+
+TEST_F(OptionTest, LettersWithoutAnOptionAreReportedAndChangeNothing) {
+  Apply({"-", "--c3", "-i", "/z9", "-?", "-l"});
+  EXPECT_EQ(settings.iGRAY, 3);
+  std::string expected;
+  for (int k = 0; k < 6; ++k) expected += "\n illegal Option.\n";
+  EXPECT_EQ(Err(), expected);
+}
+
+TEST_F(OptionTest, TraceFollowsEveryWordWhileTheLevelIsAboveTwo) {
+  const std::string trace = "# --- command line option ---------------\n# --- wSCLR=(%d)\n";
+  auto traced = [&](int wsclr) {
+    char line[128];
+    snprintf(line, sizeof line, trace.c_str(), wsclr);
+    return std::string(line);
+  };
+  // Level 2 does not trace; -t3 traces itself; an illegal word traces too;
+  // -t1 lowers the level and does not trace.
+  Apply({"-t2", "-c1", "-t3", "-a", "-k", "-t1", "-c2"});
+  EXPECT_EQ(Out(), traced(0) + traced(7) + traced(7));
+}
+
+}  // namespace
+}  // namespace sb
