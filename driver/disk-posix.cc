@@ -38,7 +38,7 @@ bool IsDirectory(FILE* f) {
   return fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-class PosixDisk : public Disk {
+class PosixDisk : public StdioDisk {
  public:
   FILE* Open(const char* name, bool for_writing) override {
     FILE* f = fopen(StoredName(name).c_str(), for_writing ? "wb" : "rb");
@@ -48,19 +48,6 @@ class PosixDisk : public Disk {
       return nullptr;
     }
     return f;
-  }
-
-  long Read(FILE* f, void* buf, size_t n) override {
-    size_t got = fread(buf, 1, n, f);
-    if (got == 0 && ferror(f)) return -1;
-    return static_cast<long>(got);
-  }
-
-  bool Write(FILE* f, const void* buf, size_t n) override { return fwrite(buf, 1, n, f) == n; }
-
-  bool Close(FILE* f) override {
-    bool ok = fflush(f) == 0 && !ferror(f);
-    return fclose(f) == 0 && ok;
   }
 
   bool Rename(const char* from, const char* to) override {

@@ -15,24 +15,11 @@ bool IsDirectory(const char* name) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-class Win32Disk : public Disk {
+class Win32Disk : public StdioDisk {
  public:
   FILE* Open(const char* name, bool for_writing) override {
     if (IsDirectory(name)) return nullptr;
     return fopen(name, for_writing ? "wb" : "rb");
-  }
-
-  long Read(FILE* f, void* buf, size_t n) override {
-    size_t got = fread(buf, 1, n, f);
-    if (got == 0 && ferror(f)) return -1;
-    return static_cast<long>(got);
-  }
-
-  bool Write(FILE* f, const void* buf, size_t n) override { return fwrite(buf, 1, n, f) == n; }
-
-  bool Close(FILE* f) override {
-    bool ok = fflush(f) == 0 && !ferror(f);
-    return fclose(f) == 0 && ok;
   }
 
   bool Rename(const char* from, const char* to) override { return MoveFileA(from, to) != 0; }

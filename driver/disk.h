@@ -38,6 +38,15 @@ class Disk {
   virtual bool IgnoresCase() const = 0;
 };
 
+// Reading, writing and closing through the C library's streams, the same on
+// every platform; the platform files add opening and naming.
+class StdioDisk : public Disk {
+ public:
+  long Read(FILE* f, void* buf, size_t n) override;
+  bool Write(FILE* f, const void* buf, size_t n) override;
+  bool Close(FILE* f) override;
+};
+
 // The platform's file system.
 Disk& RealDisk();
 

@@ -39,6 +39,13 @@ int VWriteRecord(const char* format, va_list args) {
   return n;
 }
 
+// The three sector records differ only in their tag.
+int WriteSector(const char* tag, double cx, double cy, double r, double f4, double f5,
+                double start, double extent, double f8) {
+  return WriteRecord("%s %.10f %.10f %.10f %.10f %.10f %.10f %.10f %.2f\n", tag, cx, cy, r, f4, f5,
+                     start, extent, f8);
+}
+
 }  // namespace
 
 int WriteRecord(const char* format, ...) {
@@ -96,20 +103,17 @@ int SL4out(double x1, double y1, double x2, double y2, double x3, double y3, dou
 
 int SCout(double cx, double cy, double r, double f4, double f5, double start, double extent,
           double f8) {
-  return WriteRecord("sc %.10f %.10f %.10f %.10f %.10f %.10f %.10f %.2f\n", cx, cy, r, f4, f5,
-                     start, extent, f8);
+  return WriteSector("sc", cx, cy, r, f4, f5, start, extent, f8);
 }
 
 int SEout(double cx, double cy, double r, double f4, double f5, double start, double extent,
           double f8) {
-  return WriteRecord("se %.10f %.10f %.10f %.10f %.10f %.10f %.10f %.2f\n", cx, cy, r, f4, f5,
-                     start, extent, f8);
+  return WriteSector("se", cx, cy, r, f4, f5, start, extent, f8);
 }
 
 int SOout(double cx, double cy, double r, double f4, double f5, double start, double extent,
           double f8) {
-  return WriteRecord("so %.10f %.10f %.10f %.10f %.10f %.10f %.10f %.2f\n", cx, cy, r, f4, f5,
-                     start, extent, f8);
+  return WriteSector("so", cx, cy, r, f4, f5, start, extent, f8);
 }
 
 int Cnout(int size_class) { return WriteRecord("cn%d \n", size_class); }

@@ -53,6 +53,11 @@ void DeriveShadowEdges() {
 
 }  // namespace
 
+double GradientStepWidth(int lowered_boke, double otherwise) {
+  constexpr double kWidths[] = {0.17, 0.19, 0.21, 0.23, 0.25};
+  return lowered_boke >= 1 && lowered_boke <= 5 ? kWidths[lowered_boke - 1] : otherwise;
+}
+
 int SHADED_SQ1() {
   if (scan.iPOINTcnt > 2) return 1;
   if (scan.iPOINT > 2) return 2;

@@ -8,26 +8,6 @@
 namespace sb {
 namespace {
 
-// Step width for the lowered blur level; 0 is the single solid step.
-double RoundStepWidth(int boke) {
-  switch (boke) {
-    case 0:
-      return 0.15;
-    case 1:
-      return 0.17;
-    case 2:
-      return 0.19;
-    case 3:
-      return 0.21;
-    case 4:
-      return 0.23;
-    case 5:
-      return 0.25;
-    default:
-      return 0.2;
-  }
-}
-
 void RoundStep(int i, double inset, double full_inset) {
   const Box& b = box;
   const bool solid = settings.iBOKE == 0;
@@ -60,7 +40,8 @@ void RoundStep(int i, double inset, double full_inset) {
 
 int RoundShadow() {
   if (settings.isTest > 1) Ten(box.shadow_right, box.shadow_bottom);
-  const double bx = RoundStepWidth(settings.iBOKE);
+  // The single solid step (lowered blur 0) has its own width.
+  const double bx = settings.iBOKE == 0 ? 0.15 : GradientStepWidth(settings.iBOKE, 0.2);
   const double full_inset = bx * settings.iGRAY;
   double half_steps = 0.0;
   for (int i = 0; i < settings.iGRAY; ++i) {

@@ -28,6 +28,10 @@ constexpr double kMinBoxHeight = 18.0;
 // index above 2, otherwise 0.
 int SHADED_SQ1();
 
+// Step width of a gradient shadow for the lowered blur level 1 to 5, and
+// `otherwise` for any other level.
+double GradientStepWidth(int lowered_boke, double otherwise);
+
 // The two shadow forms, entered from SHADED_SQ1 once the geometry is set.
 int SquareShadow();
 int RoundShadow();

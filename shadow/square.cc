@@ -7,24 +7,6 @@
 namespace sb {
 namespace {
 
-// Step width of the gradient for the lowered blur level 1..5.
-double SquareStepWidth(int boke) {
-  switch (boke) {
-    case 1:
-      return 0.17;
-    case 2:
-      return 0.19;
-    case 3:
-      return 0.21;
-    case 4:
-      return 0.23;
-    case 5:
-      return 0.25;
-    default:
-      return 0.15;
-  }
-}
-
 void SolidSquareShadow() {
   const Box& b = box;
   S16RGBout(inGRAY[settings.iGRAY]);
@@ -42,7 +24,7 @@ int SquareShadow() {
     return 0;
   }
   const Box& b = box;
-  const double bx = SquareStepWidth(settings.iBOKE);
+  const double bx = GradientStepWidth(settings.iBOKE, 0.15);
   double half_steps = 0.0;
   double ax = 0.0;
   double ay = 0.0;
