@@ -1,0 +1,214 @@
+// Micro-benchmarks of the two passes that grow with the input and the output:
+// the scan (records per second, one record at a time and over a whole file
+// held in memory) and the emitters (records written per second to a scratch
+// file). The whole-process figures come from bench/run.sh.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "driver/run.h"
+#include "driver/settings.h"
+#include "driver/streams.h"
+#include "exchange/emit.h"
+#include "exchange/scan.h"
+
+namespace sb {
+namespace {
+
+// The records of a host's exchange file, as the line reader hands them over
+// (CR LF already turned into a newline): attributes and a picked range first,
+// then a mix of every common kind, or nothing but comment lines.
+std::string MixedRecord(int i) {
+  static const char* const kHead[] = {
+      "# drawn by the host\n", "lc5\n",       "lt1\n",       "ly3\n", "lg1\n", "pn2\n", "cn3\n",
+      "hn 10 20 110 70\n",     "hp1 10 20\n", "hp2 110 70\n"};
+  if (i < 10) return kHead[i];
+  char text[128];
+  const double x = (i * 37) % 1000 / 10.0;
+  const double y = (i * 53) % 1000 / 10.0;
+  switch (i % 12) {
+    case 0:
+      snprintf(text, sizeof text, "# comment %d of the host\n", i);
+      break;
+    case 1:
+      snprintf(text, sizeof text, " %.3f %.3f %.3f %.3f\n", x, y, y, x);
+      break;
+    case 2:
+      snprintf(text, sizeof text, "ci %.3f %.3f 5.000 0 90 -2 0\n", x, y);
+      break;
+    case 3:
+      snprintf(text, sizeof text, "ch %.3f %.3f 3 0 \"label%d\n", x, y, i);
+      break;
+    case 4:
+      snprintf(text, sizeof text, "lc%d\n", i % 10);
+      break;
+    case 5:
+      snprintf(text, sizeof text, "lt%d\n", i % 5);
+      break;
+    case 6:
+      snprintf(text, sizeof text, "pt %.3f %.3f\n", x, y);
+      break;
+    case 7:
+      return "pl\n";
+    case 8:
+      snprintf(text, sizeof text, "ly%x\n", i % 16);
+      break;
+    case 9:
+      return "hcw 2 2.5 3 3.5 4 5 6 7 8 10\n";
+    case 10:
+      return "bz\n";
+    default:
+      snprintf(text, sizeof text, "z%d\n", i % 4);
+      break;
+  }
+  return text;
+}
+
+std::string CommentRecord(int i) {
+  char text[128];
+  snprintf(text, sizeof text, "# comment line %d of the host drawing, echoed unchanged\n", i);
+  return text;
+}
+
+constexpr int kFileLines = 50000;
+
+std::vector<std::string> Records(bool comments_only) {
+  std::vector<std::string> records;
+  for (int i = 0; i < kFileLines; ++i) {
+    records.push_back(comments_only ? CommentRecord(i + 1) : MixedRecord(i));
+  }
+  return records;
+}
+
+// The exchange file as the host writes it, with CR LF line ends.
+std::string ExchangeFile(const std::vector<std::string>& records) {
+  std::string file;
+  for (const std::string& record : records) {
+    file.append(record, 0, record.size() - 1);
+    file += "\r\n";
+  }
+  return file;
+}
+
+// A temporary file standing in for the work file; rewound now and then so
+// that a long benchmark does not fill the disk.
+class ScratchOutput {
+ public:
+  ScratchOutput() : file_(tmpfile()) {}
+  ~ScratchOutput() {
+    if (file_) fclose(file_);
+  }
+  ScratchOutput(const ScratchOutput&) = delete;
+  ScratchOutput& operator=(const ScratchOutput&) = delete;
+  FILE* get() const { return file_; }
+
+ private:
+  FILE* file_;
+};
+
+// Starts a run whose work file is `out`. False (and the benchmark skipped)
+// when the scratch file could not be made.
+bool StartRun(benchmark::State& state, const ScratchOutput& out) {
+  ResetRun();
+  streams.fpw = out.get();
+  if (!out.get()) state.SkipWithError("tmpfile failed");
+  return out.get() != nullptr;
+}
+
+void FinishRun(benchmark::State& state, int64_t records) {
+  state.SetItemsProcessed(records);
+  if (streams.fpw_failed) state.SkipWithError("a write to the scratch file failed");
+}
+
+// ScanRecord over records held in memory; state.range(0) 1 for comment lines
+// only (every one echoed), 0 for the mixed file.
+void BM_ScanRecord(benchmark::State& state) {
+  const std::vector<std::string> records = Records(state.range(0) == 1);
+  ScratchOutput out;
+  if (!StartRun(state, out)) return;
+  for (auto _ : state) {
+    rewind(streams.fpw);
+    for (const std::string& record : records) {
+      ScanRecord(record.c_str(), static_cast<unsigned>(record.size()));
+    }
+  }
+  FinishRun(state, state.iterations() * static_cast<int64_t>(records.size()));
+}
+BENCHMARK(BM_ScanRecord)->ArgName("comments")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// VX_PATTERN over a whole exchange file in memory: the line reader, the
+// dispatch, the field readers and the echo together.
+void BM_VX_PATTERN(benchmark::State& state) {
+  std::string file = ExchangeFile(Records(state.range(0) == 1));
+  ScratchOutput out;
+  if (!StartRun(state, out)) return;
+  for (auto _ : state) {
+    ResetRun();
+    streams.fpw = out.get();
+    rewind(streams.fpw);
+    streams.fp = fmemopen(&file[0], file.size(), "rb");
+    if (!streams.fp) {
+      state.SkipWithError("fmemopen failed");
+      return;
+    }
+    VX_PATTERN(kFileLines, jd_limit);
+    fclose(streams.fp);
+  }
+  streams.fp = nullptr;
+  FinishRun(state, state.iterations() * kFileLines);
+}
+BENCHMARK(BM_VX_PATTERN)->ArgName("comments")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One record of one kind, with figures that vary with `i` as a drawing's do.
+using Emitter = void (*)(int i);
+
+double Coordinate(int i) { return 10.0 + (i % 1000) * 0.137; }
+
+void EmitSen(int i) {
+  const double x = Coordinate(i);
+  Sen(x, x + 1.25, x + 100.5, x - 3.75);
+}
+void EmitSL4(int i) {
+  const double x = Coordinate(i);
+  SL4out(x, 19.6, x, 17.2, x + 91.13, 17.2, x + 91.13, 19.6);
+}
+void EmitSO(int i) {
+  const double x = Coordinate(i);
+  SOout(x, 19.6, 2.4, 1.0, 0.0, PAI, PAI / 2, 0.01);
+}
+void EmitKdci(int i) {
+  const double x = Coordinate(i);
+  Kdci(x, 66.0, 4.0, 0.0, 90.0, -2.0, 0.0);
+}
+void EmitLc(int i) { Lcout(i % 11); }
+void EmitRgb(int i) { S16RGBout(inGRAY[i % 16]); }
+void EmitText(int i) { MojiOutS(Coordinate(i), 12.5, "label"); }
+void EmitRestore(int) { IniZokusei(); }
+
+void BM_Emit(benchmark::State& state, Emitter emit) {
+  constexpr int kRewindEvery = 1 << 16;
+  ScratchOutput out;
+  if (!StartRun(state, out)) return;
+  int i = 0;
+  for (auto _ : state) {
+    emit(i);
+    if (++i == kRewindEvery) {
+      rewind(streams.fpw);
+      i = 0;
+    }
+  }
+  FinishRun(state, state.iterations());
+}
+BENCHMARK_CAPTURE(BM_Emit, Sen, EmitSen);
+BENCHMARK_CAPTURE(BM_Emit, SL4out, EmitSL4);
+BENCHMARK_CAPTURE(BM_Emit, SOout, EmitSO);
+BENCHMARK_CAPTURE(BM_Emit, Kdci, EmitKdci);
+BENCHMARK_CAPTURE(BM_Emit, Lcout, EmitLc);
+BENCHMARK_CAPTURE(BM_Emit, S16RGBout, EmitRgb);
+BENCHMARK_CAPTURE(BM_Emit, MojiOutS, EmitText);
+BENCHMARK_CAPTURE(BM_Emit, IniZokusei, EmitRestore);
+
+}  // namespace
+}  // namespace sb

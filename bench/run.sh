@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# Whole-process benchmark of shadowbox against the floor of each case.
+#
+#   bash bench/run.sh
+#
+# Builds the release binary in build/bench and the copy floor beside it,
+# generates the inputs in a scratch directory, and times every case side by
+# side with its floor in one hyperfine run, printing the ratio of the medians:
+#   - a typical exchange file (20 records) against copy_floor, a statically
+#     linked C program that only opens, copies and renames a file of that size;
+#   - 50000 lines of mixed records, and 50000 comment lines (all echoed),
+#     against cp of the same file three times (the tool reads the file twice
+#     and writes it, or its echo, twice);
+#   - the peak memory (/usr/bin/time -v) of 50000 lines against 20 lines.
+# Every timed run gets a fresh copy of its input through --prepare, on both
+# sides, since the tool replaces the exchange file with its result.
+# Afterwards the micro-benchmarks of the scan and the emitters run, when
+# Google Benchmark is installed.
+#
+# Environment: SMALL_RUNS (default 500) and LARGE_RUNS (default 60) set the
+# number of timed runs; MICRO=0 skips the micro-benchmarks.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build="$repo/build/bench"
+small_runs=${SMALL_RUNS:-500}
+large_runs=${LARGE_RUNS:-60}
+
+for tool in cmake ninja cc hyperfine /usr/bin/time awk; do
+  command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 1; }
+done
+
+echo "== building the release binary in build/bench"
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSHADOWBOX_STATIC=ON \
+  -DSHADOWBOX_TESTS=OFF >/dev/null
+cmake --build "$build" >/dev/null
+cc -O2 -static -o "$build/copy_floor" "$repo/bench/copy_floor.c"
+shadowbox="$build/shadowbox"
+floor="$build/copy_floor"
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/shadowbox-bench.XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+
+# --- inputs: what a host writes, with CR LF line ends -----------------------
+
+# A typical exchange file: attributes, text-size tables, markers, the picked
+# range and its two points, and comments; 20 records.
+awk 'BEGIN { ORS = "\r\n"
+  print "# drawn by the host"; print "lc5"; print "lt1"; print "ly3"; print "lg1"
+  print "pn2"; print "cn3"; print "cn0 2.5 2.5 0.5 0"
+  print "hcw 2 2.5 3 3.5 4 5 6 7 8 10"; print "hch 2 2.5 3 3.5 4 5 6 7 8 10"
+  print "hcd 0.2 0.25 0.3 0.35 0.4 0.5 0.6 0.7 0.8 1"; print "hcc 1 1 1 1 1 1 1 1 1 1"
+  print "hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1"; print "hq"; print "hh 1"
+  print "hn 10 20 110 70"; print "hp1 10 20"; print "hp2 110 70"
+  print "# end of the host records"; print "bz" }' >"$scratch/typical.txt"
+
+# 50000 lines: the same head, then every common record kind in turn.
+awk 'BEGIN { ORS = "\r\n"
+  print "# drawn by the host"; print "lc5"; print "lt1"; print "ly3"; print "lg1"
+  print "pn2"; print "cn3"; print "hn 10 20 110 70"; print "hp1 10 20"; print "hp2 110 70"
+  for (i = 10; i < 50000; i++) {
+    x = (i * 37) % 1000 / 10.0; y = (i * 53) % 1000 / 10.0; k = i % 12
+    if (k == 0) printf "# comment %d of the host\r\n", i
+    else if (k == 1) printf " %.3f %.3f %.3f %.3f\r\n", x, y, y, x
+    else if (k == 2) printf "ci %.3f %.3f 5.000 0 90 -2 0\r\n", x, y
+    else if (k == 3) printf "ch %.3f %.3f 3 0 \"label%d\r\n", x, y, i
+    else if (k == 4) printf "lc%d\r\n", i % 10
+    else if (k == 5) printf "lt%d\r\n", i % 5
+    else if (k == 6) printf "pt %.3f %.3f\r\n", x, y
+    else if (k == 7) print "pl"
+    else if (k == 8) printf "ly%x\r\n", i % 16
+    else if (k == 9) print "hcw 2 2.5 3 3.5 4 5 6 7 8 10"
+    else if (k == 10) print "bz"
+    else printf "z%d\r\n", i % 4
+  } }' >"$scratch/mixed.txt"
+
+# 50000 comment lines, every one echoed into the result.
+awk 'BEGIN { for (i = 1; i <= 50000; i++)
+  printf "# comment line %d of the host drawing, echoed unchanged\r\n", i }' \
+  >"$scratch/comments.txt"
+
+# --- a check that the runs timed are complete runs --------------------------
+
+check_run() {  # INPUT: the tool must deliver a result that ends in the restore records
+  # ("pn" last, or "lc" when the input set no "pn")
+  local dir="$scratch/check"
+  rm -rf "$dir" && mkdir "$dir" && cp "$1" "$dir/vxk_temp.txt"
+  (cd "$dir" && "$shadowbox" /f2 /c3) || { echo "bench: shadowbox failed on $1" >&2; exit 1; }
+  local last
+  last=$(tail -n 1 "$dir/vxk_temp.txt" | tr -d '\r')
+  case $last in
+    lc* | pn*) ;;
+    *) echo "bench: the result of $1 does not end in the restore records" >&2; exit 1 ;;
+  esac
+}
+for input in typical mixed comments; do check_run "$scratch/$input.txt"; done
+echoed=$(grep -c '^# comment line' "$scratch/check/vxk_temp.txt")
+[ "$echoed" -eq 50000 ] || { echo "bench: $echoed of 50000 comments echoed" >&2; exit 1; }
+
+# --- timing -----------------------------------------------------------------
+
+results="$scratch/results.txt"
+: >"$results"
+
+# time_pair NAME INPUT RUNS SHELL TOOL_COMMAND FLOOR_COMMAND
+# Times both commands in one hyperfine run, in a directory of their own, each
+# run preceded by a fresh copy of INPUT. SHELL is "none" to start the commands
+# directly, or "sh" to run them through the shell (hyperfine subtracts the
+# shell's own start-up). Appends "NAME tool_median floor_median" in seconds.
+time_pair() {
+  local name=$1 input=$2 runs=$3 shell=$4 tool_command=$5 floor_command=$6
+  local dir="$scratch/$name"
+  mkdir -p "$dir"
+  echo "== timing $name ($runs runs each)"
+  (cd "$dir" && hyperfine --style basic --shell="$shell" --warmup 10 --runs "$runs" \
+    --prepare "cp $input vxk_temp.txt" --export-csv "$scratch/$name.csv" \
+    -n shadowbox "$tool_command" -n floor "$floor_command")
+  awk -F, -v name="$name" '$1 == "shadowbox" { t = $4 } $1 == "floor" { f = $4 }
+    END { print name, t, f }' "$scratch/$name.csv" >>"$results"
+}
+
+time_pair typical "$scratch/typical.txt" "$small_runs" none \
+  "$shadowbox /f2 /c3" "$floor vxk_temp.txt work.tmp"
+time_pair mixed "$scratch/mixed.txt" "$large_runs" sh \
+  "$shadowbox /f2 /c3" "cp vxk_temp.txt copy1; cp copy1 copy2; cp copy2 copy3"
+time_pair comments "$scratch/comments.txt" "$large_runs" sh \
+  "$shadowbox /f2 /c3" "cp vxk_temp.txt copy1; cp copy1 copy2; cp copy2 copy3"
+
+# --- peak memory ------------------------------------------------------------
+
+peak_kib() {  # INPUT: the largest peak resident set of five runs, in KiB
+  local dir="$scratch/memory" peak=0 kib
+  mkdir -p "$dir"
+  for _ in 1 2 3 4 5; do
+    cp "$1" "$dir/vxk_temp.txt"
+    kib=$(cd "$dir" && /usr/bin/time -v "$shadowbox" /f2 /c3 2>&1 >/dev/null |
+      awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }')
+    [ "$kib" -gt "$peak" ] && peak=$kib
+  done
+  echo "$peak"
+}
+head -n 20 "$scratch/comments.txt" >"$scratch/comments20.txt"
+echo "memory-mixed $(peak_kib "$scratch/mixed.txt") $(peak_kib "$scratch/typical.txt")" \
+  >>"$results"
+echo "memory-comments $(peak_kib "$scratch/comments.txt") $(peak_kib "$scratch/comments20.txt")" \
+  >>"$results"
+
+# --- report -----------------------------------------------------------------
+
+echo
+echo "== ratios (shadowbox / floor; medians of the runs above)"
+awk '
+  function ms(s) { return sprintf("%8.3f ms", s * 1000) }
+  BEGIN { printf "%-40s %12s %12s %7s  %s\n", "case", "shadowbox", "floor", "ratio", "target" }
+  $1 == "typical" { printf "%-40s %12s %12s %7.2f  <= 1.5  %s\n",
+    "typical, 20 records vs copy_floor", ms($2), ms($3), $2 / $3, ($2 / $3 <= 1.5 ? "met" : "MISSED") }
+  $1 == "mixed" { printf "%-40s %12s %12s %7.2f  <= 2    %s\n",
+    "50000 mixed records vs 3 x cp", ms($2), ms($3), $2 / $3, ($2 / $3 <= 2 ? "met" : "MISSED") }
+  $1 == "comments" { printf "%-40s %12s %12s %7.2f  <= 2    %s\n",
+    "50000 comment lines vs 3 x cp", ms($2), ms($3), $2 / $3, ($2 / $3 <= 2 ? "met" : "MISSED") }
+  $1 == "memory-mixed" { printf "%-40s %9d KiB %9d KiB %7.2f  <= 1.1  %s\n",
+    "peak memory, 50000 mixed vs 20 lines", $2, $3, $2 / $3, ($2 / $3 <= 1.1 ? "met" : "MISSED") }
+  $1 == "memory-comments" { printf "%-40s %9d KiB %9d KiB %7.2f  <= 1.1  %s\n",
+    "peak memory, 50000 vs 20 comment lines", $2, $3, $2 / $3, ($2 / $3 <= 1.1 ? "met" : "MISSED") }
+' "$results"
+
+if [ "${MICRO:-1}" != 0 ] && [ -x "$build/bench/shadowbox_bench" ]; then
+  echo
+  echo "== micro-benchmarks: the scan and the emitters"
+  "$build/bench/shadowbox_bench" --benchmark_min_time=0.2
+fi
