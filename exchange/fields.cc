@@ -10,9 +10,7 @@ namespace {
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) {
-  return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int HexDigitValue(char c) {
   if (IsDigit(c)) return c - '0';
   return (c | 0x20) - 'a' + 10;
@@ -62,20 +60,31 @@ const char* ScanDecimal(const char* p, int& value) {
   return p;
 }
 
+// Length of the longest case-insensitive prefix of `word` at `p`.
+size_t CommonPrefix(const char* p, const char* word) {
+  size_t n = 0;
+  while (word[n] != '\0' && (p[n] | 0x20) == word[n]) ++n;
+  return n;
+}
+
 // The longest prefix at `p` that a "%lf" conversion takes: a decimal or
 // hexadecimal floating constant, "inf", "infinity", "nan" or "nan(...)".
-// Returns its length, 0 when the prefix is not a complete number.
+// Returns its length, 0 when the text ends inside a number (such as "1e",
+// "infin" or "nan(1"): the conversion takes those characters and fails.
 size_t RealLength(const char* p) {
   const char* s = p;
   if (*s == '+' || *s == '-') ++s;
-  if (size_t n = MatchWord(s, "infinity")) return static_cast<size_t>(s - p) + n;
-  if (size_t n = MatchWord(s, "inf")) return static_cast<size_t>(s - p) + n;
+  const size_t sign = static_cast<size_t>(s - p);
+  const size_t inf = CommonPrefix(s, "infinity");
+  if (inf == 8 || inf == 3) return sign + inf;
+  if (inf > 3) return 0;
   if (size_t n = MatchWord(s, "nan")) {
     s += n;
     if (*s == '(') {
       const char* q = s + 1;
       while (IsDigit(*q) || ((*q | 0x20) >= 'a' && (*q | 0x20) <= 'z') || *q == '_') ++q;
-      if (*q == ')') s = q + 1;
+      if (*q != ')') return 0;
+      s = q + 1;
     }
     return static_cast<size_t>(s - p);
   }
