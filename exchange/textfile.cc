@@ -22,6 +22,25 @@ void Refill(LineReader& r) {
   }
 }
 
+// Copies `n` characters of `text` into `out` (room for 2 * n), each newline
+// as CR LF, and returns the count written. Copies the runs between newlines
+// whole rather than character by character.
+size_t ToCrLf(const char* text, size_t n, char* out) {
+  const char* const end = text + n;
+  char* o = out;
+  while (text < end) {
+    const char* nl = static_cast<const char*>(memchr(text, '\n', static_cast<size_t>(end - text)));
+    const char* stop = nl ? nl : end;
+    memcpy(o, text, static_cast<size_t>(stop - text));
+    o += stop - text;
+    if (!nl) break;
+    *o++ = '\r';
+    *o++ = '\n';
+    text = nl + 1;
+  }
+  return static_cast<size_t>(o - out);
+}
+
 }  // namespace
 
 size_t ReadPiece(LineReader& r, char (&buf)[kPieceMax + 1]) {
@@ -53,18 +72,15 @@ size_t ReadPiece(LineReader& r, char (&buf)[kPieceMax + 1]) {
 }
 
 bool WriteText(FILE* f, const char* text, size_t n) {
-  char out[1024];
-  size_t used = 0;
+  // Each chunk of the text doubles at most in its CR LF form; a record fits
+  // in one chunk (a piece or a drawing record), so it reaches the disk in one write.
+  constexpr size_t kChunk = 512;
+  char out[2 * kChunk];
   bool ok = true;
-  for (size_t i = 0; i < n; ++i) {
-    if (used + 2 > sizeof out) {
-      ok = streams.disk->Write(f, out, used) && ok;
-      used = 0;
-    }
-    if (text[i] == '\n') out[used++] = '\r';
-    out[used++] = text[i];
+  for (size_t done = 0; done < n; done += kChunk) {
+    const size_t part = n - done < kChunk ? n - done : kChunk;
+    ok = streams.disk->Write(f, out, ToCrLf(text + done, part, out)) && ok;
   }
-  if (used > 0) ok = streams.disk->Write(f, out, used) && ok;
   return ok;
 }
 

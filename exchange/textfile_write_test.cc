@@ -1,0 +1,43 @@
+// WriteText at the edges of its chunks: texts that double in their CR LF
+// form, texts without a newline, and newlines on either side of a chunk's end.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "exchange/textfile.h"
+#include "tests/test_support.h"
+
+namespace sb {
+namespace {
+
+std::string CrLf(const std::string& text) {
+  std::string expected;
+  for (char c : text) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return expected;
+}
+
+std::string Text(size_t length, size_t newline_at) {
+  std::string text(length, 'x');
+  if (newline_at < length) text[newline_at] = '\n';
+  return text;
+}
+
+class WriteTextChunks : public StageTest {};
+
+TEST_F(WriteTextChunks, WritesEveryTextWhole) {
+  const std::string cases[] = {
+      std::string(1500, '\n'),  // every character doubles
+      std::string(1500, 'y'),   // no newline at all
+      Text(1025, 511),         Text(1025, 512), Text(1025, 513),
+      Text(512, 511),          Text(513, 512),  "\n",
+  };
+  for (const std::string& text : cases) {
+    SCOPED_TRACE(text.size());
+    ScratchFile file;
+    EXPECT_TRUE(WriteText(file.get(), text.data(), text.size()));
+    EXPECT_EQ(file.Text(), CrLf(text));
+  }
+}
+
+}  // namespace
+}  // namespace sb
