@@ -3,7 +3,8 @@
 #
 #   bash bench/run.sh
 #
-# Builds the release binary in build/bench and the copy floor beside it,
+# Builds the release binary (preset "bench": the "release" preset, statically
+# linked, without tests, in build/bench) and the copy floor beside it,
 # generates the inputs in a scratch directory, and times every case side by
 # side with its floor in one hyperfine run, printing the ratio of the medians:
 #   - a typical exchange file (20 records) against copy_floor, a statically
@@ -31,9 +32,7 @@ for tool in cmake ninja cc hyperfine /usr/bin/time awk; do
 done
 
 echo "== building the release binary in build/bench"
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSHADOWBOX_STATIC=ON \
-  -DSHADOWBOX_TESTS=OFF >/dev/null
-cmake --build "$build" >/dev/null
+(cd "$repo" && cmake --preset bench >/dev/null && cmake --build --preset bench >/dev/null)
 cc -O2 -static -o "$build/copy_floor" "$repo/bench/copy_floor.c"
 shadowbox="$build/shadowbox"
 floor="$build/copy_floor"
