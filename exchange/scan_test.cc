@@ -1,0 +1,397 @@
+// The input scan over small exchange files: one case per record kind and per
+// rule of the record grammar that is easy to get wrong.
+#include "exchange/scan.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "driver/run.h"
+#include "driver/settings.h"
+#include "driver/streams.h"
+#include "tests/test_support.h"
+
+namespace sb {
+namespace {
+
+template <typename T, size_t N>
+void DumpArray(std::ostream& os, const char* name, const T (&values)[N]) {
+  os << name << '=';
+  for (const T& v : values) os << v << ',';
+  os << '\n';
+}
+
+// Every field of a ScanState and of the snapshots as text, so that a case can
+// check that a record changed nothing at all.
+std::string Dump(const ScanState& s, const AttributeSnapshots& a) {
+  std::ostringstream os;
+  os.precision(17);
+  DumpArray(os, "PX", s.PX);
+  DumpArray(os, "PY", s.PY);
+  os << s.iPOINT << ' ' << s.iPOINTcnt << ' ' << s.PNX1 << ' ' << s.PNY1 << ' ' << s.PNX2 << ' '
+     << s.PNY2 << '\n';
+  os << s.COLOR << ' ' << s.TYPE << ' ' << s.LAYER << ' ' << s.GROUP << ' ' << s.TENS << ' '
+     << s.MOJIS << ' ' << s.MOJIK << ' ' << s.ZOKU << '\n';
+  DumpArray(os, "MOJI_W", s.MOJI_W);
+  DumpArray(os, "MOJI_H", s.MOJI_H);
+  DumpArray(os, "MOJI_D", s.MOJI_D);
+  DumpArray(os, "MOJI_C", s.MOJI_C);
+  DumpArray(os, "G_SCALE", s.G_SCALE);
+  os << s.CX << ' ' << s.CY << ' ' << s.CR << ' ' << s.SK << ' ' << s.EK << ' ' << s.HP << ' '
+     << s.JK << ' ' << s.iCi_cnt << '\n';
+  os << s.ChX << ' ' << s.ChY << ' ' << s.ChDX << ' ' << s.ChDY << " [" << s.ChSTR << "]\n";
+  DumpArray(os, "KX", s.KX);
+  DumpArray(os, "KY", s.KY);
+  os << s.ILINEx1 << ' ' << s.ILINEy1 << ' ' << s.ILINEx2 << ' ' << s.ILINEy2 << ' ' << s.iLine_cnt
+     << ' ' << s.stepcnt << ' ' << s.isZUSUN << '\n';
+  os << s.iPL << ' ' << s.iPLcounter << ' ' << s.iPLcnt << ' ' << s.iKtensu << ' ' << s.KYleng
+     << ' ' << s.iLengK << ' ' << s.KYlengTotal << '\n';
+  os << a.COLORi << ' ' << a.TYPEi << ' ' << a.LAYERi << ' ' << a.GROUPi << ' ' << a.TENSi << ' '
+     << a.MOJISi << ' ' << a.MOJIWi << ' ' << a.MOJIHi << ' ' << a.MOJIDi << ' ' << a.MOJICi << ' '
+     << a.MOJIKi << '\n';
+  return os.str();
+}
+
+unsigned LineCount(const std::string& text) {
+  unsigned n = 0;
+  for (char c : text) n += c == '\n';
+  return n;
+}
+
+class ScanTest : public StageTest {
+ protected:
+  // Scans `input` as the exchange file.
+  void Scan(const std::string& input, unsigned limit = jd_limit) {
+    ScratchFile file(input);
+    streams.fp = file.get();
+    EXPECT_EQ(VX_PATTERN(LineCount(input), limit), 0);
+    streams.fp = nullptr;
+  }
+};
+
+struct ScanCase {
+  const char* name;
+  std::string input;
+  std::function<void()> check;  // the ScanState afterwards
+  std::string work = "";        // the echoed records, as written
+};
+
+class ScanTableTest : public ScanTest, public ::testing::WithParamInterface<ScanCase> {};
+
+TEST_P(ScanTableTest, CapturesTheRecords) {
+  const ScanCase& c = GetParam();
+  Scan(c.input);
+  c.check();
+  EXPECT_EQ(Work(), c.work);
+  EXPECT_EQ(Out(), "");  // traces belong to test level 3 only
+}
+
+// For records that must leave every field at its start value.
+void Unchanged() { EXPECT_EQ(Dump(scan, snapshots), Dump(ScanState{}, AttributeSnapshots{})); }
+
+const std::string k300 = "hn1 2 3 4" + std::string(245, ' ') + "lc7" + std::string(42, ' ') + "\n";
+
+const ScanCase kCases[] = {
+    {"EmptyFile", "", Unchanged},
+    {"IgnoredKinds", "lq 5\npx 1\nk 3\nx\n\nb\nba\nhx 1\nhc 1 2\nhcx 1 2\n", Unchanged},
+    // "hn": the blank after the tag may be missing.
+    {"RangeWithoutBlank", "hn1 2 3 4\n",
+     [] {
+       EXPECT_EQ(scan.PNX1, 1);
+       EXPECT_EQ(scan.PNY1, 2);
+       EXPECT_EQ(scan.PNX2, 3);
+       EXPECT_EQ(scan.PNY2, 4);
+     }},
+    {"RangeWithBlank", "hn -1.5 2e1 3 4\n",
+     [] {
+       EXPECT_EQ(scan.PNX1, -1.5);
+       EXPECT_EQ(scan.PNY1, 20);
+       EXPECT_EQ(scan.PNY2, 4);
+     }},
+    {"FieldThatDoesNotConvertStopsTheRecord", "hn 9 9 9 9\nhn 1 2 x 4\n",
+     [] {
+       EXPECT_EQ(scan.PNY1, 2);
+       EXPECT_EQ(scan.PNX2, 9);
+       EXPECT_EQ(scan.PNY2, 9);  // "4" converts, but comes after the failed field
+     }},
+    // "hp": the form character stands at position 4.
+    {"PointBlankForm", "hp1 10 20\n",
+     [] {
+       EXPECT_EQ(scan.PX[1], 10);
+       EXPECT_EQ(scan.PY[1], 20);
+       EXPECT_EQ(scan.iPOINT, 1);
+       EXPECT_EQ(scan.iPOINTcnt, 1);
+     }},
+    {"PointPlusForm", "hp1+10 20\n",
+     [] {
+       EXPECT_EQ(scan.PX[1], 10);
+       EXPECT_EQ(scan.PY[1], 20);
+       EXPECT_EQ(scan.iPOINTcnt, 1);
+     }},
+    {"PointSlashForm", "hp2/ 10 20\n",
+     [] {
+       EXPECT_EQ(scan.PX[2], 10);
+       EXPECT_EQ(scan.PY[2], 20);
+       EXPECT_EQ(scan.iPOINT, 2);
+     }},
+    {"PointMinusFormReadsNoSign", "hp1-5 6\n",
+     [] {
+       EXPECT_EQ(scan.PX[1], 5);
+       EXPECT_EQ(scan.PY[1], 6);
+     }},
+    {"PointWithTwoDigitIndexIgnored", "hp12 10 20\n", Unchanged},
+    {"PointWithOtherFormIgnored", "hp1* 10 20\nhp1\nhp\n", Unchanged},
+    {"PointOutsideTheTableCountedNotStored", "hp5 1 2\n",
+     [] {
+       EXPECT_EQ(scan.iPOINT, 5);
+       EXPECT_EQ(scan.iPOINTcnt, 1);
+       for (int i = 0; i <= HPmax; ++i) EXPECT_EQ(scan.PX[i] + scan.PY[i], 0) << i;
+     }},
+    {"PointIndexBounds", "hp0 1 2\nhp3 7 8\n",
+     [] {
+       EXPECT_EQ(scan.PX[0], 1);
+       EXPECT_EQ(scan.PY[3], 8);
+       EXPECT_EQ(scan.iPOINT, 3);
+     }},
+    {"PointAgainReplaces", "hp1 10 20\nhp1 30 40\n",
+     [] {
+       EXPECT_EQ(scan.PX[1], 30);
+       EXPECT_EQ(scan.PY[1], 40);
+       EXPECT_EQ(scan.iPOINTcnt, 2);
+     }},
+    {"PointWithoutIndexUsesTheLastIndex", "hp2 1 1\nhpx 5 6\n",
+     [] {
+       EXPECT_EQ(scan.iPOINT, 2);
+       EXPECT_EQ(scan.iPOINTcnt, 2);
+       EXPECT_EQ(scan.PX[2], 5);
+       EXPECT_EQ(scan.PY[2], 6);
+     }},
+    // Markers.
+    {"MarkerNeedsOneAtPosition4", "hh 1\n", [] { EXPECT_EQ(scan.stepcnt, 2); }},
+    {"MarkerWithOtherFourthCharacterIgnored", "hh 2\nhh\nhh1\n", Unchanged},
+    {"MarkerOfLastRecordWins", "hq\n 0 0 1 1\n",
+     [] {
+       EXPECT_EQ(scan.stepcnt, 3);
+       EXPECT_EQ(scan.iLine_cnt, 1);
+     }},
+    {"MarkerQAfterSegment", " 0 0 1 1\nhq\n", [] { EXPECT_EQ(scan.stepcnt, 1); }},
+    {"SegmentOfZeroLength", " 5 5 5 5\n",
+     [] {
+       EXPECT_EQ(scan.ILINEx2, 5);
+       EXPECT_EQ(scan.iLine_cnt, 0);
+       EXPECT_EQ(scan.stepcnt, 0);
+     }},
+    // Tables: "hs" skips character 3, the "hc" tables character 4.
+    {"ScaleSkipsThirdCharacter", "hs12 3\n",
+     [] {
+       EXPECT_EQ(scan.G_SCALE[0], 2);
+       EXPECT_EQ(scan.G_SCALE[1], 3);
+       EXPECT_EQ(scan.G_SCALE[2], 1.0);
+     }},
+    {"ScaleAllSixteen", "hs 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17\n",
+     [] {
+       EXPECT_EQ(scan.G_SCALE[0], 1);
+       EXPECT_EQ(scan.G_SCALE[15], 16);
+     }},
+    {"SizeTablesSkipFourthCharacter", "hcw91 2\nhch 3 4 5 6 7 8 9 10 11 12 13\nhcd-7\nhcc71 2\n",
+     [] {
+       EXPECT_EQ(scan.MOJI_W[1], 1);
+       EXPECT_EQ(scan.MOJI_W[2], 2);
+       EXPECT_EQ(scan.MOJI_W[0], 0);
+       EXPECT_EQ(scan.MOJI_H[1], 3);
+       EXPECT_EQ(scan.MOJI_H[10], 12);
+       EXPECT_EQ(scan.MOJI_D[1], 7);
+       EXPECT_EQ(scan.MOJI_C[1], 1);
+       EXPECT_EQ(scan.MOJI_C[2], 2);
+     }},
+    // Attributes and their snapshots.
+    {"FirstValueIsTheSnapshot", "lc5\nlc7\n",
+     [] {
+       EXPECT_EQ(scan.COLOR, 7);
+       EXPECT_EQ(snapshots.COLORi, 5);
+     }},
+    {"TwentyLeavesTheSnapshotOpen", "lc20\nlc7\nlc9\n",
+     [] {
+       EXPECT_EQ(scan.COLOR, 9);
+       EXPECT_EQ(snapshots.COLORi, 7);
+     }},
+    {"ColourWithoutNumberFirst", "lc\nlc7\n",
+     [] {
+       EXPECT_EQ(scan.COLOR, 7);
+       EXPECT_EQ(snapshots.COLORi, 1);
+     }},
+    {"HexadecimalAttributes", "lg1f\nly14\nly a\npn10\nlt 3\n",
+     [] {
+       EXPECT_EQ(snapshots.GROUPi, 31);
+       EXPECT_EQ(scan.LAYER, 10);
+       EXPECT_EQ(snapshots.LAYERi, 10);  // 14 is 20 in hexadecimal: still open
+       EXPECT_EQ(scan.TENS, 16);
+       EXPECT_EQ(snapshots.TENSi, 16);
+       EXPECT_EQ(snapshots.TYPEi, 3);
+     }},
+    {"TextKind", "cc4\ncc5\n",
+     [] {
+       EXPECT_EQ(scan.MOJIK, 5);
+       EXPECT_EQ(snapshots.MOJIKi, 4);
+     }},
+    {"SizeClassThenExplicitSize", "cn3\ncn0 2 2 1 1\n",
+     [] {
+       EXPECT_EQ(scan.MOJIS, 0);
+       EXPECT_EQ(snapshots.MOJISi, 3);
+       EXPECT_EQ(snapshots.MOJIWi, -20.0);
+       EXPECT_EQ(snapshots.MOJIHi, 20.0);
+       EXPECT_EQ(snapshots.MOJIDi, 20.0);
+       EXPECT_EQ(snapshots.MOJICi, 20);
+       EXPECT_EQ(scan.MOJI_W[0], 2);
+       EXPECT_EQ(scan.MOJI_H[0], 2);
+       EXPECT_EQ(scan.MOJI_D[0], 1);
+       EXPECT_EQ(scan.MOJI_C[0], 1);
+     }},
+    {"ExplicitSizeThenSizeClass", "cn0 2.5 2.5 0.5 1\ncn4\n",
+     [] {
+       EXPECT_EQ(scan.MOJIS, 4);
+       EXPECT_EQ(snapshots.MOJISi, 0);
+       EXPECT_EQ(snapshots.MOJIWi, 2.5);
+       EXPECT_EQ(snapshots.MOJIHi, 2.5);
+       EXPECT_EQ(snapshots.MOJIDi, 0.5);
+       EXPECT_EQ(snapshots.MOJICi, 1);
+     }},
+    {"SizeWithQuoteIgnored", "cn\"3\n", Unchanged},
+    {"SizeClassWithoutNumberTakesTheCurrentOne", "cn\n",
+     [] {
+       EXPECT_EQ(scan.MOJIS, 1);
+       EXPECT_EQ(snapshots.MOJISi, 1);
+     }},
+    // "ci" sets its defaults before reading.
+    {"CircleIsAFullCircle", "ci 1 2 3 10 20 1 0\nci 5 5 2\n",
+     [] {
+       EXPECT_EQ(scan.CX, 5);
+       EXPECT_EQ(scan.CR, 2);
+       EXPECT_EQ(scan.SK, 0.0);
+       EXPECT_EQ(scan.EK, 360.0);
+       EXPECT_EQ(scan.HP, -2.0);
+       EXPECT_EQ(scan.JK, 0.0);
+       EXPECT_EQ(scan.iCi_cnt, 2);
+     }},
+    {"CircleWithoutFieldsStillCountsAndResets", "ci 1 2 3 10 20 1 7\nci\n",
+     [] {
+       EXPECT_EQ(scan.CX, 1);
+       EXPECT_EQ(scan.JK, 0.0);
+       EXPECT_EQ(scan.iCi_cnt, 2);
+     }},
+    // Text records: every "c" record but "cc", "cn" and "ci".
+    {"TextKeepsTheFirstWord", "cx 1 2 3 4 \"two words\n",
+     [] {
+       EXPECT_EQ(scan.ChX, 1);
+       EXPECT_EQ(scan.ChDY, 4);
+       EXPECT_STREQ(scan.ChSTR, "two");
+     }},
+    {"TextWithoutBlanks", "ch1 2 3 4\"abc\n", [] { EXPECT_STREQ(scan.ChSTR, "abc"); }},
+    {"TextWithoutQuoteKeepsTheText", "ch 1 2 3 4 \"first\nch 5 6 7 8 second\n",
+     [] {
+       EXPECT_EQ(scan.ChX, 5);
+       EXPECT_STREQ(scan.ChSTR, "first");
+     }},
+    {"TextBoundedTo127", "ch 1 2 3 4 \"" + std::string(200, 'w') + "\n",
+     [] { EXPECT_EQ(std::string(scan.ChSTR), std::string(127, 'w')); }},
+    // The rest.
+    {"Point", "pt 3 -4\n",
+     [] {
+       EXPECT_EQ(scan.KX[1], 3);
+       EXPECT_EQ(scan.KY[1], -4);
+     }},
+    {"PolylineThenComment", "pl\npl\n# c\n",
+     [] {
+       EXPECT_EQ(scan.iPL, 0);
+       EXPECT_EQ(scan.iPLcnt, 2);
+       EXPECT_EQ(scan.iLengK, Period);
+     },
+     "# c\r\n"},
+    {"Polyline", "pl\n",
+     [] {
+       EXPECT_EQ(scan.iPL, 1);
+       EXPECT_EQ(scan.iPLcnt, 1);
+       EXPECT_EQ(scan.iLengK, Period);
+     }},
+    {"AttributeZ", "z 7\n", [] { EXPECT_EQ(scan.ZOKU, 7); }},
+    {"Connection", "bz\n", [] { EXPECT_EQ(scan.isZUSUN, 1); }, "bz\r\n"},
+    // Long lines: each piece of 254 characters is a record of its own.
+    {"Line300CharactersIsTwoRecords", k300,
+     [] {
+       EXPECT_EQ(scan.PNY2, 4);
+       EXPECT_EQ(scan.COLOR, 7);
+     }},
+    // Echo: "#" and "bz" only, in input order, each with a line end.
+    {"CommentsAndConnectionsEchoedInOrder", "# one\r\nlc5\nbz 1 2\r\nb z\n#\n#last",
+     [] { EXPECT_EQ(snapshots.COLORi, 5); }, "# one\r\nbz 1 2\r\n#\r\n#last\r\n"},
+    {"LoneCarriageReturnEchoed", "# a\rb\n", [] {}, "# a\rb\r\n"},
+    {"LongCommentCutIntoOneRecordPerLine", "#" + std::string(299, 'x') + "\n#2\n", [] {},
+     "#" + std::string(253, 'x') + "\r\n#2\r\n"},
+    {"LongCommentRestDispatchedOnItsOwn", "#" + std::string(253, 'x') + "# rest\n", [] {},
+     "#" + std::string(253, 'x') + "\r\n# rest\r\n"},
+    {"LongConnectionCut", "bz" + std::string(300, 'y'), [] {},
+     "bz" + std::string(252, 'y') + "\r\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Records, ScanTableTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<ScanCase>& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name) {
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           }
+                           return name;
+                         });
+
+TEST_F(ScanTest, StopsAtTheLineLimit) {
+  Scan("lc5\nlc6\nlc7\n", 2);
+  EXPECT_EQ(scan.COLOR, 6);
+}
+
+TEST_F(ScanTest, EachPieceCountsAsALine) {
+  Scan(k300 + "lt4\n", 1);
+  EXPECT_EQ(scan.PNX1, 1);
+  EXPECT_EQ(scan.COLOR, 1);  // the second piece is the second line
+}
+
+TEST_F(ScanTest, TracesEveryLineAtTestLevel3) {
+  settings.isTest = 3;
+  Scan("lc5\n#c\nhq");
+  const std::string head = "## ---- VX_PATTERN()  vxk_temp.txt processing --------\n";
+  EXPECT_EQ(Out(), head + "##  jd_x=0/2 : jd_x/jd_xmax  jd_limit=50000\n##  buf=(lc5\n)\n" + head +
+                       "##  jd_x=1/2 : jd_x/jd_xmax  jd_limit=50000\n##  buf=(#c\n)\n" + head +
+                       "##  jd_x=2/2 : jd_x/jd_xmax  jd_limit=50000\n##  buf=(hq)\n");
+  EXPECT_EQ(Work(), "#c\r\n");
+}
+
+TEST_F(ScanTest, TracesStoredPointsOfTheBlankSlashAndMinusForms) {
+  struct {
+    const char* record;
+    const char* trace;  // after the three lines of every record
+  } const cases[] = {
+      {"hp1 10 20.456\n", "##  hp1   10.00 20.46 \n"},
+      {"hp2/ 3 4\n", "##  hp2/  3.00 4.00 \n"},
+      {"hp0-5 6\n", "##  hp0-  5.00 6.00 \n"},
+      {"hp1+5 6\n", ""},
+      {"hp12 5 6\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    ResetRun();
+    ScratchFile work, console;
+    streams.fpw = work.get();
+    streams.out = console.get();
+    settings.isTest = 3;
+    Scan(c.record);
+    const std::string out = console.Text();
+    const size_t buf_line = out.find("##  buf=(");
+    ASSERT_NE(buf_line, std::string::npos);
+    const size_t after = out.find(")\n", buf_line);
+    EXPECT_EQ(out.substr(after + 2), c.trace);
+  }
+}
+
+}  // namespace
+}  // namespace sb
