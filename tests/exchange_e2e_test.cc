@@ -33,19 +33,19 @@ bool IsCopied(const std::string& line) {
   return line.rfind("#", 0) == 0 || line.rfind("bz", 0) == 0;
 }
 
-// The result file of a completed run at test level 0.
+// The records of the exchange file after a completed run at test level 0:
+// the only file left behind (under the host's spelling, or its upper-case
+// name where the file system ignores letter case).
 std::vector<std::string> ResultOf(const std::string& exchange,
                                   const std::vector<std::string>& args) {
   const RunResult r = RunOn(exchange, args);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.files.size(), 1u);
-  const auto result = r.files.find("vxk_temp.txt");
-  if (result == r.files.end()) {
-    ADD_FAILURE() << "no vxk_temp.txt left behind";
+  if (r.files.size() != 1) {
+    ADD_FAILURE() << r.files.size() << " files left behind";
     return {};
   }
-  return CrlfLines(result->second);
+  return CrlfLines(r.files.begin()->second);
 }
 
 TEST(ExchangeRecords, CopiedRecordsComeFirstAndTheRestoreLast) {
