@@ -198,7 +198,9 @@ int RunMain(int argc, char** argv) {
   std::string exchange = TakeOverExchangeFile(host);
   int status = ProcessExchangeFile(exchange.c_str());
   if (!GiveBackHostName(exchange, host)) {
-    Report("Cannot rename file: ", kExchangeName);
+    // The message names the file that now holds the host's input, which may
+    // be a transit name when the take-over could not be undone.
+    Report("Cannot rename file: ", exchange.c_str());
     return status != 0 ? status : kExitFailure;
   }
   if (status == 0 && settings.isTest == 0 && !disk.Replace(kWorkName, exchange.c_str())) {
