@@ -1,0 +1,148 @@
+// Tests of the frame styles: each style's complete record sequence on the
+// smallest box, and the frame on the picked points when no box was set up.
+#include "frame/frame.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "driver/settings.h"
+#include "exchange/scan.h"
+#include "shadow/shadow.h"
+#include "tests/test_support.h"
+
+namespace sb {
+namespace {
+
+using Records_t = std::vector<std::string>;
+
+std::string Format(const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
+}
+
+std::string Seg(double x1, double y1, double x2, double y2) {
+  return Format(" %.12f %.12f %.12f %.12f ", x1, y1, x2, y2);
+}
+
+std::string Arc(double cx, double cy, double r, double start, double end) {
+  return Format("ci %.12f %.12f %.12f %.12f %.12f 1.000000000000 0.000000000000 ", cx, cy, r, start,
+                end);
+}
+
+Records_t Join(std::initializer_list<Records_t> parts) {
+  Records_t all;
+  for (const Records_t& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+// The pieces of the frames on the box (0, 0)-(26, 18).
+const Records_t kOutline0 = {Seg(0, 0, 26, 0), Seg(26, 0, 26, 18), Seg(26, 18, 0, 18),
+                             Seg(0, 18, 0, 0)};
+const Records_t kOutline08 = {Seg(0.8, 0.8, 25.2, 0.8), Seg(25.2, 0.8, 25.2, 17.2),
+                              Seg(25.2, 17.2, 0.8, 17.2), Seg(0.8, 17.2, 0.8, 0.8)};
+const Records_t kOutline16 = {Seg(1.6, 1.6, 24.4, 1.6), Seg(24.4, 1.6, 24.4, 16.4),
+                              Seg(24.4, 16.4, 1.6, 16.4), Seg(1.6, 16.4, 1.6, 1.6)};
+const Records_t kOuterRounded = {
+    Seg(4, 0, 22, 0),       Seg(26, 4, 26, 14),      Seg(22, 18, 4, 18),    Seg(0, 14, 0, 4),
+    Arc(4, 4, 4, 180, 270), Arc(22, 4, 4, 270, 360), Arc(22, 14, 4, 0, 90), Arc(4, 14, 4, 90, 180)};
+const Records_t kInnerRounded = {Seg(4, 0.8, 22, 0.8),     Seg(25.2, 4, 25.2, 14),
+                                 Seg(22, 17.2, 4, 17.2),   Seg(0.8, 14, 0.8, 4),
+                                 Arc(4, 4, 3.2, 180, 270), Arc(22, 4, 3.2, 270, 360),
+                                 Arc(22, 14, 3.2, 0, 90),  Arc(4, 14, 3.2, 90, 180)};
+const Records_t kDiagonals = {Seg(1.6, 1.6, 0, 0), Seg(26, 0, 24.4, 1.6), Seg(24.4, 16.4, 26, 18),
+                              Seg(0, 18, 1.6, 16.4)};
+
+struct StyleCase {
+  int style, pen1, pen2;
+  Records_t records;
+};
+
+class FrameStyles : public StageTest, public ::testing::WithParamInterface<StyleCase> {};
+
+// The frame is the same at every test level; three runs give three copies.
+TEST_P(FrameStyles, CompleteRecordSequenceOnTheSmallestBox) {
+  const StyleCase& c = GetParam();
+  scan.PX[1] = 0;
+  scan.PY[1] = 0;
+  scan.PX[2] = 26;
+  scan.PY[2] = 18;
+  settings.iDECO = c.style;
+  settings.iPEN1 = c.pen1;
+  settings.iPEN2 = c.pen2;
+  for (int level : {0, 1, 2}) {
+    settings.isTest = level;
+    EXPECT_EQ(DECO_WAKU1(), 0);
+  }
+  EXPECT_EQ(Records(), Join({c.records, c.records, c.records}));
+}
+
+const Records_t kPrelude = {"lt1 ", "lc3 "};
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, FrameStyles,
+    ::testing::Values(
+        StyleCase{0, 3, 1, kPrelude}, StyleCase{1, 3, 1, Join({kPrelude, kOutline0})},
+        StyleCase{2, 3, 1, Join({kPrelude, kOuterRounded})},
+        StyleCase{3, 3, 1, Join({kPrelude, kOutline0, {"lc1 "}, kOutline08})},
+        StyleCase{4, 3, 1, Join({kPrelude, kOutline0, {"lc1 "}, kOutline08, kOutline16})},
+        StyleCase{5, 3, 1, Join({kPrelude, kOuterRounded, {"lc1 "}, kInnerRounded})},
+        StyleCase{6, 3, 1, Join({kPrelude, kOutline0, kOutline16, kDiagonals})},
+        // Styles outside 0..6 draw like style 0.
+        StyleCase{7, 3, 1, kPrelude}, StyleCase{-1, 3, 1, kPrelude}, StyleCase{100, 3, 1, kPrelude},
+        // Equal pens still give the inner pen record.
+        StyleCase{3, 5, 5, Join({{"lt1 ", "lc5 "}, kOutline0, {"lc5 "}, kOutline08})},
+        StyleCase{5, 5, 5, Join({{"lt1 ", "lc5 "}, kOuterRounded, {"lc5 "}, kInnerRounded})},
+        StyleCase{6, 7, 9, Join({{"lt1 ", "lc7 "}, kOutline0, kOutline16, kDiagonals})}));
+
+// When the shadow stage stops before its set-up, the frame is drawn on the
+// picked points 1 and 2 as the scan stored them: unordered and not enlarged.
+struct PickedPoints {
+  int count, last_index;
+};
+
+class FrameAfterEarlyStop : public StageTest, public ::testing::WithParamInterface<PickedPoints> {};
+
+TEST_P(FrameAfterEarlyStop, DrawsOnThePickedPointsAsStored) {
+  scan.iPOINTcnt = GetParam().count;
+  scan.iPOINT = GetParam().last_index;
+  scan.PX[1] = 30;
+  scan.PY[1] = 40;
+  scan.PX[2] = 10;
+  scan.PY[2] = 5;
+  scan.PNX1 = 0;
+  scan.PNY1 = 0;
+  scan.PNX2 = 100;
+  scan.PNY2 = 50;
+  settings.iDECO = 2;
+  EXPECT_NE(SHADED_SQ1(), 0);
+  DECO_WAKU1();
+  EXPECT_EQ(Records(), (Records_t{
+                           "lt1 ",
+                           "lc3 ",
+                           " 34.000000000000 40.000000000000 6.000000000000 40.000000000000 ",
+                           " 10.000000000000 44.000000000000 10.000000000000 1.000000000000 ",
+                           " 6.000000000000 5.000000000000 34.000000000000 5.000000000000 ",
+                           " 30.000000000000 1.000000000000 30.000000000000 44.000000000000 ",
+                           "ci 34.000000000000 44.000000000000 4.000000000000 180.000000000000 "
+                           "270.000000000000 1.000000000000 0.000000000000 ",
+                           "ci 6.000000000000 44.000000000000 4.000000000000 270.000000000000 "
+                           "360.000000000000 1.000000000000 0.000000000000 ",
+                           "ci 6.000000000000 1.000000000000 4.000000000000 0.000000000000 "
+                           "90.000000000000 1.000000000000 0.000000000000 ",
+                           "ci 34.000000000000 1.000000000000 4.000000000000 90.000000000000 "
+                           "180.000000000000 1.000000000000 0.000000000000 ",
+                       }));
+}
+
+// Three picked points, or one picked point with index 3.
+INSTANTIATE_TEST_SUITE_P(Causes, FrameAfterEarlyStop,
+                         ::testing::Values(PickedPoints{3, 2}, PickedPoints{1, 3}));
+
+}  // namespace
+}  // namespace sb

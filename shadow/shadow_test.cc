@@ -1,0 +1,601 @@
+// Tests of the shadow stage: the box set-up, the square-cornered and the
+// round-cornered gradient shadows. Expected coordinates are worked out here
+// from the box corners and the settings, not taken from the stage.
+#include "shadow/shadow.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver/settings.h"
+#include "exchange/scan.h"
+#include "tests/test_support.h"
+
+namespace sb {
+namespace {
+
+// The grey shades, lightest first, as the colour records carry them.
+const char* const kGrey[16] = {"f8f8f8", "eeeeee", "dddddd", "cccccc", "bbbbbb", "aaaaaa",
+                               "999999", "888888", "777777", "666666", "555555", "444444",
+                               "333333", "222222", "111111", "000000"};
+
+std::string Colour(int grey) { return std::string("lc10 #") + kGrey[grey]; }
+
+std::string Format(const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string all;
+  for (int k = 0; k < n; ++k) all += s;
+  return all;
+}
+
+// One letter per record: c colour, l filled quadrilateral, o sector, p point,
+// s line segment, h message, # comment.
+char KindOf(const std::string& record) {
+  if (record.rfind("lc10 #", 0) == 0) return 'c';
+  if (record.rfind("sl ", 0) == 0) return 'l';
+  if (record.rfind("so ", 0) == 0) return 'o';
+  if (record.rfind("pt ", 0) == 0) return 'p';
+  if (record.rfind("h#", 0) == 0) return 'h';
+  if (record.rfind("#", 0) == 0) return '#';
+  if (record.rfind(" ", 0) == 0) return 's';
+  return '?';
+}
+
+std::string Kinds(const std::vector<std::string>& records) {
+  std::string kinds;
+  for (const std::string& r : records) kinds += KindOf(r);
+  return kinds;
+}
+
+std::vector<std::string> ColourRecords(const std::vector<std::string>& records) {
+  std::vector<std::string> colours;
+  for (const std::string& r : records) {
+    if (KindOf(r) == 'c') colours.push_back(r);
+  }
+  return colours;
+}
+
+std::vector<std::string> Colours(const std::vector<int>& greys) {
+  std::vector<std::string> colours;
+  for (int g : greys) colours.push_back(Colour(g));
+  return colours;
+}
+
+std::vector<int> GreysUpTo(int count) {
+  std::vector<int> greys;
+  for (int g = 0; g < count; ++g) greys.push_back(g);
+  return greys;
+}
+
+// The shadow geometry of an ordered box of at least 26 by 18.
+struct Geometry {
+  double shadow_x, offset_x, left, right, bottom, top, inner_x, inner_y;
+};
+
+Geometry GeometryOf(double x1, double y1, double x2, double y2, int back, int offset) {
+  Geometry g;
+  g.shadow_x = 0.8 * back;
+  g.offset_x = 0.2 * offset;
+  g.left = (x1 + g.shadow_x) + g.offset_x;
+  g.right = (x2 + g.offset_x) + g.shadow_x;
+  g.bottom = (y1 - g.offset_x) - g.shadow_x;
+  g.top = (y2 - g.shadow_x) - g.offset_x;
+  g.inner_x = x2 + g.offset_x;
+  g.inner_y = y1 - g.offset_x;
+  return g;
+}
+
+// The double nearest to pi.
+constexpr double kPi = 3.141592653589793;
+
+std::string Quad(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                 double y4) {
+  return Format("sl %.12f %.12f %.12f %.12f %.12f %.12f %.12f %.12f", x1, y1, x2, y2, x3, y3, x4,
+                y4);
+}
+
+std::string Sector(double cx, double cy, double r, double start, double f8) {
+  return Format("so %.10f %.10f %.10f %.10f %.10f %.10f %.10f %.2f", cx, cy, r, 1.0, 0.0, start,
+                kPi * 0.5, f8);
+}
+
+const char kMarkerSegment[] = " 0.000000000000 0.000000000000 0.000000000000 0.000000000000 ";
+const char kMarkerPoint[] = "pt 0.000000000000 0.000000000000 ";
+
+class ShadowTest : public StageTest {
+ protected:
+  void PickRange(double x1, double y1, double x2, double y2) {
+    scan.PNX1 = x1;
+    scan.PNY1 = y1;
+    scan.PNX2 = x2;
+    scan.PNY2 = y2;
+  }
+  void Choose(int deco, int boke, int gray, int back, int test) {
+    settings.iDECO = deco;
+    settings.iBOKE = boke;
+    settings.iGRAY = gray;
+    settings.iBACK = back;
+    settings.isTest = test;
+  }
+};
+
+// --- Box set-up --------------------------------------------------------------
+
+struct RangeCase {
+  double x1, y1, x2, y2;                  // the picked range, as the scan stored it
+  double box_x1, box_y1, box_x2, box_y2;  // the box the set-up leaves
+  int enlarged;
+  const char* size_trace;  // box size before the enlargement
+};
+
+class BoxSetUp : public ShadowTest, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(BoxSetUp, OrdersTheRangeAndRaisesItToTheMinimumSize) {
+  const RangeCase& c = GetParam();
+  PickRange(c.x1, c.y1, c.x2, c.y2);
+  settings.isTest = 2;
+  EXPECT_EQ(SHADED_SQ1(), 0);
+  EXPECT_EQ(scan.PX[1], c.box_x1);
+  EXPECT_EQ(scan.PY[1], c.box_y1);
+  EXPECT_EQ(scan.PX[2], c.box_x2);
+  EXPECT_EQ(scan.PY[2], c.box_y2);
+  EXPECT_EQ(box.iNOSHADOW, c.enlarged);
+  EXPECT_NE(Out().find(c.size_trace), std::string::npos) << Out();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, BoxSetUp,
+    ::testing::Values(
+        RangeCase{10, 20, 110, 70, 10, 20, 110, 70, 0, "#   box-size=( 100.00  x  50.00)\n"},
+        RangeCase{110, 70, 10, 20, 10, 20, 110, 70, 0, "#   box-size=( 100.00  x  50.00)\n"},
+        RangeCase{110, 20, 10, 70, 10, 20, 110, 70, 0, "#   box-size=( 100.00  x  50.00)\n"},
+        RangeCase{30, 40, 10, 20, 10, 20, 36, 40, 1, "#   box-size=( 20.00  x  20.00)\n"},
+        RangeCase{-10, -5, -40, -30, -40, -30, -10, -5, 0, "#   box-size=( 30.00  x  25.00)\n"},
+        RangeCase{0, 0, 10, 5, 0, 0, 26, 18, 1, "#   box-size=( 10.00  x  5.00)\n"},
+        RangeCase{0, 0, 26, 18, 0, 0, 26, 18, 0, "#   box-size=( 26.00  x  18.00)\n"},
+        RangeCase{0, 0, 25.9, 20, 0, 0, 26, 20, 1, "#   box-size=( 25.90  x  20.00)\n"},
+        RangeCase{0, 0, 30, 17.99, 0, 0, 30, 18, 1, "#   box-size=( 30.00  x  17.99)\n"},
+        RangeCase{5, 7, 5, 7, 5, 7, 31, 25, 1, "#   box-size=( 0.00  x  0.00)\n"}));
+
+struct GeometryCase {
+  int back, offset;
+  double shadow_x, offset_x, left, right, bottom, top, inner_x, inner_y;
+};
+
+class ShadowGeometry : public ShadowTest, public ::testing::WithParamInterface<GeometryCase> {};
+
+TEST_P(ShadowGeometry, DerivesTheEdgesOfTheBox0To100By0To50) {
+  const GeometryCase& c = GetParam();
+  PickRange(0, 0, 100, 50);
+  settings.iBACK = c.back;
+  settings.iOFFSET = c.offset;
+  SHADED_SQ1();
+  const double tolerance = 1e-12;
+  EXPECT_NEAR(box.shadow_x, c.shadow_x, tolerance);
+  EXPECT_NEAR(box.offset_x, c.offset_x, tolerance);
+  EXPECT_NEAR(box.shadow_left, c.left, tolerance);
+  EXPECT_NEAR(box.shadow_right, c.right, tolerance);
+  EXPECT_NEAR(box.shadow_bottom, c.bottom, tolerance);
+  EXPECT_NEAR(box.shadow_top, c.top, tolerance);
+  EXPECT_NEAR(box.inner_x, c.inner_x, tolerance);
+  EXPECT_NEAR(box.inner_y, c.inner_y, tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ShadowGeometry,
+    ::testing::Values(GeometryCase{3, 2, 2.4, 0.4, 2.8, 102.8, -2.8, 47.2, 100.4, -0.4},
+                      // No gap: the strips lie right against the box.
+                      GeometryCase{1, 0, 0.8, 0.0, 0.8, 100.8, -0.8, 49.2, 100.0, 0.0},
+                      GeometryCase{5, 5, 4.0, 1.0, 5.0, 105.0, -5.0, 45.0, 101.0, -1.0}));
+
+TEST_F(ShadowTest, RaisesGreyAndLowersBlurNotBelowZero) {
+  const int blur_before[] = {0, 1, 3, 6};
+  const int blur_after[] = {0, 0, 2, 5};
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(blur_before[k]);
+    settings = RunSettings{};
+    settings.iBOKE = blur_before[k];
+    PickRange(0, 0, 100, 50);
+    SHADED_SQ1();
+    EXPECT_EQ(settings.iBOKE, blur_after[k]);
+    EXPECT_EQ(settings.iGRAY, 13);
+  }
+}
+
+struct EarlyStop {
+  int count, last_index, result;
+};
+
+class EarlyStopTest : public ShadowTest, public ::testing::WithParamInterface<EarlyStop> {};
+
+// Three picked points, or a picked point with index 3: nothing of the stage is
+// written, not even at a test level, and the picked points stay as stored.
+TEST_P(EarlyStopTest, WritesNothingAndKeepsThePickedPoints) {
+  const EarlyStop& c = GetParam();
+  scan.iPOINTcnt = c.count;
+  scan.iPOINT = c.last_index;
+  scan.PX[1] = 30;
+  scan.PY[1] = 40;
+  scan.PX[2] = 10;
+  scan.PY[2] = 5;
+  PickRange(0, 0, 100, 50);
+  Choose(2, 3, 3, 3, 2);
+  EXPECT_EQ(SHADED_SQ1(), c.result);
+  EXPECT_EQ(Work(), "");
+  EXPECT_EQ(Out(), "");
+  EXPECT_EQ(scan.PX[1], 30);
+  EXPECT_EQ(scan.PY[1], 40);
+  EXPECT_EQ(scan.PX[2], 10);
+  EXPECT_EQ(scan.PY[2], 5);
+  EXPECT_EQ(settings.iGRAY, 3);
+  EXPECT_EQ(box.iNOSHADOW, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PickedPoints, EarlyStopTest,
+                         ::testing::Values(EarlyStop{3, 2, 1}, EarlyStop{3, 3, 1},
+                                           EarlyStop{1, 3, 2}));
+
+TEST_F(ShadowTest, GreyAboveTheLastShadeWritesTheErrorAndNoShadow) {
+  PickRange(30, 40, 10, 20);
+  settings.iGRAY = 6;  // raised to 16, past the last shade
+  EXPECT_EQ(SHADED_SQ1(), 1);
+  EXPECT_EQ(Records(), std::vector<std::string>{"h#  iGRAY ERROR "});
+  // The box is ordered and enlarged all the same, for the frame.
+  EXPECT_EQ(scan.PX[1], 10);
+  EXPECT_EQ(scan.PY[1], 20);
+  EXPECT_EQ(scan.PX[2], 36);
+  EXPECT_EQ(scan.PY[2], 40);
+  EXPECT_EQ(box.iNOSHADOW, 1);
+  EXPECT_EQ(settings.iBOKE, 3);
+}
+
+TEST_F(ShadowTest, DarkestAllowedGreyIsNoError) {
+  PickRange(0, 0, 100, 50);
+  Choose(0, 1, 5, 3, 0);
+  EXPECT_EQ(SHADED_SQ1(), 0);
+  EXPECT_EQ(Kinds(Records()), "cll");
+  EXPECT_EQ(Records()[0], Colour(15));
+}
+
+// The set-up's traces per test level, with the solid square shadow (its three
+// records follow whatever the set-up wrote).
+const char kPickedTrace[] =
+    "# ZUNDRA_KEL1 ---- SHADED_SQ1() --- POINTcnt<2>----- \n"
+    "#     PX[0]=0.0 PY[0]=0.0 \n"
+    "#     PX[1]=10.0 PY[1]=20.0 \n"
+    "#     PX[2]=30.5 PY[2]=40.3 \n"
+    "#     PX[3]=0.0 PY[3]=0.0 \n"
+    "#     PNX1[30.5] PNY1[40.3]   PNX2[10.0] PNY2[20.0] \n"
+    "#     COMMAND-Option /c(4)  /d(3) /f(1) /b(1)\n";
+const char kCommandRecord[] = "#     COMMAND-Option /c(4)  /d(3) /f(1) /b(1)";
+const char kBoxSizeTrace[] = "#   box-size=( 20.50  x  20.30)\n";
+const char kShadowTrace[] = "#   shadow_x=2.40   offset_x=0.40 \n";
+const char kSolidTrace[] = "#   Solid(4)  color-hex(#bbbbbb)\n";
+
+class SetUpTraces : public ShadowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SetUpTraces, TracesAndMarkersOfTheLevel) {
+  const int level = GetParam();
+  scan.iPOINTcnt = 2;
+  scan.iPOINT = 2;
+  scan.PX[1] = 10;
+  scan.PY[1] = 20;
+  scan.PX[2] = 30.5;
+  scan.PY[2] = 40.3;
+  PickRange(30.5, 40.3, 10, 20);
+  Choose(1, 1, 4, 3, level);
+  SHADED_SQ1();
+
+  std::string out;
+  std::vector<std::string> before_shadow;
+  if (level >= 1) {
+    out = kPickedTrace;
+    before_shadow.push_back(kCommandRecord);
+  }
+  if (level == 2) out += kBoxSizeTrace;
+  if (level >= 2) {
+    out += kShadowTrace;
+    for (int k = 0; k < 4; ++k) before_shadow.push_back(kMarkerSegment);
+    before_shadow.push_back(kMarkerPoint);
+    for (int k = 0; k < 4; ++k) before_shadow.push_back(kMarkerSegment);
+  }
+  if (level == 2) out += kSolidTrace;
+  EXPECT_EQ(Out(), out);
+
+  std::vector<std::string> records = Records();
+  ASSERT_EQ(records.size(), before_shadow.size() + 3);
+  EXPECT_EQ(std::vector<std::string>(records.begin(), records.end() - 3), before_shadow);
+  EXPECT_EQ(Kinds({records.end() - 3, records.end()}), "cll");
+  EXPECT_EQ(records[records.size() - 3], Colour(14));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SetUpTraces, ::testing::Range(0, 7));
+
+// --- Record sequences of both shadow forms, per test level -------------------
+
+struct FigureCase {
+  const char* name;
+  int deco, boke, gray, back, test;
+  std::string kinds;
+  std::vector<int> greys;  // the shades of the colour records, in order
+};
+
+class ShadowFigures : public ShadowTest, public ::testing::WithParamInterface<FigureCase> {};
+
+TEST_P(ShadowFigures, RecordSequenceOnTheBox0To100By0To50) {
+  const FigureCase& c = GetParam();
+  PickRange(0, 0, 100, 50);
+  Choose(c.deco, c.boke, c.gray, c.back, c.test);
+  EXPECT_EQ(SHADED_SQ1(), 0);
+  EXPECT_EQ(Kinds(Records()), c.kinds);
+  EXPECT_EQ(ColourRecords(Records()), Colours(c.greys));
+}
+
+const std::string kMarkers = "#sssspssss";  // the option comment and nine markers
+
+INSTANTIATE_TEST_SUITE_P(
+    Shadows, ShadowFigures,
+    ::testing::Values(
+        // Square: 13 steps of colour and two bands, 39 records.
+        FigureCase{"SquareDefaults", 0, 3, 3, 3, 0, Repeat("cll", 13), GreysUpTo(13)},
+        FigureCase{"SquareSolid", 0, 1, 3, 3, 0, "cll", {13}},
+        FigureCase{"SquareSolidLightest", 3, 1, 0, 3, 0, "cll", {10}},
+        FigureCase{"SquareSolidDarkest", 1, 1, 5, 3, 0, "cll", {15}},
+        // Shallow shadow with wide steps: the box-over check stops at step 7.
+        FigureCase{"SquareShallowStops", 4, 6, 5, 1, 0, Repeat("cll", 7), GreysUpTo(7)},
+        FigureCase{"StyleOutOfRangeIsSquare", 7, 3, 3, 3, 0, Repeat("cll", 13), GreysUpTo(13)},
+        FigureCase{"SquareDefaultsLevel1", 6, 3, 3, 3, 1, "#" + Repeat("cllh", 13) + "#",
+                   GreysUpTo(13)},
+        FigureCase{"SquareSolidLevel1", 0, 1, 3, 3, 1, "#cll", {13}},
+        FigureCase{"SquareShallowLevel1", 0, 6, 5, 1, 1, "#" + Repeat("cllh", 7) + "#",
+                   GreysUpTo(7)},
+        FigureCase{"SquareDefaultsLevel2", 0, 3, 3, 3, 2, kMarkers + Repeat("cll", 13) + "#",
+                   GreysUpTo(13)},
+        FigureCase{"SquareSolidLevel2", 0, 1, 3, 3, 2, kMarkers + "cll", {13}},
+        FigureCase{"SquareDefaultsLevel6", 0, 3, 3, 3, 6, kMarkers + Repeat("cll", 13) + "#",
+                   GreysUpTo(13)},
+        // Round: 13 steps of colour, two bands and three sectors, 78 records.
+        FigureCase{"RoundDefaults", 2, 3, 3, 3, 0, Repeat("cllooo", 13), GreysUpTo(13)},
+        FigureCase{"RoundSolid", 5, 1, 3, 3, 0, "ccllooo", {0, 13}},
+        // Steps 7 to 14 have no thickness left and write their colour only.
+        FigureCase{"RoundShallowColourOnly", 2, 6, 5, 1, 0, Repeat("cllooo", 7) + Repeat("c", 8),
+                   GreysUpTo(15)},
+        FigureCase{"RoundDefaultsLevel1", 2, 3, 3, 3, 1, "#" + Repeat("cllooopp", 13),
+                   GreysUpTo(13)},
+        FigureCase{"RoundSolidLevel1", 5, 1, 3, 3, 1, "#ccllooopp", {0, 13}},
+        FigureCase{"RoundShallowLevel1", 2, 6, 5, 1, 1,
+                   "#" + Repeat("cllooopp", 7) + Repeat("cpp", 8), GreysUpTo(15)},
+        FigureCase{"RoundDefaultsLevel2", 2, 3, 3, 3, 2, kMarkers + "p" + Repeat("cllooo", 13),
+                   GreysUpTo(13)},
+        FigureCase{"RoundDefaultsLevel4", 5, 3, 3, 3, 4, kMarkers + "p" + Repeat("cllooo", 13),
+                   GreysUpTo(13)}),
+    [](const ::testing::TestParamInfo<FigureCase>& info) { return info.param.name; });
+
+// --- Exact records of the square-cornered shadow ------------------------------
+
+TEST_F(ShadowTest, SquareSolidIsTheWholeLInOneShade) {
+  PickRange(0, 0, 100, 50);
+  Choose(0, 1, 3, 3, 0);
+  SHADED_SQ1();
+  EXPECT_EQ(Records(), (std::vector<std::string>{
+                           "lc10 #222222",
+                           "sl 2.800000000000 -0.400000000000 2.800000000000 -2.800000000000 "
+                           "102.800000000000 -2.800000000000 102.800000000000 -0.400000000000",
+                           "sl 100.400000000000 47.200000000000 100.400000000000 -0.400000000000 "
+                           "102.800000000000 -0.400000000000 102.800000000000 47.200000000000"}));
+}
+
+TEST_F(ShadowTest, SquareGradientStepsShrinkTowardTheBox) {
+  PickRange(0, 0, 100, 50);
+  SHADED_SQ1();
+  const Geometry g = GeometryOf(0, 0, 100, 50, 3, 2);
+  const double bx = 0.19;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 13; ++i) {
+    const double inset = bx * (0.5 * i);
+    expected.push_back(Colour(i));
+    expected.push_back(Quad(g.left + inset, g.inner_y, g.left + inset, g.bottom + inset,
+                            g.right - inset, g.bottom + inset, g.right - inset, g.inner_y));
+    expected.push_back(Quad(g.inner_x, g.top - inset, g.inner_x, g.inner_y, g.right - inset,
+                            g.inner_y, g.right - inset, g.top - inset));
+  }
+  EXPECT_EQ(Records(), expected);
+  // The last step is inset by 1.14; its bottom band is 1.26 high.
+  ASSERT_EQ(Records().size(), 39u);
+  EXPECT_EQ(Records()[37],
+            "sl 3.940000000000 -0.400000000000 3.940000000000 -1.660000000000 "
+            "101.660000000000 -1.660000000000 101.660000000000 -0.400000000000");
+  EXPECT_EQ(Records()[38],
+            "sl 100.400000000000 46.060000000000 100.400000000000 -0.400000000000 "
+            "101.660000000000 -0.400000000000 101.660000000000 46.060000000000");
+}
+
+TEST_F(ShadowTest, SquareStepTracesAtLevelOne) {
+  PickRange(0, 0, 100.1, 50);
+  Choose(0, 6, 5, 1, 1);
+  SHADED_SQ1();
+  std::vector<std::string> messages;
+  for (const std::string& r : Records()) {
+    if (KindOf(r) == 'h') messages.push_back(r);
+  }
+  EXPECT_EQ(messages, (std::vector<std::string>{
+                          "h#  i=0 iGRAY=15 bx=0.25 ax=0.80 ay=49.20",
+                          "h#  i=1 iGRAY=15 bx=0.25 ax=0.67 ay=49.08",
+                          "h#  i=2 iGRAY=15 bx=0.25 ax=0.55 ay=48.95",
+                          "h#  i=3 iGRAY=15 bx=0.25 ax=0.42 ay=48.83",
+                          "h#  i=4 iGRAY=15 bx=0.25 ax=0.30 ay=48.70",
+                          "h#  i=5 iGRAY=15 bx=0.25 ax=0.17 ay=48.58",
+                          "h#  i=6 iGRAY=15 bx=0.25 ax=0.05 ay=48.45",
+                      }));
+  // The failing second test of step 7 and the first test before it.
+  EXPECT_EQ(Records().back(), "#    iGRAY(15)  Box-over-check(ax=98.3 ay=-0.1 i(7))");
+  const std::string out = Out();
+  const std::string closing = "#    iGRAY(15)  Box-over-check(ax=98.3 ay=-0.1)\n";
+  ASSERT_GE(out.size(), closing.size());
+  EXPECT_EQ(out.substr(out.size() - closing.size()), closing);
+  // Quadrilaterals carry two decimals at this level.
+  EXPECT_EQ(Records()[2], "sl 1.20 -0.40 1.20 -1.20 101.30 -1.20 101.30 -0.40");
+  EXPECT_EQ(Records()[3], "sl 100.50 48.80 100.50 -0.40 101.30 -0.40 101.30 48.80");
+}
+
+// The box-over check on a hand-made geometry with the step width 0.25, whose
+// insets are exact: each case puts one test at exactly 0 in step 8, which
+// passes, so that step 9 is the first to fail.
+struct BoxOverCase {
+  const char* name;
+  double left, right, bottom, top, inner_x, inner_y;
+  const char* closing;  // the end of the closing trace
+};
+
+class BoxOverCheck : public ShadowTest, public ::testing::WithParamInterface<BoxOverCase> {};
+
+TEST_P(BoxOverCheck, ZeroPassesAndTheFirstFailingTestStops) {
+  const BoxOverCase& c = GetParam();
+  box.shadow_left = c.left;
+  box.shadow_right = c.right;
+  box.shadow_bottom = c.bottom;
+  box.shadow_top = c.top;
+  box.inner_x = c.inner_x;
+  box.inner_y = c.inner_y;
+  settings.iGRAY = 13;  // as raised by the set-up
+  settings.iBOKE = 5;   // as lowered: step width 0.25
+  settings.isTest = 2;
+  EXPECT_EQ(SquareShadow(), 0);
+  EXPECT_EQ(Kinds(Records()), Repeat("cll", 9) + "#");
+  const std::string closing = Records().back();
+  ASSERT_GE(closing.size(), strlen(c.closing));
+  EXPECT_EQ(closing.substr(closing.size() - strlen(c.closing)), c.closing) << closing;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Geometries, BoxOverCheck,
+    ::testing::Values(
+        // Length of the bottom band: ay is still that of step 8.
+        BoxOverCase{"BottomLength", 0, 2, -2, 5, 0.5, 0, " ay=4.0 i(9))"},
+        BoxOverCase{"BottomHeight", 0, 20.125, -1, 10, 15, 0, "(ax=17.9 ay=-0.1 i(9))"},
+        BoxOverCase{"RightWidth", 0, 20, -5, 10, 19, 0, "(ax=-0.1 ay=3.9 i(9))"},
+        BoxOverCase{"RightHeight", 0, 20, -5, 1, 15, 0, "(ax=3.9 ay=-0.1 i(9))"},
+        // Bottom height and right height fail together: the bottom's test
+        // comes first and leaves ax of the first test.
+        BoxOverCase{"BottomBeforeRight", 0, 20.125, -1, 1, 15, 0, "(ax=17.9 ay=-0.1 i(9))"}),
+    [](const ::testing::TestParamInfo<BoxOverCase>& info) { return info.param.name; });
+
+TEST_F(ShadowTest, SquareClosingTraceAfterAFullRun) {
+  PickRange(0, 0, 100, 50);
+  settings.isTest = 2;
+  SHADED_SQ1();
+  EXPECT_EQ(Records().back(), "#    iGRAY(13)  Box-over-check(ax=1.3 ay=46.5 i(13))");
+  const std::string out = Out();
+  const std::string closing = "#    iGRAY(13)  Box-over-check(ax=1.3 ay=46.5)\n";
+  ASSERT_GE(out.size(), closing.size());
+  EXPECT_EQ(out.substr(out.size() - closing.size()), closing);
+}
+
+// --- Exact records of the round-cornered shadow -------------------------------
+
+TEST_F(ShadowTest, RoundSolidIsOneStepWithBothColours) {
+  PickRange(0, 0, 100, 50);
+  Choose(2, 1, 3, 3, 0);
+  SHADED_SQ1();
+  // bx 0.15 sets both ends back by 0.15 x 13 = 1.95; the band keeps its full
+  // thickness 2.4, the corner sector the radius 4 + 2.4.
+  EXPECT_EQ(Records(), (std::vector<std::string>{
+                           "lc10 #f8f8f8", "lc10 #222222",
+                           "sl 4.750000000000 -0.400000000000 4.750000000000 -2.800000000000 "
+                           "96.400000000000 -2.800000000000 96.400000000000 -0.400000000000",
+                           "sl 100.400000000000 45.250000000000 100.400000000000 3.600000000000 "
+                           "102.800000000000 3.600000000000 102.800000000000 45.250000000000",
+                           "so 4.7500000000 -0.4000000000 2.4000000000 1.0000000000 0.0000000000 "
+                           "3.1415926536 1.5707963268 0.01",
+                           "so 96.4000000000 3.6000000000 6.4000000000 1.0000000000 0.0000000000 "
+                           "4.7123889804 1.5707963268 4.00",
+                           "so 100.4000000000 45.2500000000 2.4000000000 1.0000000000 0.0000000000 "
+                           "0.0000000000 1.5707963268 0.01"}));
+}
+
+TEST_F(ShadowTest, RoundGradientStepsThinTheBand) {
+  PickRange(0, 0, 100, 50);
+  settings.iDECO = 5;
+  SHADED_SQ1();
+  const Geometry g = GeometryOf(0, 0, 100, 50, 3, 2);
+  const double bx = 0.19;
+  const double full_inset = bx * 13;
+  const double r = 4.0;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 13; ++i) {
+    const double inset = bx * (0.5 * i);
+    const double thickness = g.shadow_x - inset;
+    expected.push_back(Colour(i));
+    expected.push_back(Quad(g.left + full_inset, g.inner_y, g.left + full_inset, g.bottom + inset,
+                            g.inner_x - r, g.bottom + inset, g.inner_x - r, g.inner_y));
+    expected.push_back(Quad(g.inner_x, g.top - full_inset, g.inner_x, g.inner_y + r,
+                            g.right - inset, g.inner_y + r, g.right - inset, g.top - full_inset));
+    expected.push_back(Sector(g.left + full_inset, g.inner_y, thickness, kPi, 0.01));
+    expected.push_back(
+        Sector(g.inner_x - r, g.inner_y + r, (g.shadow_x + r) - inset, kPi * 1.5, r));
+    expected.push_back(Sector(g.inner_x, g.top - full_inset, thickness, 0, 0.01));
+  }
+  EXPECT_EQ(Records(), expected);
+  // The caps of the first step have the full thickness 2.4, those of the last 1.26.
+  ASSERT_EQ(Records().size(), 78u);
+  EXPECT_EQ(Records()[3],
+            "so 5.2700000000 -0.4000000000 2.4000000000 1.0000000000 0.0000000000 "
+            "3.1415926536 1.5707963268 0.01");
+  EXPECT_EQ(Records()[77],
+            "so 100.4000000000 44.7300000000 1.2600000000 1.0000000000 0.0000000000 "
+            "0.0000000000 1.5707963268 0.01");
+}
+
+// The three conditions are strict: on a hand-made geometry with exact insets
+// (step width 0.25) the band's thickness reaches 0 at step 4, the bottom
+// band's height at step 8 and the right band's width at step 12.
+TEST_F(ShadowTest, RoundPiecesOfNoSizeAreLeftOut) {
+  box.shadow_x = 0.5;
+  box.shadow_left = 0;
+  box.shadow_right = 21.5;
+  box.shadow_bottom = -1;
+  box.shadow_top = 10;
+  box.inner_x = 20;
+  box.inner_y = 0;
+  settings.iGRAY = 13;
+  settings.iBOKE = 5;
+  EXPECT_EQ(RoundShadow(), 0);
+  EXPECT_EQ(Kinds(Records()), Repeat("cllooo", 4) + Repeat("cll", 4) + Repeat("cl", 4) + "c");
+  EXPECT_EQ(ColourRecords(Records()), Colours(GreysUpTo(13)));
+}
+
+TEST_F(ShadowTest, RoundShadowPointsPerLevel) {
+  PickRange(0, 0, 100, 50);
+  Choose(2, 3, 3, 3, 1);
+  SHADED_SQ1();
+  std::vector<std::string> points;
+  for (const std::string& r : Records()) {
+    if (KindOf(r) == 'p') points.push_back(r);
+  }
+  ASSERT_EQ(points.size(), 26u);
+  for (size_t k = 0; k < points.size(); k += 2) {
+    EXPECT_EQ(points[k], "pt 9.270000000000 3.670000000000 ");
+    EXPECT_EQ(points[k + 1], "pt 96.330000000000 40.730000000000 ");
+  }
+}
+
+TEST_F(ShadowTest, RoundShadowStartsWithItsCornerPointAtLevelTwo) {
+  PickRange(0, 0, 100, 50);
+  Choose(2, 3, 3, 3, 2);
+  SHADED_SQ1();
+  ASSERT_GT(Records().size(), 10u);
+  EXPECT_EQ(Records()[10], "pt 102.800000000000 -2.800000000000 ");
+}
+
+}  // namespace
+}  // namespace sb
