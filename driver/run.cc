@@ -46,6 +46,12 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
 // file already moved to a transit name is moved back to the host's name.
 std::string TakeOverExchangeFile(const std::string& host) {
   Disk& disk = *streams.disk;
+  // Where the file system tells letter cases apart, another entry may already
+  // answer to the upper-case name (a directory, or a file left by an
+  // interrupted run). The last rename would fail, and so would the way back,
+  // since that entry answers to the host's name as well: the file would be
+  // stranded under a transit name. It stays where it is instead.
+  if (!disk.IgnoresCase() && disk.StoredName(kExchangeName) != host) return host;
   if (!disk.Rename(host.c_str(), kTransitName1)) return host;
   if (!disk.Rename(kTransitName1, kTransitName2)) {
     return disk.Rename(kTransitName1, host.c_str()) ? host : kTransitName1;
