@@ -18,7 +18,9 @@ struct LineReader {
   size_t pos = 0;
   size_t end = 0;
   bool at_end = false;
-  char data[1 << 16];
+  // 32 KiB: few reads for a long file, and still so little that the peak
+  // memory of a 50000-line run stays that of a short one (bench/run.sh).
+  char data[1 << 15];
 };
 
 // Reads the next piece into `buf`, zero-terminated, and returns its length:
