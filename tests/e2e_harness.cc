@@ -1,29 +1,18 @@
 #include "tests/e2e_harness.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
-#include <stdexcept>
 
 namespace sb::e2e {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string WithoutCr(std::string text) {
   std::string out;
@@ -45,58 +34,7 @@ std::vector<std::string> ToolCommand() {
   return words;
 }
 
-void RemoveTree(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return;
-  if (S_ISDIR(st.st_mode)) {
-    if (DIR* dir = opendir(path.c_str())) {
-      while (const dirent* e = readdir(dir)) {
-        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) {
-          RemoveTree(path + "/" + e->d_name);
-        }
-      }
-      closedir(dir);
-    }
-    rmdir(path.c_str());
-  } else {
-    unlink(path.c_str());
-  }
-}
-
 }  // namespace
-
-ScratchDir::ScratchDir() {
-  const char* tmp = getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/shadowbox-e2e-XXXXXX";
-  if (!mkdtemp(&pattern[0])) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() { RemoveTree(path_); }
-
-void ScratchDir::Write(const std::string& name, const std::string& contents) const {
-  std::ofstream out(path_ + "/" + name, std::ios::binary);
-  out << contents;
-}
-
-void ScratchDir::MakeDirectory(const std::string& name) const {
-  mkdir((path_ + "/" + name).c_str(), 0755);
-}
-
-std::map<std::string, std::string> ScratchDir::Files() const {
-  std::map<std::string, std::string> files;
-  DIR* dir = opendir(path_.c_str());
-  if (!dir) return files;
-  while (const dirent* e = readdir(dir)) {
-    if (e->d_name[0] == '.' && (e->d_name[1] == '\0' || strcmp(e->d_name, "..") == 0)) continue;
-    std::string full = path_ + "/" + e->d_name;
-    struct stat st;
-    if (stat(full.c_str(), &st) != 0) continue;
-    files[e->d_name] = S_ISDIR(st.st_mode) ? std::string("<directory>") : ReadFile(full);
-  }
-  closedir(dir);
-  return files;
-}
 
 RunResult Run(const ScratchDir& dir, const std::vector<std::string>& args,
               const RunLimits& limits) {
@@ -129,8 +67,8 @@ RunResult Run(const ScratchDir& dir, const std::vector<std::string>& args,
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  result.out = WithoutCr(ReadFile(out_path));
-  result.err = WithoutCr(ReadFile(err_path));
+  result.out = WithoutCr(ReadWholeFile(out_path));
+  result.err = WithoutCr(ReadWholeFile(err_path));
   unlink(out_path.c_str());
   unlink(err_path.c_str());
   result.files = dir.Files();

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/scratch_dir.h"
+
 namespace sb::e2e {
 
 struct RunResult {
@@ -19,22 +21,6 @@ struct RunResult {
   std::string out;         // standard output, CR LF turned into LF
   std::string err;         // standard error, likewise
   std::map<std::string, std::string> files;  // every file left in the directory
-};
-
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  void Write(const std::string& name, const std::string& contents) const;
-  void MakeDirectory(const std::string& name) const;
-  std::map<std::string, std::string> Files() const;
-
- private:
-  std::string path_;
 };
 
 // Limits applied to the child process only.

@@ -1,0 +1,138 @@
+// Fault injection at every file operation of a whole run: for a few inputs and
+// test levels, the operations of a fault-free run are counted, then each one
+// in turn is made to fail, alone or together with every later one. After each
+// run the host's file must hold exactly its input or exactly the result, the
+// status must be 0 only when the result was delivered, and every failure must
+// say so on standard error.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "driver/run.h"
+#include "tests/faulty_disk.h"
+#include "tests/inprocess_run.h"
+
+namespace sb {
+namespace {
+
+struct SweepCase {
+  const char* name;
+  std::string input;
+  std::vector<std::string> words;
+};
+
+std::string Repeated(int count, const std::string& line) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += line;
+  return text;
+}
+
+std::vector<SweepCase> Cases() {
+  const std::string sample =
+      "# drawn by the host\nlc5\nlt1\nly3\nlg1\npn2\ncn3\nhn 10 20 110 70\nhp1 10 20\nhp2 110 70\n";
+  // More than one read buffer of the line reader, with CR LF ends, a line
+  // longer than one piece and no line end at the very end.
+  const std::string large = Repeated(300, "# " + std::string(240, 'c') + "\r\n") + "lc2\r\n" + "#" +
+                            std::string(400, 'L') + "\nhn 0 0 40 30";
+  return {
+      {"sample", sample, {"/f2", "/c3"}},
+      {"sample at test level 1", sample, {"/f4", "/t1"}},
+      {"sample at test level 3", sample, {"/f6", "/t3"}},
+      {"empty file", "", {}},
+      {"large file", large, {"/f5"}},
+      {"large file at test level 2", large, {"/t2"}},
+  };
+}
+
+bool IsTransitName(const std::string& name) {
+  return name == kTransitName1 || name == kTransitName2;
+}
+
+bool IsTestLevel(const std::vector<std::string>& words) {
+  for (const std::string& w : words) {
+    if (w.size() == 3 && w[1] == 't' && w[2] != '0') return true;
+  }
+  return false;
+}
+
+// Checks one run with injected faults against the fault-free result.
+void CheckRun(const SweepCase& c, const std::string& result, const InProcessRun& run,
+              FaultyDisk::Mode mode) {
+  const bool test_level = IsTestLevel(c.words);
+  // Where the host's content is now: its own name, or (only after a failure
+  // that says where) the take-over's upper-case name or a transit name.
+  std::vector<std::string> holders;
+  for (const auto& [name, contents] : run.files) {
+    if (name == kWorkName) continue;
+    EXPECT_TRUE(name == kHostExchangeName || name == kExchangeName || IsTransitName(name))
+        << "unexpected file " << name;
+    holders.push_back(name);
+  }
+  ASSERT_EQ(holders.size(), 1u) << "the host's content lies under exactly one name";
+  const std::string& holder = holders[0];
+  const std::string& contents = run.files.at(holder);
+
+  EXPECT_TRUE(run.status == 0 || run.status == 1 || run.status == -1) << run.status;
+  const bool delivered = !test_level && contents == result;
+  if (test_level) {
+    EXPECT_EQ(contents, c.input) << "a test run leaves the input as it was";
+    if (run.status == 0) {
+      EXPECT_EQ(run.files.count(kWorkName) ? run.files.at(kWorkName) : "", result);
+    }
+  } else {
+    EXPECT_TRUE(delivered || contents == c.input) << "neither the input nor the result";
+    EXPECT_EQ(run.status == 0, delivered) << "status 0 exactly when the result was delivered";
+    if (delivered) {
+      EXPECT_EQ(run.files.count(kWorkName), 0u) << "the work file went over";
+    }
+  }
+  if (run.status == 0) {
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(holder, kHostExchangeName);
+    return;
+  }
+  static const std::regex message("(Cannot (open|read|write|rename) file: [^ ]+ \n)+");
+  EXPECT_TRUE(std::regex_match(run.err, message)) << "stderr: \"" << run.err << "\"";
+  if (holder != kHostExchangeName) {
+    EXPECT_NE(run.err.find(holder), std::string::npos) << "the message names " << holder;
+  }
+  if (mode == FaultyDisk::Mode::kOnce) {
+    EXPECT_FALSE(IsTransitName(holder)) << "one failed rename strands nothing";
+  }
+}
+
+TEST(FaultSweep, EveryFailedFileOperationLeavesTheHostsFileWholeAndSaysSo) {
+  long swept = 0;
+  for (const SweepCase& c : Cases()) {
+    FaultyDisk disk(RealDisk());
+    disk.FailAt(0, FaultyDisk::Mode::kOnce);
+    const InProcessRun clean = RunInProcess(c.input, c.words, disk);
+    const long operations = disk.operations();
+    ASSERT_EQ(clean.status, 0) << c.name << ": " << clean.err;
+    const std::string result =
+        IsTestLevel(c.words) ? clean.files.at(kWorkName) : clean.files.at(kHostExchangeName);
+    ASSERT_NE(result, c.input) << c.name;
+
+    for (FaultyDisk::Mode mode : {FaultyDisk::Mode::kOnce, FaultyDisk::Mode::kFromThenOn}) {
+      for (long n = 1; n <= operations; ++n) {
+        disk.FailAt(n, mode);
+        const InProcessRun run = RunInProcess(c.input, c.words, disk);
+        SCOPED_TRACE(std::string(c.name) + (mode == FaultyDisk::Mode::kOnce ? ", " : ", from ") +
+                     "operation " + std::to_string(n) + " of " + std::to_string(operations) + ": " +
+                     disk.first_fault());
+        ASSERT_GE(disk.faults(), 1) << "the run takes the same course every time";
+        CheckRun(c, result, run, mode);
+        if (::testing::Test::HasFailure()) return;
+        ++swept;
+      }
+    }
+  }
+  std::cout << "faults swept: " << swept << "\n";
+  ::testing::Test::RecordProperty("faults_swept", static_cast<int>(swept));
+}
+
+}  // namespace
+}  // namespace sb

@@ -1,0 +1,76 @@
+#include "tests/scratch_dir.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace sb {
+namespace {
+
+void RemoveTree(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return;
+  if (S_ISDIR(st.st_mode)) {
+    if (DIR* dir = opendir(path.c_str())) {
+      while (const dirent* e = readdir(dir)) {
+        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) {
+          RemoveTree(path + "/" + e->d_name);
+        }
+      }
+      closedir(dir);
+    }
+    rmdir(path.c_str());
+  } else {
+    unlink(path.c_str());
+  }
+}
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+ScratchDir::ScratchDir() {
+  const char* tmp = getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/shadowbox-e2e-XXXXXX";
+  if (!mkdtemp(&pattern[0])) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() { RemoveTree(path_); }
+
+void ScratchDir::Write(const std::string& name, const std::string& contents) const {
+  std::ofstream out(path_ + "/" + name, std::ios::binary);
+  out << contents;
+}
+
+void ScratchDir::MakeDirectory(const std::string& name) const {
+  mkdir((path_ + "/" + name).c_str(), 0755);
+}
+
+std::map<std::string, std::string> ScratchDir::Files() const {
+  std::map<std::string, std::string> files;
+  DIR* dir = opendir(path_.c_str());
+  if (!dir) return files;
+  while (const dirent* e = readdir(dir)) {
+    if (e->d_name[0] == '.' && (e->d_name[1] == '\0' || strcmp(e->d_name, "..") == 0)) continue;
+    std::string full = path_ + "/" + e->d_name;
+    struct stat st;
+    if (stat(full.c_str(), &st) != 0) continue;
+    files[e->d_name] = S_ISDIR(st.st_mode) ? std::string("<directory>") : ReadWholeFile(full);
+  }
+  closedir(dir);
+  return files;
+}
+
+}  // namespace sb

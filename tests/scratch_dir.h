@@ -1,0 +1,30 @@
+// A fresh temporary directory for one test run, removed with everything in
+// it at the end, and the files it holds.
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace sb {
+
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  void Write(const std::string& name, const std::string& contents) const;
+  void MakeDirectory(const std::string& name) const;
+  // Every entry by name: a file's contents, or "<directory>".
+  std::map<std::string, std::string> Files() const;
+
+ private:
+  std::string path_;
+};
+
+// The whole contents of the file at `path`; empty when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+
+}  // namespace sb
