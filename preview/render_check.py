@@ -119,7 +119,10 @@ def read_box(sample):
         for line in f.read().decode("latin-1").splitlines():
             if line.startswith("hn"):
                 x1, y1, x2, y2 = (float(v) for v in line[2:].split()[:4])
-                return min(x1, x2), min(y1, y2), max(x1, x2), max(y1, y2)
+                left, bottom = min(x1, x2), min(y1, y2)
+                # The tool enlarges a smaller range to 26 by 18 from its lower left.
+                return (left, bottom, max(max(x1, x2), left + 26.0),
+                        max(max(y1, y2), bottom + 18.0))
     raise ValueError("no hn record in the sample")
 
 
