@@ -107,6 +107,61 @@ size_t RealLength(const char* p) {
   return static_cast<size_t>(s - p);
 }
 
+// Adds one digit to a mantissa of at most 19 significant digits; leading
+// zeros are not significant. False when the mantissa would grow beyond.
+bool AddDigit(uint64_t& mantissa, int& significant, char digit) {
+  if (mantissa == 0 && digit == '0') return true;
+  if (significant == 19) return false;
+  mantissa = mantissa * 10 + static_cast<uint64_t>(digit - '0');
+  ++significant;
+  return true;
+}
+
+// The exact powers of ten that a double holds.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxExactPower = 22;
+
+// Reads the `n` characters at `p` as a plain decimal number (sign, digits,
+// fraction, exponent) when a single multiplication or division of exact
+// doubles gives its value: a mantissa up to 2^53 and a power of ten up to
+// 10^22. That one operation rounds correctly, as strtod does, so both give
+// the same double at a fraction of strtod's cost. False for every other
+// number (hexadecimal, "inf", "nan", too many digits, a large exponent).
+bool ReadShortDecimal(const char* p, size_t n, double& value) {
+  const char* const end = p + n;
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  uint64_t mantissa = 0;
+  int significant = 0;
+  int power = 0;
+  for (; p < end && IsDigit(*p); ++p) {
+    if (!AddDigit(mantissa, significant, *p)) return false;
+  }
+  if (p < end && *p == '.') {
+    for (++p; p < end && IsDigit(*p); ++p, --power) {
+      if (!AddDigit(mantissa, significant, *p)) return false;
+    }
+  }
+  if (p < end && (*p | 0x20) == 'e') {
+    const bool negative_exponent = p[1] == '-';
+    p += p[1] == '+' || p[1] == '-' ? 2 : 1;
+    int exponent = 0;
+    for (; p < end && IsDigit(*p) && exponent <= kMaxExactPower * 10; ++p) {
+      exponent = exponent * 10 + (*p - '0');
+    }
+    power += negative_exponent ? -exponent : exponent;
+  }
+  if (p != end || mantissa > (uint64_t{1} << 53)) return false;
+  if (power < -kMaxExactPower || power > kMaxExactPower) return false;
+  const double magnitude = static_cast<double>(mantissa);
+  const double exact =
+      power < 0 ? magnitude / kExactPowersOfTen[-power] : magnitude * kExactPowersOfTen[power];
+  value = negative ? -exact : exact;
+  return true;
+}
+
 }  // namespace
 
 bool ReadInt(FieldReader& r, int& value) {
@@ -135,12 +190,13 @@ bool ReadReal(FieldReader& r, double& value) {
   const char* p = SkipSpace(r.p);
   size_t n = RealLength(p);
   if (n == 0) return r.ok = false;
+  r.p = p + n;
+  if (ReadShortDecimal(p, n, value)) return true;
   char number[256];  // a record piece is at most 254 characters
   if (n >= sizeof number) n = sizeof number - 1;
   memcpy(number, p, n);
   number[n] = '\0';
   value = strtod(number, nullptr);
-  r.p = p + n;
   return true;
 }
 
