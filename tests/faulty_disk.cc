@@ -6,7 +6,14 @@
 
 namespace sb {
 
+void FaultyDisk::FailOn(const std::string& what, long occurrence) {
+  FailAt(0, Mode::kOnce);
+  fail_on_ = what;
+  fail_on_occurrence_ = occurrence;
+}
+
 void FaultyDisk::FailAt(long n, Mode mode) {
+  fail_on_.clear();
   fail_at_ = n;
   mode_ = mode;
   operations_ = 0;
@@ -16,8 +23,9 @@ void FaultyDisk::FailAt(long n, Mode mode) {
 
 bool FaultyDisk::Fails(const std::string& what) {
   ++operations_;
-  const bool fails = fail_at_ > 0 && (operations_ == fail_at_ ||
-                                      (mode_ == Mode::kFromThenOn && operations_ > fail_at_));
+  const bool fails = (fail_at_ > 0 && (operations_ == fail_at_ ||
+                                       (mode_ == Mode::kFromThenOn && operations_ > fail_at_))) ||
+                     (!fail_on_.empty() && what == fail_on_ && --fail_on_occurrence_ == 0);
   if (!fails) return false;
   if (faults_++ == 0) first_fault_ = what;
   errno = EIO;

@@ -18,6 +18,9 @@ class FaultyDisk : public Disk {
   // Operations are counted from 1; 0 lets every operation through. Starts the
   // count again.
   void FailAt(long n, Mode mode);
+  // Makes the `occurrence`-th operation described as `what` fail, alone; the
+  // descriptions are those of first_fault(). Starts the count again.
+  void FailOn(const std::string& what, long occurrence = 1);
   long operations() const { return operations_; }
   long faults() const { return faults_; }
   // The first operation made to fail, as "Rename(from, to)"; empty if none.
@@ -44,6 +47,8 @@ class FaultyDisk : public Disk {
 
   Disk& real_;
   long fail_at_ = 0;
+  std::string fail_on_;
+  long fail_on_occurrence_ = 0;
   Mode mode_ = Mode::kOnce;
   long operations_ = 0;
   long faults_ = 0;
