@@ -54,6 +54,16 @@ EOF
 cat >"$inputs/negative" <<'EOF'
 hn -1000000 -2000000.05 -999900.05 -1999950.5
 EOF
+# Far beyond any drawing, and halves of the last printed decimal, where the
+# rounding of the number formatting shows.
+cat >"$inputs/extreme" <<'EOF'
+cn0 1e-13 0.0000005 123456789012345678 3
+hn 1e21 -3.5e20 1.0000000000001e21 -3.4999999999999e20
+EOF
+cat >"$inputs/rounding" <<'EOF'
+hn 0.0000000000005 0.0000000000015 30.0000000000025 20.1234567890125
+hp1 0.0000000000005 0.0000000000015
+EOF
 
 # A range below the minimum size, corners in reverse order: the box is
 # enlarged and the message record (code page 932) is written.
