@@ -47,7 +47,7 @@ class PosixDisk : public StdioDisk {
       errno = EISDIR;
       return nullptr;
     }
-    return f;
+    return Buffered(f, for_writing);
   }
 
   bool Rename(const char* from, const char* to) override {

@@ -19,7 +19,7 @@ class Win32Disk : public StdioDisk {
  public:
   FILE* Open(const char* name, bool for_writing) override {
     if (IsDirectory(name)) return nullptr;
-    return fopen(name, for_writing ? "wb" : "rb");
+    return Buffered(fopen(name, for_writing ? "wb" : "rb"), for_writing);
   }
 
   bool Rename(const char* from, const char* to) override { return MoveFileA(from, to) != 0; }

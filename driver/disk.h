@@ -45,6 +45,17 @@ class StdioDisk : public Disk {
   long Read(FILE* f, void* buf, size_t n) override;
   bool Write(FILE* f, const void* buf, size_t n) override;
   bool Close(FILE* f) override;
+
+ protected:
+  // Sets up the buffering of a stream just opened, so that a long file takes
+  // few system calls: a stream being read gets no buffer of its own (the line
+  // reader reads large blocks), and the stream being written (one at a time,
+  // the work file) gets the disk's large buffer. Returns `f`.
+  FILE* Buffered(FILE* f, bool for_writing);
+
+ private:
+  FILE* buffered_ = nullptr;  // the stream that uses write_buffer_
+  char write_buffer_[1 << 15];
 };
 
 // The platform's file system.
