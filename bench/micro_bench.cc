@@ -18,17 +18,23 @@ namespace sb {
 namespace {
 
 // The records of a host's exchange file, as the line reader hands them over
-// (CR LF already turned into a newline): attributes and a picked range first,
-// then a mix of every common kind, or nothing but comment lines.
+// (CR LF already turned into a newline): the picked range and attributes
+// first, then every common kind in turn (the files of bench/run.sh), or
+// nothing but comment lines.
 std::string MixedRecord(int i) {
-  static const char* const kHead[] = {
-      "# drawn by the host\n", "lc5\n",       "lt1\n",       "ly3\n", "lg1\n", "pn2\n", "cn3\n",
-      "hn 10 20 110 70\n",     "hp1 10 20\n", "hp2 110 70\n"};
-  if (i < 10) return kHead[i];
+  static const char* const kHead[] = {"# drawn by the host\n",
+                                      "hn 10 20 110 70\n",
+                                      "hp1 10 20\n",
+                                      "hp2 110 70\n",
+                                      "lc5\n",
+                                      "lt1\n",
+                                      "ly3\n",
+                                      "pn2\n"};
+  if (i < 8) return kHead[i];
   char text[128];
   const double x = (i * 37) % 1000 / 10.0;
   const double y = (i * 53) % 1000 / 10.0;
-  switch (i % 12) {
+  switch ((i - 8) % 12) {
     case 0:
       snprintf(text, sizeof text, "# comment %d of the host\n", i);
       break;

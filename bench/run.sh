@@ -12,20 +12,23 @@
 #   - 50000 lines of mixed records, and 50000 comment lines (all echoed),
 #     against cp of the same file three times (the tool reads the file twice
 #     and writes it, or its echo, twice);
-#   - the peak memory (/usr/bin/time -v) of 50000 lines against 20 lines.
+#   - the peak memory (/usr/bin/time -v) of each 50000-line run against a run
+#     on the first 20 lines of the same file.
 # Every timed run gets a fresh copy of its input through --prepare, on both
 # sides, since the tool replaces the exchange file with its result.
 # Afterwards the micro-benchmarks of the scan and the emitters run, when
 # Google Benchmark is installed.
 #
-# Environment: SMALL_RUNS (default 500) and LARGE_RUNS (default 60) set the
-# number of timed runs; MICRO=0 skips the micro-benchmarks.
+# Environment: SMALL_RUNS (default 600) and LARGE_RUNS (default 60) set the
+# number of timed runs of each command, split into ROUNDS (default 3); MICRO=0
+# skips the micro-benchmarks.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build="$repo/build/bench"
-small_runs=${SMALL_RUNS:-500}
+small_runs=${SMALL_RUNS:-600}
 large_runs=${LARGE_RUNS:-60}
+rounds=${ROUNDS:-3}
 
 for tool in cmake ninja cc hyperfine /usr/bin/time awk; do
   command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 1; }
@@ -53,12 +56,13 @@ awk 'BEGIN { ORS = "\r\n"
   print "hn 10 20 110 70"; print "hp1 10 20"; print "hp2 110 70"
   print "# end of the host records"; print "bz" }' >"$scratch/typical.txt"
 
-# 50000 lines: the same head, then every common record kind in turn.
+# 50000 lines: a head of attributes and the picked range, then every common
+# record kind in turn, all of them within the first 20 lines.
 awk 'BEGIN { ORS = "\r\n"
-  print "# drawn by the host"; print "lc5"; print "lt1"; print "ly3"; print "lg1"
-  print "pn2"; print "cn3"; print "hn 10 20 110 70"; print "hp1 10 20"; print "hp2 110 70"
-  for (i = 10; i < 50000; i++) {
-    x = (i * 37) % 1000 / 10.0; y = (i * 53) % 1000 / 10.0; k = i % 12
+  print "# drawn by the host"; print "hn 10 20 110 70"; print "hp1 10 20"; print "hp2 110 70"
+  print "lc5"; print "lt1"; print "ly3"; print "pn2"
+  for (i = 8; i < 50000; i++) {
+    x = (i * 37) % 1000 / 10.0; y = (i * 53) % 1000 / 10.0; k = (i - 8) % 12
     if (k == 0) printf "# comment %d of the host\r\n", i
     else if (k == 1) printf " %.3f %.3f %.3f %.3f\r\n", x, y, y, x
     else if (k == 2) printf "ci %.3f %.3f 5.000 0 90 -2 0\r\n", x, y
@@ -101,21 +105,43 @@ echoed=$(grep -c '^# comment line' "$scratch/check/vxk_temp.txt")
 results="$scratch/results.txt"
 : >"$results"
 
+median() {  # the median of the numbers on standard input, one a line
+  sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
 # time_pair NAME INPUT RUNS SHELL TOOL_COMMAND FLOOR_COMMAND
-# Times both commands in one hyperfine run, in a directory of their own, each
-# run preceded by a fresh copy of INPUT. SHELL is "none" to start the commands
-# directly, or "sh" to run them through the shell (hyperfine subtracts the
-# shell's own start-up). Appends "NAME tool_median floor_median" in seconds.
+# Times both commands side by side with hyperfine, in a directory of their
+# own, every run preceded by a fresh copy of INPUT. SHELL is "none" to start
+# the commands directly, or "sh" to run them through the shell (hyperfine
+# subtracts the shell's own start-up). The RUNS are split into ROUNDS
+# hyperfine runs that alternate which command goes first, so that a change in
+# the machine's load falls on both sides alike. Appends "NAME tool floor
+# ratio" to the results: the medians over the rounds of each side's median
+# time (in seconds) and of the rounds' ratios.
 time_pair() {
   local name=$1 input=$2 runs=$3 shell=$4 tool_command=$5 floor_command=$6
-  local dir="$scratch/$name"
+  local dir="$scratch/$name" per_round=$(((runs + rounds - 1) / rounds)) round
+  local tool=(-n shadowbox "$tool_command") floor=(-n floor "$floor_command")
   mkdir -p "$dir"
-  echo "== timing $name ($runs runs each)"
-  (cd "$dir" && hyperfine --style basic --shell="$shell" --warmup 10 --runs "$runs" \
-    --prepare "cp $input vxk_temp.txt" --export-csv "$scratch/$name.csv" \
-    -n shadowbox "$tool_command" -n floor "$floor_command")
-  awk -F, -v name="$name" '$1 == "shadowbox" { t = $4 } $1 == "floor" { f = $4 }
-    END { print name, t, f }' "$scratch/$name.csv" >>"$results"
+  : >"$scratch/$name.rounds"
+  echo "== $name: $rounds rounds of $per_round runs of each command"
+  for ((round = 1; round <= rounds; round++)); do
+    local order=("${tool[@]}" "${floor[@]}")
+    ((round % 2 == 1)) || order=("${floor[@]}" "${tool[@]}")
+    if ! (cd "$dir" && hyperfine --style none --shell="$shell" --warmup 10 --runs "$per_round" \
+      --prepare "cp $input vxk_temp.txt" --export-csv "$scratch/$name.csv" "${order[@]}") \
+      2>"$scratch/hyperfine.err"; then
+      cat "$scratch/hyperfine.err" >&2
+      exit 1
+    fi
+    awk -F, -v round="$round" '$1 == "shadowbox" { t = $4 } $1 == "floor" { f = $4 }
+      END { printf "   round %d: shadowbox %8.3f ms, floor %8.3f ms, ratio %.2f\n",
+              round, t * 1000, f * 1000, t / f
+            print t, f, t / f >"/dev/stderr" }' "$scratch/$name.csv" 2>>"$scratch/$name.rounds"
+  done
+  echo "$name $(cut -d' ' -f1 "$scratch/$name.rounds" | median)" \
+    "$(cut -d' ' -f2 "$scratch/$name.rounds" | median)" \
+    "$(cut -d' ' -f3 "$scratch/$name.rounds" | median)" >>"$results"
 }
 
 time_pair typical "$scratch/typical.txt" "$small_runs" none \
@@ -127,6 +153,8 @@ time_pair comments "$scratch/comments.txt" "$large_runs" sh \
 
 # --- peak memory ------------------------------------------------------------
 
+# Each 50000-line file against its own first 20 lines, so that both runs go
+# through the same code and only the length of the input differs.
 peak_kib() {  # INPUT: the largest peak resident set of five runs, in KiB
   local dir="$scratch/memory" peak=0 kib
   mkdir -p "$dir"
@@ -138,29 +166,29 @@ peak_kib() {  # INPUT: the largest peak resident set of five runs, in KiB
   done
   echo "$peak"
 }
-head -n 20 "$scratch/comments.txt" >"$scratch/comments20.txt"
-echo "memory-mixed $(peak_kib "$scratch/mixed.txt") $(peak_kib "$scratch/typical.txt")" \
-  >>"$results"
-echo "memory-comments $(peak_kib "$scratch/comments.txt") $(peak_kib "$scratch/comments20.txt")" \
-  >>"$results"
+for input in mixed comments; do
+  head -n 20 "$scratch/$input.txt" >"$scratch/${input}20.txt"
+  echo "memory-$input $(peak_kib "$scratch/$input.txt") $(peak_kib "$scratch/${input}20.txt")" \
+    >>"$results"
+done
 
 # --- report -----------------------------------------------------------------
 
 echo
-echo "== ratios (shadowbox / floor; medians of the runs above)"
+echo "== ratios, shadowbox / floor (times: medians over the rounds)"
 awk '
-  function ms(s) { return sprintf("%8.3f ms", s * 1000) }
-  BEGIN { printf "%-40s %12s %12s %7s  %s\n", "case", "shadowbox", "floor", "ratio", "target" }
-  $1 == "typical" { printf "%-40s %12s %12s %7.2f  <= 1.5  %s\n",
-    "typical, 20 records vs copy_floor", ms($2), ms($3), $2 / $3, ($2 / $3 <= 1.5 ? "met" : "MISSED") }
-  $1 == "mixed" { printf "%-40s %12s %12s %7.2f  <= 2    %s\n",
-    "50000 mixed records vs 3 x cp", ms($2), ms($3), $2 / $3, ($2 / $3 <= 2 ? "met" : "MISSED") }
-  $1 == "comments" { printf "%-40s %12s %12s %7.2f  <= 2    %s\n",
-    "50000 comment lines vs 3 x cp", ms($2), ms($3), $2 / $3, ($2 / $3 <= 2 ? "met" : "MISSED") }
-  $1 == "memory-mixed" { printf "%-40s %9d KiB %9d KiB %7.2f  <= 1.1  %s\n",
-    "peak memory, 50000 mixed vs 20 lines", $2, $3, $2 / $3, ($2 / $3 <= 1.1 ? "met" : "MISSED") }
-  $1 == "memory-comments" { printf "%-40s %9d KiB %9d KiB %7.2f  <= 1.1  %s\n",
-    "peak memory, 50000 vs 20 comment lines", $2, $3, $2 / $3, ($2 / $3 <= 1.1 ? "met" : "MISSED") }
+  function ms(s) { return sprintf("%.3f ms", s * 1000) }
+  function kib(k) { return sprintf("%d KiB", k) }
+  function row(label, a, b, ratio, target) {
+    printf "%-40s %12s %12s %6.2f  <= %-4s %s\n", label, a, b, ratio, target,
+      ratio <= target ? "met" : "MISSED"
+  }
+  BEGIN { printf "%-40s %12s %12s %6s  %s\n", "case", "shadowbox", "floor", "ratio", "target" }
+  $1 == "typical" { row("typical, 20 records vs copy_floor", ms($2), ms($3), $4, 1.5) }
+  $1 == "mixed" { row("50000 mixed records vs 3 x cp", ms($2), ms($3), $4, 2) }
+  $1 == "comments" { row("50000 comment lines vs 3 x cp", ms($2), ms($3), $4, 2) }
+  $1 == "memory-mixed" { row("peak memory, 50000 vs 20 mixed lines", kib($2), kib($3), $2 / $3, 1.1) }
+  $1 == "memory-comments" { row("peak memory, 50000 vs 20 comments", kib($2), kib($3), $2 / $3, 1.1) }
 ' "$results"
 
 if [ "${MICRO:-1}" != 0 ] && [ -x "$build/bench/shadowbox_bench" ]; then
