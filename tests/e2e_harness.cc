@@ -86,6 +86,10 @@ bool TargetIsWindows() {
   return target && strcmp(target, "windows") == 0;
 }
 
+std::string StoredExchangeName(const std::string& host_spelling) {
+  return TargetIsWindows() ? "VXK_TEMP.TXT" : host_spelling;
+}
+
 std::string Crlf(const std::string& text) {
   std::string out;
   for (char c : text) {

@@ -38,6 +38,11 @@ RunResult RunOn(const std::string& exchange, const std::vector<std::string>& arg
 
 bool TargetIsWindows();
 
+// The name the exchange file is stored under after a run that took it over:
+// the host's own spelling where the file system tells cases apart, the
+// upper-case name of the take-over on the host's platform.
+std::string StoredExchangeName(const std::string& host_spelling = "vxk_temp.txt");
+
 // The text with every LF turned into CR LF: how the tool writes its lines.
 std::string Crlf(const std::string& text);
 

@@ -22,7 +22,6 @@ std::string Input() {
   return text;
 }
 
-std::string StoredHostName() { return TargetIsWindows() ? "VXK_TEMP.TXT" : kHost; }
 
 // The host's file after a run: under its own spelling, or on the host's
 // platform under the upper-case one when the take-over went through.
@@ -35,7 +34,7 @@ std::string HostFile(const RunResult& r) {
 std::string ResultOf(const std::string& input, const std::vector<std::string>& args) {
   RunResult r = RunOn(input, args);
   EXPECT_EQ(r.status, 0);
-  return r.files[StoredHostName()];
+  return r.files[StoredExchangeName(kHost)];
 }
 
 RunResult RunWithFileSizeLimit(const std::string& input, const std::vector<std::string>& args,
@@ -65,18 +64,18 @@ TEST(FaultsEndToEnd, ADiskThatFillsUpNeverCostsTheHostItsInput) {
     RunResult r = RunWithFileSizeLimit(input, {"/f3"}, c.limit);
     EXPECT_EQ(r.status, 1) << c.where;
     EXPECT_EQ(r.err, "Cannot write file: VXK_TEMP.$$$ \n") << c.where;
-    EXPECT_EQ(r.files[StoredHostName()], input) << c.where;
+    EXPECT_EQ(r.files[StoredExchangeName(kHost)], input) << c.where;
   }
   // The hand-over itself writes nothing: room for exactly the result is enough.
   RunResult exact = RunWithFileSizeLimit(input, {"/f3"}, static_cast<long>(result.size()));
   EXPECT_EQ(exact.status, 0);
   EXPECT_EQ(exact.err, "");
-  EXPECT_EQ(exact.files[StoredHostName()], result);
+  EXPECT_EQ(exact.files[StoredExchangeName(kHost)], result);
   EXPECT_EQ(exact.files.size(), 1u);
   // A test run that cannot write its result keeps the input as well.
   RunResult test_run = RunWithFileSizeLimit(input, {"/f3", "/t1"}, static_cast<long>(input.size()));
   EXPECT_EQ(test_run.status, 1);
-  EXPECT_EQ(test_run.files[StoredHostName()], input);
+  EXPECT_EQ(test_run.files[StoredExchangeName(kHost)], input);
 }
 
 TEST(FaultsEndToEnd, ADirectoryOnATakeOverNameLeavesTheRunOnTheHostsName) {
@@ -132,7 +131,7 @@ TEST(FaultsEndToEnd, AnExchangeFileThatIsADirectoryIsReportedAndLeftAlone) {
   RunResult r = e2e::Run(dir, {});
   EXPECT_EQ(r.status, 255);  // exit status -1
   EXPECT_EQ(r.err, "Cannot open file: VXK_TEMP.TXT \n");
-  EXPECT_EQ(r.files[StoredHostName()], "<directory>");
+  EXPECT_EQ(r.files[StoredExchangeName(kHost)], "<directory>");
   EXPECT_EQ(r.files.size(), 1u) << "no work file, nothing under a transit name";
 }
 

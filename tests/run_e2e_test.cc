@@ -17,13 +17,6 @@ const char kSample[] =
     "lt2\n"
     "hn 10 20 110 70\n";
 
-// The name the exchange file is stored under after a run: the host's own
-// spelling where the file system tells cases apart; the upper-case name of
-// the take-over on the host's platform.
-std::string StoredExchangeName(const std::string& host_spelling) {
-  return TargetIsWindows() ? "VXK_TEMP.TXT" : host_spelling;
-}
-
 std::string Lines(int count, const std::string& line) {
   std::string text;
   for (int i = 0; i < count; ++i) text += line;
@@ -34,7 +27,7 @@ std::string Lines(int count, const std::string& line) {
 std::string ResultOf(const std::string& exchange, const std::vector<std::string>& args) {
   RunResult r = RunOn(exchange, args);
   EXPECT_EQ(r.status, 0);
-  return r.files[StoredExchangeName("vxk_temp.txt")];
+  return r.files[StoredExchangeName()];
 }
 
 int CountLines(const std::string& text) {
@@ -49,7 +42,7 @@ TEST(RunEndToEnd, NormalRunReplacesTheExchangeFileWithTheResult) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
   ASSERT_EQ(r.files.size(), 1u) << "the work file is gone, no transit name is left";
-  const std::string& result = r.files[StoredExchangeName("vxk_temp.txt")];
+  const std::string& result = r.files[StoredExchangeName()];
   EXPECT_EQ(result.substr(0, 21), "# drawn by the host\r\n");
   EXPECT_NE(result.find("lt1 \r\nlc3 \r\n"), std::string::npos) << "the frame's prelude";
   const std::string restore = "lg14\r\nly14\r\nlt2\r\nlc5\r\n";
@@ -64,7 +57,7 @@ TEST(RunEndToEnd, TestLevelsKeepTheInputAndLeaveTheResultInTheWorkFile) {
     RunResult r = RunOn(kSample, {level});
     EXPECT_EQ(r.status, 0) << level;
     ASSERT_EQ(r.files.size(), 2u) << level;
-    EXPECT_EQ(r.files[StoredExchangeName("vxk_temp.txt")], kSample) << level;
+    EXPECT_EQ(r.files[StoredExchangeName()], kSample) << level;
     const std::string& work = r.files["VXK_TEMP.$$$"];
     EXPECT_EQ(work.substr(0, 21), "# drawn by the host\r\n") << level;
     EXPECT_NE(work, normal) << level << " writes traces or markers";
@@ -106,7 +99,7 @@ TEST(RunEndToEnd, OptionWordsAsTheHostPassesThem) {
     RunResult r = RunOn(kSample, c.words);
     EXPECT_EQ(r.status, 0) << c.words[0];
     EXPECT_EQ(r.err, c.err) << c.words[0];
-    EXPECT_EQ(r.files[StoredExchangeName("vxk_temp.txt")], ResultOf(kSample, c.same_as))
+    EXPECT_EQ(r.files[StoredExchangeName()], ResultOf(kSample, c.same_as))
         << c.words[0];
   }
 }
@@ -126,7 +119,7 @@ TEST(RunEndToEnd, AWorkFileThatCannotBeCreatedLeavesTheInput) {
   RunResult r = e2e::Run(dir, {});
   EXPECT_EQ(r.status, 255);
   EXPECT_EQ(r.err, "Cannot open file: VXK_TEMP.$$$ \n");
-  EXPECT_EQ(r.files[StoredExchangeName("vxk_temp.txt")], kSample);
+  EXPECT_EQ(r.files[StoredExchangeName()], kSample);
   EXPECT_EQ(r.files["VXK_TEMP.$$$"], "<directory>");
   EXPECT_EQ(r.files.size(), 2u);
 }
@@ -141,7 +134,7 @@ TEST(RunEndToEnd, FiftyThousandLinesPassAndOneMoreIsRefused) {
   RunResult over = RunOn(too_long, {});
   EXPECT_EQ(over.status, 1);
   EXPECT_EQ(over.err, "");
-  EXPECT_EQ(over.files[StoredExchangeName("vxk_temp.txt")], too_long);
+  EXPECT_EQ(over.files[StoredExchangeName()], too_long);
   EXPECT_EQ(over.files["VXK_TEMP.$$$"],
             "he  \x97\x76\x91\x66\x90\x94\x83\x49\x81\x5b\x83\x6f\x81\x5b    MAX=50000\r\n");
 }
@@ -153,7 +146,7 @@ TEST(RunEndToEnd, ALineLongerThan254CharactersCountsAsTwo) {
   const std::string refused = Lines(49999, "lc1\n") + long_line;
   RunResult over = RunOn(refused, {});
   EXPECT_EQ(over.status, 1);
-  EXPECT_EQ(over.files[StoredExchangeName("vxk_temp.txt")], refused);
+  EXPECT_EQ(over.files[StoredExchangeName()], refused);
   // Exactly 254 characters: the newline is read alone and counts too.
   RunResult exact = RunOn(Lines(49999, "lc1\n") + std::string(254, 'x') + "\n", {});
   EXPECT_EQ(exact.status, 1);
@@ -163,7 +156,7 @@ TEST(RunEndToEnd, AResultLongerThanTheLineCapArrivesWhole) {
   const std::string comments = Lines(50000, "# a comment the host wants back\n");
   RunResult r = RunOn(comments, {});
   EXPECT_EQ(r.status, 0);
-  const std::string& result = r.files[StoredExchangeName("vxk_temp.txt")];
+  const std::string& result = r.files[StoredExchangeName()];
   EXPECT_EQ(result.substr(0, Crlf(comments).size()), Crlf(comments));
   EXPECT_GT(CountLines(result), 50001);
   const std::string restore_end = "lt20\r\nlc20\r\n";
@@ -181,7 +174,7 @@ TEST(RunEndToEnd, LfAndCrLfLineEndsGiveTheSameResultInCrLf) {
   }
   // At a test level the input stays exactly as the host wrote it.
   RunResult kept = RunOn(crlf_input, {"/t1"});
-  EXPECT_EQ(kept.files[StoredExchangeName("vxk_temp.txt")], crlf_input);
+  EXPECT_EQ(kept.files[StoredExchangeName()], crlf_input);
 }
 
 TEST(RunEndToEnd, TheExchangeFileEndsUnderTheSpellingTheHostGaveIt) {
@@ -191,7 +184,7 @@ TEST(RunEndToEnd, TheExchangeFileEndsUnderTheSpellingTheHostGaveIt) {
       dir.Write(spelling, kSample);
       RunResult r = e2e::Run(dir, {level});
       EXPECT_EQ(r.status, 0) << spelling << level;
-      const std::string stored = TargetIsWindows() ? "VXK_TEMP.TXT" : spelling;
+      const std::string stored = StoredExchangeName(spelling);
       ASSERT_EQ(r.files.count(stored), 1u) << spelling << level;
       EXPECT_EQ(r.files.size(), level[2] == '0' ? 1u : 2u) << "no second copy in another case";
       if (level[2] == '0') {
