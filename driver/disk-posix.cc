@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "driver/disk.h"
 
@@ -38,6 +39,44 @@ bool IsDirectory(FILE* f) {
   return fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The entry under which a name is stored: of the entries that match it without
+// regard to letter case, the exact spelling, or else the first in strcmp
+// order; the name itself when none matches.
+class StoredSpelling {
+ public:
+  explicit StoredSpelling(const char* name) : name_(name) {}
+
+  void See(const char* entry) {
+    if (exact_ || strcasecmp(entry, name_) != 0) return;
+    exact_ = strcmp(entry, name_) == 0;  // the exact spelling wins over every other
+    if (exact_ || found_.empty() || strcmp(entry, found_.c_str()) < 0) found_ = entry;
+  }
+  std::string Name() const { return found_.empty() ? std::string(name_) : found_; }
+
+ private:
+  const char* name_;
+  std::string found_;
+  bool exact_ = false;
+};
+
+// Looks up all `count` names in one pass over the current directory: reading
+// the directory is among the dearest steps of a typical run.
+void LookUp(StoredSpelling* names, size_t count) {
+  DIR* dir = opendir(".");
+  if (!dir) return;
+  while (const dirent* entry = readdir(dir)) {
+    for (size_t i = 0; i < count; ++i) names[i].See(entry->d_name);
+  }
+  closedir(dir);
+}
+
+// The stored names of `from` and `to`, from one pass over the directory.
+std::pair<std::string, std::string> StoredNames(const char* from, const char* to) {
+  StoredSpelling names[] = {StoredSpelling(from), StoredSpelling(to)};
+  LookUp(names, 2);
+  return {names[0].Name(), names[1].Name()};
+}
+
 class PosixDisk : public StdioDisk {
  public:
   FILE* Open(const char* name, bool for_writing) override {
@@ -51,8 +90,7 @@ class PosixDisk : public StdioDisk {
   }
 
   bool Rename(const char* from, const char* to) override {
-    std::string stored_from = StoredName(from);
-    std::string stored_to = StoredName(to);
+    const auto [stored_from, stored_to] = StoredNames(from, to);
     if (strcasecmp(stored_from.c_str(), to) == 0) {
       // Only the letter case changes: the same entry under a new spelling.
       return stored_from == to || rename(stored_from.c_str(), to) == 0;
@@ -65,25 +103,16 @@ class PosixDisk : public StdioDisk {
   }
 
   bool Replace(const char* from, const char* to) override {
-    return rename(StoredName(from).c_str(), StoredName(to).c_str()) == 0;
+    const auto [stored_from, stored_to] = StoredNames(from, to);
+    return rename(stored_from.c_str(), stored_to.c_str()) == 0;
   }
 
   bool Remove(const char* name) override { return remove(StoredName(name).c_str()) == 0; }
 
   std::string StoredName(const char* name) override {
-    DIR* dir = opendir(".");
-    if (!dir) return name;
-    std::string found;
-    while (const dirent* entry = readdir(dir)) {
-      if (strcasecmp(entry->d_name, name) != 0) continue;
-      if (strcmp(entry->d_name, name) == 0) {  // the exact spelling wins
-        found = name;
-        break;
-      }
-      if (found.empty() || strcmp(entry->d_name, found.c_str()) < 0) found = entry->d_name;
-    }
-    closedir(dir);
-    return found.empty() ? std::string(name) : found;
+    StoredSpelling spelling(name);
+    LookUp(&spelling, 1);
+    return spelling.Name();
   }
 
   bool IgnoresCase() const override { return false; }
