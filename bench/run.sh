@@ -19,16 +19,16 @@
 # Afterwards the micro-benchmarks of the scan and the emitters run, when
 # Google Benchmark is installed.
 #
-# Environment: SMALL_RUNS (default 600) and LARGE_RUNS (default 60) set the
-# number of timed runs of each command, split into ROUNDS (default 3); MICRO=0
+# Environment: SMALL_RUNS (default 900) and LARGE_RUNS (default 90) set the
+# number of timed runs of each command, split into ROUNDS (default 9); MICRO=0
 # skips the micro-benchmarks.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build="$repo/build/bench"
-small_runs=${SMALL_RUNS:-600}
-large_runs=${LARGE_RUNS:-60}
-rounds=${ROUNDS:-3}
+small_runs=${SMALL_RUNS:-900}
+large_runs=${LARGE_RUNS:-90}
+rounds=${ROUNDS:-9}
 
 for tool in cmake ninja cc hyperfine /usr/bin/time awk; do
   command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 1; }
