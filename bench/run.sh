@@ -6,7 +6,7 @@
 # Builds the release binary (preset "bench": the "release" preset, statically
 # linked, without tests, in build/bench) and the copy floor beside it,
 # generates the inputs in a scratch directory, and times every case side by
-# side with its floor in one hyperfine run, printing the ratio of the medians:
+# side with its floor in rounds of hyperfine runs, printing the median ratio:
 #   - a typical exchange file (20 records) against copy_floor, a statically
 #     linked C program that only opens, copies and renames a file of that size;
 #   - 50000 lines of mixed records, and 50000 comment lines (all echoed),
