@@ -52,12 +52,20 @@ class StoredSpelling {
     if (exact_ || found_.empty() || strcmp(entry, found_.c_str()) < 0) found_ = entry;
   }
   std::string Name() const { return found_.empty() ? std::string(name_) : found_; }
+  bool Found() const { return !found_.empty(); }
 
  private:
   const char* name_;
   std::string found_;
   bool exact_ = false;
 };
+
+// True when an entry of exactly this spelling exists: then it is the stored
+// name, and the directory need not be read.
+bool ExistsExactly(const char* name) {
+  struct stat st;
+  return lstat(name, &st) == 0;
+}
 
 // Looks up all `count` names in one pass over the current directory: reading
 // the directory is among the dearest steps of a typical run.
@@ -72,6 +80,7 @@ void LookUp(StoredSpelling* names, size_t count) {
 
 // The stored names of `from` and `to`, from one pass over the directory.
 std::pair<std::string, std::string> StoredNames(const char* from, const char* to) {
+  if (ExistsExactly(from) && ExistsExactly(to)) return {from, to};
   StoredSpelling names[] = {StoredSpelling(from), StoredSpelling(to)};
   LookUp(names, 2);
   return {names[0].Name(), names[1].Name()};
@@ -81,7 +90,7 @@ class PosixDisk : public StdioDisk {
  public:
   FILE* Open(const char* name, bool for_writing) override {
     FILE* f = fopen(StoredName(name).c_str(), for_writing ? "wb" : "rb");
-    if (f && IsDirectory(f)) {  // a directory opens for reading here, but is no file
+    if (f && !for_writing && IsDirectory(f)) {  // a directory opens for reading, but is no file
       fclose(f);
       errno = EISDIR;
       return nullptr;
@@ -90,12 +99,14 @@ class PosixDisk : public StdioDisk {
   }
 
   bool Rename(const char* from, const char* to) override {
-    const auto [stored_from, stored_to] = StoredNames(from, to);
+    const std::string stored_from = StoredName(from);
     if (strcasecmp(stored_from.c_str(), to) == 0) {
       // Only the letter case changes: the same entry under a new spelling.
-      return stored_from == to || rename(stored_from.c_str(), to) == 0;
+      return stored_from == to || RenameNoReplace(stored_from.c_str(), to);
     }
-    if (stored_to != to || access(to, F_OK) == 0) {
+    StoredSpelling target(to);
+    LookUp(&target, 1);
+    if (target.Found()) {  // `to` is taken, in this spelling or another
       errno = EEXIST;
       return false;
     }
@@ -110,6 +121,7 @@ class PosixDisk : public StdioDisk {
   bool Remove(const char* name) override { return remove(StoredName(name).c_str()) == 0; }
 
   std::string StoredName(const char* name) override {
+    if (ExistsExactly(name)) return name;
     StoredSpelling spelling(name);
     LookUp(&spelling, 1);
     return spelling.Name();
