@@ -2,7 +2,6 @@
 // smallest box, and the frame on the picked points when no box was set up.
 #include "frame/frame.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,15 +15,6 @@ namespace sb {
 namespace {
 
 using Records_t = std::vector<std::string>;
-
-std::string Format(const char* format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
 
 std::string Seg(double x1, double y1, double x2, double y2) {
   return Format(" %.12f %.12f %.12f %.12f ", x1, y1, x2, y2);

@@ -3,7 +3,6 @@
 // from the box corners and the settings, not taken from the stage.
 #include "shadow/shadow.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,15 +21,6 @@ const char* const kGrey[16] = {"f8f8f8", "eeeeee", "dddddd", "cccccc", "bbbbbb",
                                "333333", "222222", "111111", "000000"};
 
 std::string Colour(int grey) { return std::string("lc10 #") + kGrey[grey]; }
-
-std::string Format(const char* format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
 
 std::string Repeat(const std::string& s, int n) {
   std::string all;

@@ -1,5 +1,7 @@
 #include "tests/test_support.h"
 
+#include <cstdarg>
+
 #include "driver/run.h"
 #include "driver/streams.h"
 
@@ -27,6 +29,15 @@ std::string ScratchFile::Text() const {
   size_t n;
   while ((n = fread(buf, 1, sizeof buf, file_)) > 0) text.append(buf, n);
   fseek(file_, here, SEEK_SET);
+  return text;
+}
+
+std::string Format(const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
   return text;
 }
 

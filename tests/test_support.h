@@ -26,6 +26,9 @@ class ScratchFile {
   FILE* file_;
 };
 
+// printf into a string, for building the expected text of a record.
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // The lines of a text whose lines end in CR LF (or LF), without their ends.
 std::vector<std::string> Lines(const std::string& text);
 
