@@ -31,14 +31,14 @@ TEST_F(OptionTest, EachWordChangesItsSettingAsTheTableSays) {
   const OptionCase cases[] = {
       {{"/C2"}, &RunSettings::iGRAY, 2},
       {{"-c2"}, &RunSettings::iGRAY, 2},
-      {{"-c"}, &RunSettings::iGRAY, 3},     // no argument: no change
-      {{"-cx"}, &RunSettings::iGRAY, 0},    // no digits read as 0, which is in range
-      {{"-c6"}, &RunSettings::iGRAY, 3},    // out of range: no change
+      {{"-c"}, &RunSettings::iGRAY, 3},   // no argument: no change
+      {{"-cx"}, &RunSettings::iGRAY, 0},  // no digits read as 0, which is in range
+      {{"-c6"}, &RunSettings::iGRAY, 3},  // out of range: no change
       {{"-c-1"}, &RunSettings::iGRAY, 3},
       {{"-c3.7"}, &RunSettings::iGRAY, 3},
-      {{"-c 4"}, &RunSettings::iGRAY, 4},   // leading white space is skipped
+      {{"-c 4"}, &RunSettings::iGRAY, 4},        // leading white space is skipped
       {{"-c1", "/c5"}, &RunSettings::iGRAY, 5},  // a later word overrides
-      {{"-bx"}, &RunSettings::iBOKE, 3},    // 0 is outside 1..6
+      {{"-bx"}, &RunSettings::iBOKE, 3},         // 0 is outside 1..6
       {{"-b6"}, &RunSettings::iBOKE, 6},
       {{"-b0"}, &RunSettings::iBOKE, 3},
       {{"-d1"}, &RunSettings::iBACK, 1},

@@ -10,10 +10,10 @@
 namespace sb {
 
 struct RunStreams {
-  FILE* fp = nullptr;       // input: the exchange file
-  FILE* fpw = nullptr;      // output: the work file
-  FILE* out = stdout;       // traces
-  FILE* err = stderr;       // failure messages
+  FILE* fp = nullptr;   // input: the exchange file
+  FILE* fpw = nullptr;  // output: the work file
+  FILE* out = stdout;   // traces
+  FILE* err = stderr;   // failure messages
   Disk* disk = &RealDisk();
   bool fpw_failed = false;  // a write to fpw did not go through
   bool fp_failed = false;   // a read of fp failed before its end

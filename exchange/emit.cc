@@ -40,8 +40,8 @@ int VWriteRecord(const char* format, va_list args) {
 }
 
 // The three sector records differ only in their tag.
-int WriteSector(const char* tag, double cx, double cy, double r, double f4, double f5,
-                double start, double extent, double f8) {
+int WriteSector(const char* tag, double cx, double cy, double r, double f4, double f5, double start,
+                double extent, double f8) {
   return WriteRecord("%s %.10f %.10f %.10f %.10f %.10f %.10f %.10f %.2f\n", tag, cx, cy, r, f4, f5,
                      start, extent, f8);
 }
@@ -91,14 +91,13 @@ int SL3out(double x1, double y1, double x2, double y2, double x3, double y3) {
   return WriteRecord("sl %.12f %.12f %.12f %.12f %.12f %.12f\n", x1, y1, x2, y2, x3, y3);
 }
 
-int SL4out(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
-           double y4) {
+int SL4out(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4) {
   if (settings.isTest == 1) {  // short figures make the test-level-1 output readable
-    return WriteRecord("sl %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f\n", x1, y1, x2, y2, x3, y3,
-                       x4, y4);
+    return WriteRecord("sl %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f\n", x1, y1, x2, y2, x3, y3, x4,
+                       y4);
   }
-  return WriteRecord("sl %.12f %.12f %.12f %.12f %.12f %.12f %.12f %.12f\n", x1, y1, x2, y2, x3,
-                     y3, x4, y4);
+  return WriteRecord("sl %.12f %.12f %.12f %.12f %.12f %.12f %.12f %.12f\n", x1, y1, x2, y2, x3, y3,
+                     x4, y4);
 }
 
 int SCout(double cx, double cy, double r, double f4, double f5, double start, double extent,
@@ -139,8 +138,8 @@ int Kci(double cx, double cy, double r) {
 }
 
 int Kdci(double cx, double cy, double r, double start, double end, double f6, double f7) {
-  return WriteRecord("ci %.12f %.12f %.12f %.12f %.12f %.12f %.12f \n", cx, cy, r, start, end,
-                     f6, f7);
+  return WriteRecord("ci %.12f %.12f %.12f %.12f %.12f %.12f %.12f \n", cx, cy, r, start, end, f6,
+                     f7);
 }
 
 double LengSen(double x1, double y1, double x2, double y2) {

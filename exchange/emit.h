@@ -30,8 +30,7 @@ int SRGBout(int red, int green, int blue);
 // Filled polygons of two, three and four points.
 int SL2out(double x1, double y1, double x2, double y2);
 int SL3out(double x1, double y1, double x2, double y2, double x3, double y3);
-int SL4out(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
-           double y4);
+int SL4out(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
 // Filled sectors: centre, radius, two fixed fields, start angle and extent in
 // radians, and an eighth field.
 int SCout(double cx, double cy, double r, double f4, double f5, double start, double extent,

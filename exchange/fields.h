@@ -9,8 +9,8 @@
 namespace sb {
 
 struct FieldReader {
-  const char* p;    // the rest of the record, zero-terminated
-  bool ok = true;   // false once a field failed to convert
+  const char* p;   // the rest of the record, zero-terminated
+  bool ok = true;  // false once a field failed to convert
 };
 
 // Each reader skips white space first (as every numeric or "%s" conversion

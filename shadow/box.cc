@@ -13,8 +13,8 @@ void TracePickedPoints() {
   for (int k = 0; k <= HPmax; ++k) {
     Trace("#     PX[%d]=%.1f PY[%d]=%.1f \n", k, scan.PX[k], k, scan.PY[k]);
   }
-  Trace("#     PNX1[%.1f] PNY1[%.1f]   PNX2[%.1f] PNY2[%.1f] \n", scan.PNX1, scan.PNY1,
-        scan.PNX2, scan.PNY2);
+  Trace("#     PNX1[%.1f] PNY1[%.1f]   PNX2[%.1f] PNY2[%.1f] \n", scan.PNX1, scan.PNY1, scan.PNX2,
+        scan.PNY2);
   const char* options = "#     COMMAND-Option /c(%d)  /d(%d) /f(%d) /b(%d)\n";
   Trace(options, settings.iGRAY, settings.iBACK, settings.iDECO, settings.iBOKE);
   WriteRecord(options, settings.iGRAY, settings.iBACK, settings.iDECO, settings.iBOKE);

@@ -8,7 +8,7 @@ namespace sb {
 // themselves are left in scan.PX[1], scan.PY[1] (lower left) and scan.PX[2],
 // scan.PY[2] (upper right) for the frame.
 struct Box {
-  int iNOSHADOW = 0;  // 1 when the range was enlarged to the minimum size
+  int iNOSHADOW = 0;           // 1 when the range was enlarged to the minimum size
   double shadow_x = 0.0;       // thickness of both shadow strips
   double offset_x = 0.0;       // gap between the box and the strips
   double shadow_left = 0.0;    // left end of the bottom strip

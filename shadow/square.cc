@@ -10,10 +10,10 @@ namespace {
 void SolidSquareShadow() {
   const Box& b = box;
   S16RGBout(inGRAY[settings.iGRAY]);
-  SL4out(b.shadow_left, b.inner_y, b.shadow_left, b.shadow_bottom, b.shadow_right,
-         b.shadow_bottom, b.shadow_right, b.inner_y);
-  SL4out(b.inner_x, b.shadow_top, b.inner_x, b.inner_y, b.shadow_right, b.inner_y,
-         b.shadow_right, b.shadow_top);
+  SL4out(b.shadow_left, b.inner_y, b.shadow_left, b.shadow_bottom, b.shadow_right, b.shadow_bottom,
+         b.shadow_right, b.inner_y);
+  SL4out(b.inner_x, b.shadow_top, b.inner_x, b.inner_y, b.shadow_right, b.inner_y, b.shadow_right,
+         b.shadow_top);
 }
 
 }  // namespace
@@ -44,16 +44,16 @@ int SquareShadow() {
     S16RGBout(inGRAY[i]);
     SL4out(b.shadow_left + inset, b.inner_y, b.shadow_left + inset, b.shadow_bottom + inset,
            b.shadow_right - inset, b.shadow_bottom + inset, b.shadow_right - inset, b.inner_y);
-    SL4out(b.inner_x, b.shadow_top - inset, b.inner_x, b.inner_y, b.shadow_right - inset,
-           b.inner_y, b.shadow_right - inset, b.shadow_top - inset);
+    SL4out(b.inner_x, b.shadow_top - inset, b.inner_x, b.inner_y, b.shadow_right - inset, b.inner_y,
+           b.shadow_right - inset, b.shadow_top - inset);
     if (settings.isTest == 1) {
       WriteRecord("h#  i=%d iGRAY=%d bx=%.2f ax=%.2f ay=%.2f\n", i, settings.iGRAY, bx, ax, ay);
     }
   }
   if (settings.isTest > 0) {
     Trace("#    iGRAY(%d)  Box-over-check(ax=%.1f ay=%.1f)\n", settings.iGRAY, ax, ay);
-    WriteRecord("#    iGRAY(%d)  Box-over-check(ax=%.1f ay=%.1f i(%d))\n", settings.iGRAY, ax,
-                ay, i);
+    WriteRecord("#    iGRAY(%d)  Box-over-check(ax=%.1f ay=%.1f i(%d))\n", settings.iGRAY, ax, ay,
+                i);
   }
   return 0;
 }

@@ -17,9 +17,9 @@
 namespace sb::e2e {
 
 struct RunResult {
-  int status = 0;          // exit status as the shell sees it (-1 reads as 255)
-  std::string out;         // standard output, CR LF turned into LF
-  std::string err;         // standard error, likewise
+  int status = 0;                            // exit status as the shell sees it (-1 reads as 255)
+  std::string out;                           // standard output, CR LF turned into LF
+  std::string err;                           // standard error, likewise
   std::map<std::string, std::string> files;  // every file left in the directory
 };
 

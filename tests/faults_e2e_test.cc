@@ -22,7 +22,6 @@ std::string Input() {
   return text;
 }
 
-
 // The host's file after a run: under its own spelling, or on the host's
 // platform under the upper-case one when the take-over went through.
 std::string HostFile(const RunResult& r) {
