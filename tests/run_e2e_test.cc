@@ -99,8 +99,7 @@ TEST(RunEndToEnd, OptionWordsAsTheHostPassesThem) {
     RunResult r = RunOn(kSample, c.words);
     EXPECT_EQ(r.status, 0) << c.words[0];
     EXPECT_EQ(r.err, c.err) << c.words[0];
-    EXPECT_EQ(r.files[StoredExchangeName()], ResultOf(kSample, c.same_as))
-        << c.words[0];
+    EXPECT_EQ(r.files[StoredExchangeName()], ResultOf(kSample, c.same_as)) << c.words[0];
   }
 }
 
