@@ -8,8 +8,6 @@
 namespace sb {
 namespace {
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Stores `n` when it lies within [low, high]; otherwise the setting stays.
 void SetInRange(int& setting, int n, int low, int high) {
   if (n >= low && n <= high) setting = n;

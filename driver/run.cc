@@ -6,6 +6,7 @@
 #include "driver/settings.h"
 #include "driver/streams.h"
 #include "exchange/emit.h"
+#include "exchange/fields.h"
 #include "exchange/scan.h"
 #include "exchange/textfile.h"
 #include "frame/frame.h"
@@ -29,8 +30,6 @@ constexpr int kExitFailure = 1;
 constexpr int kExitCopyFailure = -1;
 
 void Report(const char* what, const char* name) { fprintf(streams.err, "%s%s \n", what, name); }
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
