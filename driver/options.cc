@@ -1,8 +1,5 @@
 #include "driver/options.h"
 
-#include "driver/settings.h"
-#include "driver/streams.h"
-#include "exchange/emit.h"
 #include "exchange/fields.h"
 
 namespace sb {
@@ -15,8 +12,7 @@ void SetInRange(int& setting, int n, int low, int high) {
 
 }  // namespace
 
-int opt(const char* word) {
-  RunSettings& s = settings;
+void opt(const char* word, RunSettings& s, Console& console) {
   const char letter = AsciiLower(word[1]);
   const char* arg = letter == '\0' ? word + 1 : word + 2;
   const bool has_arg = *arg != '\0';
@@ -68,14 +64,21 @@ int opt(const char* word) {
       if (has_arg) s.iMOJI_w = n > 30 ? 30 : n;
       break;
     default:
-      fprintf(streams.err, "\n illegal Option.\n");
+      console.Message("\n illegal Option.\n");
       break;
   }
-  if (s.isTest > 2) {
-    Trace("# --- command line option ---------------\n");
-    Trace("# --- wSCLR=(%d)\n", s.wSCLR);
+  if (DiagnosticsFor(s.isTest).trace_options) {
+    console.Trace("# --- command line option ---------------\n");
+    console.Trace("# --- wSCLR=(%d)\n", s.wSCLR);
   }
-  return 0;
+}
+
+RunSettings ReadOptionWords(const std::vector<std::string>& words, Console& console) {
+  RunSettings settings;
+  for (const std::string& word : words) {
+    if (word[0] == '-' || word[0] == '/') opt(word.c_str(), settings, console);
+  }
+  return settings;
 }
 
 }  // namespace sb

@@ -2,34 +2,23 @@
 
 #include <string>
 
+#include "driver/messages.h"
 #include "driver/options.h"
-#include "driver/settings.h"
-#include "driver/streams.h"
 #include "exchange/emit.h"
 #include "exchange/fields.h"
 #include "exchange/scan.h"
-#include "exchange/textfile.h"
 #include "frame/frame.h"
 #include "shadow/shadow.h"
 
 namespace sb {
 namespace {
 
-// Messages of the run, written byte for byte; the Japanese texts are code
-// page 932. The over-limit line says that the element count is over its
-// maximum; the enlarged-box message says that the frame was made larger than
-// the range given, and that a larger range would have been better.
-constexpr const char* kOverLimitLine =
-    "he  \x97\x76\x91\x66\x90\x94\x83\x49\x81\x5b\x83\x6f\x81\x5b    MAX=%u\n";
-constexpr const char* kEnlargedBoxMessage =
-    "h# \x8e\x77\x92\xe8\x82\xcc\x98\x67\x82\xe6\x82\xe8\x91\xe5\x82\xab\x82\xad\x82\xb5\x82\xdc"
-    "\x82\xb5\x82\xbd\x81\x42\x82\xe0\x82\xc1\x82\xc6\x91\xe5\x82\xab\x82\xc8\x98\x67\x82\xc8"
-    "\x82\xe7\x82\xa2\x82\xa2\x82\xcc\x82\xbe\x82\xaf\x82\xc7\x81\x42\x81\x42\x81\x42\n";
-
 constexpr int kExitFailure = 1;
 constexpr int kExitCopyFailure = -1;
 
-void Report(const char* what, const char* name) { fprintf(streams.err, "%s%s \n", what, name); }
+void Report(Console& console, const char* what, const char* name) {
+  console.Message("%s%s \n", what, name);
+}
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -43,8 +32,7 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
 // transit names. Returns the name it is stored under afterwards. A rename
 // never replaces a file, so a name already taken stops the take-over, and a
 // file already moved to a transit name is moved back to the host's name.
-std::string TakeOverExchangeFile(const std::string& host) {
-  Disk& disk = *streams.disk;
+std::string TakeOverExchangeFile(Disk& disk, const std::string& host) {
   // Where the file system tells letter cases apart, another entry may already
   // answer to the upper-case name (a directory, or a file left by an
   // interrupted run). The last rename would fail, and so would the way back,
@@ -64,8 +52,7 @@ std::string TakeOverExchangeFile(const std::string& host) {
 // Gives the exchange file back a name under which the host finds it: its own
 // spelling where the file system tells letter cases apart, and in any case no
 // transit name. Returns false when that rename failed.
-bool GiveBackHostName(std::string& exchange, const std::string& host) {
-  Disk& disk = *streams.disk;
+bool GiveBackHostName(Disk& disk, std::string& exchange, const std::string& host) {
   if (exchange == host) return true;
   if (disk.IgnoresCase() && SameNameIgnoringCase(exchange, host)) return true;
   if (!disk.Rename(exchange.c_str(), host.c_str())) return false;
@@ -73,19 +60,20 @@ bool GiveBackHostName(std::string& exchange, const std::string& host) {
   return true;
 }
 
-int ReportCopyFailure(CopyOutcome outcome) {
+int ReportCopyFailure(Disk& disk, Console& console, CopyOutcome outcome, bool host_file_absent) {
   switch (outcome) {
     case CopyOutcome::kCannotOpenSource:
-      Report("Cannot open file: ", kExchangeName);
+      Report(console, "Cannot open file: ", kExchangeName);
+      if (host_file_absent) NoExchangeFileHint(console, disk.Folder());
       return kExitCopyFailure;
     case CopyOutcome::kCannotOpenTarget:
-      Report("Cannot open file: ", kWorkName);
+      Report(console, "Cannot open file: ", kWorkName);
       return kExitCopyFailure;
     case CopyOutcome::kReadFailed:
-      Report("Cannot read file: ", kExchangeName);
+      Report(console, "Cannot read file: ", kExchangeName);
       return kExitFailure;
     case CopyOutcome::kWriteFailed:
-      Report("Cannot write file: ", kWorkName);
+      Report(console, "Cannot write file: ", kWorkName);
       return kExitFailure;
     case CopyOutcome::kCopied:
       break;
@@ -95,79 +83,93 @@ int ReportCopyFailure(CopyOutcome outcome) {
 
 // Counts the exchange file's lines, writes the result into the work file and
 // checks that every byte got there. Returns the exit status.
-int ProcessExchangeFile(const char* exchange) {
-  Disk& disk = *streams.disk;
-  const CopyResult copy = Tcopy(exchange, kWorkName);
-  if (copy.outcome != CopyOutcome::kCopied) return ReportCopyFailure(copy.outcome);
-  if (settings.isTest == 2) Trace("#  copyed to VXK_TEMP.$$$ \n");
+int ProcessExchangeFile(Disk& disk, Console& console, const RunSettings& settings,
+                        const char* exchange, bool host_file_absent) {
+  const Diagnostics diagnostics = DiagnosticsPart(settings);
+  const CopyResult copy = Tcopy(disk, exchange, kWorkName);
+  if (copy.outcome != CopyOutcome::kCopied) {
+    return ReportCopyFailure(disk, console, copy.outcome, host_file_absent);
+  }
+  if (diagnostics.trace_set_up) console.Trace("#  copyed to VXK_TEMP.$$$ \n");
 
-  streams.fpw = disk.Open(kWorkName, true);
-  if (!streams.fpw) {
-    Report("Cannot open file: ", kWorkName);
+  RecordWriter fpw(disk, console, diagnostics.short_fill_figures);
+  if (!fpw.Create(kWorkName)) {
+    Report(console, "Cannot open file: ", kWorkName);
     return kExitFailure;
   }
   if (copy.lines > jd_limit) {
-    WriteRecord(kOverLimitLine, jd_limit);
-    disk.Close(streams.fpw);
-    streams.fpw = nullptr;
+    OverLimitLine(fpw, jd_limit);
+    fpw.Close();
+    OverLimitMessage(console, kExchangeName, jd_limit);
     return kExitFailure;
   }
-  streams.fp = disk.Open(exchange, false);
-  if (!streams.fp) {
-    Report("Cannot open file: ", kExchangeName);
-    disk.Close(streams.fpw);
-    streams.fpw = nullptr;
+  const FileId fp = disk.OpenForReading(exchange);
+  if (fp == kNoFile) {
+    Report(console, "Cannot open file: ", kExchangeName);
+    fpw.Close();
     return kExitFailure;
   }
 
-  RunPipeline(copy.lines);
+  const bool read_whole = RunPipeline(disk, fp, fpw, settings, copy.lines);
 
-  disk.Close(streams.fp);  // the input was read to its end; its close changes nothing
-  const bool written = disk.Close(streams.fpw) && !streams.fpw_failed;
-  streams.fp = streams.fpw = nullptr;
-  if (streams.fp_failed) {
-    Report("Cannot read file: ", kExchangeName);
+  disk.Close(fp);  // the input was read to its end; its close changes nothing
+  const bool written = fpw.Close();
+  if (!read_whole) {
+    Report(console, "Cannot read file: ", kExchangeName);
     return kExitFailure;
   }
   if (!written) {
-    Report("Cannot write file: ", kWorkName);
+    Report(console, "Cannot write file: ", kWorkName);
     return kExitFailure;
   }
   return 0;
 }
 
+// The corners the frame is drawn on when the shadow stage stopped before its
+// set-up: the picked points of index 1 and 2 as the scan stored them.
+Corners PickedCorners(const ScanState& scan) {
+  return Corners{scan.PX[1], scan.PY[1], scan.PX[2], scan.PY[2]};
+}
+
+void WriteEndTraces(const ScanState& scan, const Diagnostics& diagnostics, unsigned jd_xmax,
+                    RecordWriter& fpw) {
+  if (diagnostics.trace_scan) {
+    fpw.Trace("# ------------------ main() Pattern1 end file closing ------------------ \n");
+    fpw.Trace("# jd_xmax= %d stepcnt= %d Error(%d)\n", static_cast<int>(jd_xmax), scan.stepcnt, 0);
+  }
+  if (diagnostics.trace_steps) {
+    fpw.Record("# ------------------ main() Pattern1 end file closing ------------------ \n");
+    fpw.Record("#    jd_xmax= %d stepcnt= %d KYlengTotal= %.8f\n", static_cast<int>(jd_xmax),
+               scan.stepcnt, scan.KYlengTotal);
+  }
+}
+
 }  // namespace
 
-CopyResult Tcopy(const char* from, const char* to) {
-  Disk& disk = *streams.disk;
+CopyResult Tcopy(Disk& disk, const char* from, const char* to) {
   CopyResult result;
-  FILE* in = disk.Open(from, false);
-  if (!in) {
+  const FileId in = disk.OpenForReading(from);
+  if (in == kNoFile) {
     result.outcome = CopyOutcome::kCannotOpenSource;
     return result;
   }
-  FILE* out = disk.Open(to, true);
-  if (!out) {
+  TextWriter out(disk);
+  if (!out.Create(to)) {
     disk.Close(in);
     result.outcome = CopyOutcome::kCannotOpenTarget;
     return result;
   }
-  LineReader reader;
-  reader.f = in;
+  LineReader reader(disk, in);
   char buf[kPieceMax + 1];
-  bool written = true;
   while (result.lines <= jd_limit) {
-    const size_t length = ReadPiece(reader, buf);
+    const size_t length = reader.ReadPiece(buf);
     if (length == 0) break;
     ++result.lines;
-    if (!WriteText(out, buf, length)) {
-      written = false;
-      break;
-    }
+    out.Write(buf, length);
   }
-  written = disk.Close(out) && written;
+  const bool written = out.Close();
   disk.Close(in);
-  if (reader.failed) {
+  if (reader.failed()) {
     result.outcome = CopyOutcome::kReadFailed;
   } else if (!written) {
     result.outcome = CopyOutcome::kWriteFailed;
@@ -175,52 +177,51 @@ CopyResult Tcopy(const char* from, const char* to) {
   return result;
 }
 
-void RunPipeline(unsigned jd_xmax) {
-  VX_PATTERN(jd_xmax, jd_limit);
-  SHADED_SQ1();
-  DECO_WAKU1();
-  if (box.iNOSHADOW == 1) WriteRecord("%s", kEnlargedBoxMessage);
-  if (settings.isTest == 3) {
-    Trace("# ------------------ main() Pattern1 end file closing ------------------ \n");
-    Trace("# jd_xmax= %d stepcnt= %d Error(%d)\n", static_cast<int>(jd_xmax), scan.stepcnt, 0);
-  }
-  if (settings.isTest == 1) {
-    WriteRecord("# ------------------ main() Pattern1 end file closing ------------------ \n");
-    WriteRecord("#    jd_xmax= %d stepcnt= %d KYlengTotal= %.8f\n", static_cast<int>(jd_xmax),
-                scan.stepcnt, scan.KYlengTotal);
-  }
-  IniZokusei();
+bool RunPipeline(Disk& disk, FileId fp, RecordWriter& fpw, const RunSettings& settings,
+                 unsigned jd_xmax) {
+  const Diagnostics diagnostics = DiagnosticsPart(settings);
+  const ScanResult scanned = VX_PATTERN(disk, fp, fpw, diagnostics.trace_scan, jd_xmax, jd_limit);
+  const ShadowResult shadow = SHADED_SQ1(scanned.scan, ShadowPart(settings), diagnostics, fpw);
+  const Corners frame_corners = shadow.set_up() ? shadow.box.corners : PickedCorners(scanned.scan);
+  DECO_WAKU1(frame_corners, FramePart(settings), fpw);
+  if (shadow.set_up() && shadow.box.iNOSHADOW == 1) EnlargedBoxMessage(fpw);
+  WriteEndTraces(scanned.scan, diagnostics, jd_xmax, fpw);
+  IniZokusei(fpw, scanned.snapshots);
+  return !scanned.read_failed;
 }
 
-int RunMain(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i][0] == '-' || argv[i][0] == '/') opt(argv[i]);
+int RunMain(const std::vector<std::string>& words, Disk& disk, Console& console) {
+  if (const HelpRequest help = HelpRequested(words); help != HelpRequest::kNone) {
+    PrintHelp(console, help);
+    return 0;
   }
-  if (settings.isTest == 2) Trace("\n\n#### debug #### Cmd-Option read\n");
+  const RunSettings settings = ReadOptionWords(words, console);
+  const Diagnostics diagnostics = DiagnosticsPart(settings);
+  if (diagnostics.trace_set_up) console.Trace("\n\n#### debug #### Cmd-Option read\n");
 
-  Disk& disk = *streams.disk;
   const std::string host = disk.StoredName(kHostExchangeName);
-  std::string exchange = TakeOverExchangeFile(host);
-  int status = ProcessExchangeFile(exchange.c_str());
-  if (!GiveBackHostName(exchange, host)) {
+  const EntryKind host_kind = disk.Kind(host.c_str());
+  if (host_kind == EntryKind::kSpecial) {
+    // A FIFO or a device would block the tool or feed it endlessly: it is
+    // left as it stands.
+    Report(console, "Cannot open file: ", kExchangeName);
+    NotARegularFileMessage(console, host.c_str());
+    return kExitCopyFailure;
+  }
+  std::string exchange = TakeOverExchangeFile(disk, host);
+  int status = ProcessExchangeFile(disk, console, settings, exchange.c_str(),
+                                   host_kind == EntryKind::kAbsent);
+  if (!GiveBackHostName(disk, exchange, host)) {
     // The message names the file that now holds the host's input, which may
     // be a transit name when the take-over could not be undone.
-    Report("Cannot rename file: ", exchange.c_str());
+    Report(console, "Cannot rename file: ", exchange.c_str());
     return status != 0 ? status : kExitFailure;
   }
-  if (status == 0 && settings.isTest == 0 && !disk.Replace(kWorkName, exchange.c_str())) {
-    Report("Cannot write file: ", kExchangeName);
+  if (status == 0 && !diagnostics.keep_input && !disk.Replace(kWorkName, exchange.c_str())) {
+    Report(console, "Cannot write file: ", kExchangeName);
     status = kExitFailure;
   }
   return status;
-}
-
-void ResetRun() {
-  settings = RunSettings{};
-  snapshots = AttributeSnapshots{};
-  scan = ScanState{};
-  box = Box{};
-  streams = RunStreams{};
 }
 
 }  // namespace sb

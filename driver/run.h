@@ -2,6 +2,14 @@
 // pipeline of stages, and the delivery of the result.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "base/console.h"
+#include "base/disk.h"
+#include "base/record_writer.h"
+#include "driver/settings.h"
+
 namespace sb {
 
 // The exchange file under the host's spelling, its two transit names during
@@ -20,19 +28,20 @@ struct CopyResult {
   CopyOutcome outcome = CopyOutcome::kCopied;
 };
 
-// Copies `from` into `to` line by line and counts the lines, stopping after
-// jd_limit + 1 lines, so that a count above jd_limit marks a file too long.
-CopyResult Tcopy(const char* from, const char* to);
+// Copies `from` into a new file `to` line by line and counts the lines,
+// stopping after jd_limit + 1 lines, so that a count above jd_limit marks a
+// file too long.
+CopyResult Tcopy(Disk& disk, const char* from, const char* to);
 
-// The stages in their fixed order, on the open streams: scan, shadow, frame,
-// the enlarged-box message, main's end traces, the attribute restore.
-void RunPipeline(unsigned jd_xmax);
+// The stages in their fixed order on the open exchange file `fp`: scan,
+// shadow, frame, the enlarged-box message, the end traces, the attribute
+// restore, all written into `fpw`. False when `fp` could not be read to its end.
+bool RunPipeline(Disk& disk, FileId fp, RecordWriter& fpw, const RunSettings& settings,
+                 unsigned jd_xmax);
 
-// One whole run in the current directory. Returns the exit status: 0 after a
-// completed run, 1 or -1 after a failure.
-int RunMain(int argc, char** argv);
-
-// Puts every run-wide record back to its start values.
-void ResetRun();
+// One whole run on `disk` with the command line's words after the program
+// name. Returns the exit status: 0 after a completed run (or the help or
+// version text), 1 or -1 after a failure.
+int RunMain(const std::vector<std::string>& words, Disk& disk, Console& console);
 
 }  // namespace sb

@@ -1,59 +1,70 @@
-// The writers of every output record: one function per record kind, each a
-// single formatted write appended to the work file `streams.fpw`, whose
-// newline reaches the file as CR LF. The attribute restore `IniZokusei` and the
-// length helper `LengSen` belong to the same family.
+// Every record the tool writes, in one place: the drawing records (one
+// emitter per record kind), the messages for the user, and the attribute
+// restore that ends every completed run. Each writes through the run's
+// RecordWriter `fpw`, whose newlines reach the work file as CR LF.
 #pragma once
 
-#if defined(__MINGW32__)
-#define SB_PRINTF(fmt, args) __attribute__((format(gnu_printf, fmt, args)))
-#else
-#define SB_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
-#endif
+#include "base/record_writer.h"
+#include "exchange/scan.h"
 
 namespace sb {
 
-// Formats one record (or any text line of the stages: messages, trace
-// comments) into the work file. Returns the character count, negative when
-// the write failed; a failed write is also remembered in `streams.fpw_failed`.
-int WriteRecord(const char* format, ...) SB_PRINTF(1, 2);
-// Formats a trace line on standard output (`streams.out`).
-void Trace(const char* format, ...) SB_PRINTF(1, 2);
+// --- Drawing records -------------------------------------------------------
 
 // Line segment, point, pen and line type.
-int Sen(double x1, double y1, double x2, double y2);
-int Ten(double x, double y);
-int Lcout(int pen);
-int Ltout(int line_type);
+void Sen(RecordWriter& fpw, double x1, double y1, double x2, double y2);
+void Ten(RecordWriter& fpw, double x, double y);
+void Lcout(RecordWriter& fpw, int pen);
+void Ltout(RecordWriter& fpw, int line_type);
 // Pen 10 with a packed colour 0xRRGGBB.
-int S16RGBout(int rgb);
-int SRGBout(int red, int green, int blue);
-// Filled polygons of two, three and four points.
-int SL2out(double x1, double y1, double x2, double y2);
-int SL3out(double x1, double y1, double x2, double y2, double x3, double y3);
-int SL4out(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
-// Filled sectors: centre, radius, two fixed fields, start angle and extent in
+void S16RGBout(RecordWriter& fpw, int rgb);
+// Filled quadrilateral; two decimals instead of twelve where the writer was
+// made for test level 1 (RecordWriter::short_fill_figures).
+void SL4out(RecordWriter& fpw, double x1, double y1, double x2, double y2, double x3, double y3,
+            double x4, double y4);
+// Filled sector: centre, radius, two fixed fields, start angle and extent in
 // radians, and an eighth field.
-int SCout(double cx, double cy, double r, double f4, double f5, double start, double extent,
-          double f8);
-int SEout(double cx, double cy, double r, double f4, double f5, double start, double extent,
-          double f8);
-int SOout(double cx, double cy, double r, double f4, double f5, double start, double extent,
-          double f8);
-// Text size, and text records at a position.
-int Cnout(int size_class);
-int MojiOutS(double x, double y, const char* text);
-int MojiOutSD(double x, double y, double value, const char* text);
-int MojiOutD1(double x, double y, int value);
-int MojiOutD2(double x, double y, int value1, int value2);
-// Full circle; arc with angles in degrees and two trailing fields.
-int Kci(double cx, double cy, double r);
-int Kdci(double cx, double cy, double r, double start, double end, double f6, double f7);
+void SOout(RecordWriter& fpw, double cx, double cy, double r, double f4, double f5, double start,
+           double extent, double f8);
+// Arc with angles in degrees and two trailing fields.
+void Kdci(RecordWriter& fpw, double cx, double cy, double r, double start, double end, double f6,
+          double f7);
 
-// Distance of two points.
+// Writers that no stage calls; they complete the host's record set.
+void SRGBout(RecordWriter& fpw, int red, int green, int blue);
+void SL2out(RecordWriter& fpw, double x1, double y1, double x2, double y2);
+void SL3out(RecordWriter& fpw, double x1, double y1, double x2, double y2, double x3, double y3);
+void SCout(RecordWriter& fpw, double cx, double cy, double r, double f4, double f5, double start,
+           double extent, double f8);
+void SEout(RecordWriter& fpw, double cx, double cy, double r, double f4, double f5, double start,
+           double extent, double f8);
+void Cnout(RecordWriter& fpw, int size_class);
+void MojiOutS(RecordWriter& fpw, double x, double y, const char* text);
+void MojiOutSD(RecordWriter& fpw, double x, double y, double value, const char* text);
+void MojiOutD1(RecordWriter& fpw, double x, double y, int value);
+void MojiOutD2(RecordWriter& fpw, double x, double y, int value1, int value2);
+void Kci(RecordWriter& fpw, double cx, double cy, double r);
+
+// Distance of two points; the helper of the same family.
 double LengSen(double x1, double y1, double x2, double y2);
+
+// --- Messages for the user ("h#" and "he" records, Japanese text in code
+// page 932, written byte for byte) -----------------------------------------
+
+// The range was smaller than the minimum box and was enlarged: says that the
+// frame was made larger than the range given, and that a larger range would
+// have been better.
+void EnlargedBoxMessage(RecordWriter& fpw);
+// The exchange file holds more than `limit` lines: says that the element
+// count is over its maximum. The only record of a refused run.
+void OverLimitLine(RecordWriter& fpw, unsigned limit);
+// The shadow's grey index left the palette.
+void GreyErrorMessage(RecordWriter& fpw);
+
+// --- The restore -----------------------------------------------------------
 
 // Writes the records that set the host's attributes back to the snapshots
 // that the scan captured.
-int IniZokusei();
+void IniZokusei(RecordWriter& fpw, const AttributeSnapshots& snapshots);
 
 }  // namespace sb

@@ -2,10 +2,9 @@
 
 #include <cstring>
 
-#include "driver/streams.h"
 #include "exchange/emit.h"
 #include "exchange/fields.h"
-#include "exchange/textfile.h"
+#include "base/text_file.h"
 
 namespace sb {
 namespace {
@@ -35,13 +34,13 @@ void ReadReals(FieldReader r, double* values, int count) {
 // Comments and "bz" records survive the run. A piece without a line end of
 // its own (the last line of a file without one, or a piece cut from a longer
 // line) gets one, so that the next record written is not glued onto it.
-void Echo(const char* buf, size_t length) {
-  bool ok = WriteText(streams.fpw, buf, length);
-  if (length == 0 || buf[length - 1] != '\n') ok = WriteText(streams.fpw, "\n", 1) && ok;
-  if (!ok) streams.fpw_failed = true;
+void Echo(const char* buf, size_t length, RecordWriter& fpw) {
+  fpw.Text(buf, length);
+  if (length == 0 || buf[length - 1] != '\n') fpw.Text("\n", 1);
 }
 
-void ScanLineSegment(const Record& rec) {
+void ScanLineSegment(const Record& rec, const ScanTarget& t) {
+  ScanState& scan = t.scan;
   FieldReader r = rec.From(2);
   ReadReal(r, scan.ILINEx1);
   ReadReal(r, scan.ILINEy1);
@@ -54,7 +53,9 @@ void ScanLineSegment(const Record& rec) {
 }
 
 // "cn": a text-size class, or "cn0" with an explicit size W H D C.
-void ScanTextSize(const Record& rec) {
+void ScanTextSize(const Record& rec, const ScanTarget& t) {
+  ScanState& scan = t.scan;
+  AttributeSnapshots& snapshots = t.snapshots;
   const char form = rec.At(3);
   if (form == '"') return;
   if (form != '0') {
@@ -79,7 +80,8 @@ void ScanTextSize(const Record& rec) {
 }
 
 // "ci": a circle, or an arc when the angles are given.
-void ScanCircle(const Record& rec) {
+void ScanCircle(const Record& rec, const ScanTarget& t) {
+  ScanState& scan = t.scan;
   scan.SK = 0.0;
   scan.EK = 360.0;
   scan.HP = -2.0;
@@ -93,13 +95,16 @@ void ScanCircle(const Record& rec) {
 
 // Text record: x y, two numbers, then a double quote and the text, of which
 // the first word is kept.
-void ScanText(const Record& rec) {
+void ScanText(const Record& rec, const ScanTarget& t) {
+  ScanState& scan = t.scan;
   FieldReader r = rec.From(3);
   for (double* field : {&scan.ChX, &scan.ChY, &scan.ChDX, &scan.ChDY}) ReadReal(r, *field);
   if (MatchChar(r, '"')) ReadWord(r, scan.ChSTR, sizeof scan.ChSTR);
 }
 
-void ScanC(const Record& rec) {
+void ScanC(const Record& rec, const ScanTarget& t) {
+  ScanState& scan = t.scan;
+  AttributeSnapshots& snapshots = t.snapshots;
   switch (rec.At(2)) {
     case 'c': {
       FieldReader r = rec.From(3);
@@ -108,20 +113,21 @@ void ScanC(const Record& rec) {
       break;
     }
     case 'n':
-      ScanTextSize(rec);
+      ScanTextSize(rec, t);
       break;
     case 'i':
-      ScanCircle(rec);
+      ScanCircle(rec, t);
       break;
     default:
-      ScanText(rec);
+      ScanText(rec, t);
       break;
   }
 }
 
 // "hcw", "hch", "hcd", "hcc": the text-size tables for the classes 1 to 10.
 // The fourth character is skipped, whatever it is.
-void ScanSizeTable(const Record& rec) {
+void ScanSizeTable(const Record& rec, const ScanTarget& t) {
+  ScanState& scan = t.scan;
   double* reals = nullptr;
   switch (rec.At(3)) {
     case 'w':
@@ -146,7 +152,8 @@ void ScanSizeTable(const Record& rec) {
 
 // "hp": a picked point. The fourth character is the form: blank, "+", "/" or
 // "-"; the forms differ only in their trace.
-void ScanPickedPoint(const Record& rec) {
+void ScanPickedPoint(const Record& rec, const ScanTarget& t) {
+  ScanState& scan = t.scan;
   const char form = rec.At(4);
   if (form != ' ' && form != '+' && form != '/' && form != '-') return;
   ++scan.iPOINTcnt;
@@ -157,26 +164,27 @@ void ScanPickedPoint(const Record& rec) {
   FieldReader r = rec.From(form == ' ' ? 4 : 5);
   ReadReal(r, scan.PX[k]);
   ReadReal(r, scan.PY[k]);
-  if (settings.isTest != 3) return;
+  if (!t.trace_points) return;
   switch (form) {
     case ' ':
-      Trace("##  hp%d   %.2f %.2f \n", k, scan.PX[k], scan.PY[k]);
+      t.fpw.Trace("##  hp%d   %.2f %.2f \n", k, scan.PX[k], scan.PY[k]);
       break;
     case '/':
-      Trace("##  hp%d/  %.2f %.2f \n", k, scan.PX[k], scan.PY[k]);
+      t.fpw.Trace("##  hp%d/  %.2f %.2f \n", k, scan.PX[k], scan.PY[k]);
       break;
     case '-':
-      Trace("##  hp%d-  %.2f %.2f \n", k, scan.PX[k], scan.PY[k]);
+      t.fpw.Trace("##  hp%d-  %.2f %.2f \n", k, scan.PX[k], scan.PY[k]);
       break;
     default:  // the "+" form has no trace
       break;
   }
 }
 
-void ScanH(const Record& rec) {
+void ScanH(const Record& rec, const ScanTarget& t) {
+  ScanState& scan = t.scan;
   switch (rec.At(2)) {
     case 'c':
-      ScanSizeTable(rec);
+      ScanSizeTable(rec, t);
       break;
     case 'h':
       if (rec.At(4) == '1') scan.stepcnt = 2;
@@ -187,7 +195,7 @@ void ScanH(const Record& rec) {
       break;
     }
     case 'p':
-      ScanPickedPoint(rec);
+      ScanPickedPoint(rec, t);
       break;
     case 'q':
       scan.stepcnt = 1;
@@ -200,7 +208,9 @@ void ScanH(const Record& rec) {
   }
 }
 
-void ScanL(const Record& rec) {
+void ScanL(const Record& rec, const ScanTarget& t) {
+  ScanState& scan = t.scan;
+  AttributeSnapshots& snapshots = t.snapshots;
   FieldReader r = rec.From(3);
   switch (rec.At(2)) {
     case 'g':
@@ -224,7 +234,9 @@ void ScanL(const Record& rec) {
   }
 }
 
-void ScanP(const Record& rec) {
+void ScanP(const Record& rec, const ScanTarget& t) {
+  ScanState& scan = t.scan;
+  AttributeSnapshots& snapshots = t.snapshots;
   FieldReader r = rec.From(3);
   switch (rec.At(2)) {
     case 'n':
@@ -236,7 +248,7 @@ void ScanP(const Record& rec) {
       ReadReal(r, scan.KY[1]);
       break;
     case 'l':
-      PLreset();
+      PLreset(scan);
       scan.iPL = 1;
       scan.iPLcounter = 0;
       ++scan.iPLcnt;
@@ -248,7 +260,7 @@ void ScanP(const Record& rec) {
 
 }  // namespace
 
-void PLreset() {
+void PLreset(ScanState& scan) {
   scan.iPL = 0;
   scan.iPLcounter = 0;
   scan.iKtensu = 0;
@@ -256,33 +268,34 @@ void PLreset() {
   scan.iLengK = Period;
 }
 
-void ScanRecord(const char* buf, unsigned length) {
+void ScanRecord(const char* buf, unsigned length, const ScanTarget& t) {
+  ScanState& scan = t.scan;
   const Record rec{buf, strlen(buf)};  // a NUL byte ends the record's text
   switch (rec.At(1)) {
     case ' ':
-      ScanLineSegment(rec);
+      ScanLineSegment(rec, t);
       break;
     case '#':
-      PLreset();
-      Echo(buf, length);
+      PLreset(scan);
+      Echo(buf, length, t.fpw);
       break;
     case 'b':
       if (rec.At(2) == 'z') {
         scan.isZUSUN = 1;
-        Echo(buf, length);
+        Echo(buf, length, t.fpw);
       }
       break;
     case 'c':
-      ScanC(rec);
+      ScanC(rec, t);
       break;
     case 'h':
-      ScanH(rec);
+      ScanH(rec, t);
       break;
     case 'l':
-      ScanL(rec);
+      ScanL(rec, t);
       break;
     case 'p':
-      ScanP(rec);
+      ScanP(rec, t);
       break;
     case 'z': {
       FieldReader r = rec.From(2);
@@ -294,22 +307,24 @@ void ScanRecord(const char* buf, unsigned length) {
   }
 }
 
-int VX_PATTERN(unsigned jd_xmax, unsigned jd_limit) {
-  LineReader reader;
-  reader.f = streams.fp;
+ScanResult VX_PATTERN(Disk& disk, FileId fp, RecordWriter& fpw, bool trace_scan, unsigned jd_xmax,
+                      unsigned jd_limit) {
+  ScanResult result;
+  const ScanTarget into{result.scan, result.snapshots, fpw, trace_scan};
+  LineReader reader(disk, fp);
   char buf[kPieceMax + 1];
   for (unsigned jd_x = 0; jd_x != jd_limit; ++jd_x) {
-    const size_t length = ReadPiece(reader, buf);
+    const size_t length = reader.ReadPiece(buf);
     if (length == 0) break;
-    if (settings.isTest == 3) {
-      Trace("## ---- VX_PATTERN()  vxk_temp.txt processing --------\n");
-      Trace("##  jd_x=%u/%u : jd_x/jd_xmax  jd_limit=%u\n", jd_x, jd_xmax, jd_limit);
-      Trace("##  buf=(%s)\n", buf);
+    if (trace_scan) {
+      fpw.Trace("## ---- VX_PATTERN()  vxk_temp.txt processing --------\n");
+      fpw.Trace("##  jd_x=%u/%u : jd_x/jd_xmax  jd_limit=%u\n", jd_x, jd_xmax, jd_limit);
+      fpw.Trace("##  buf=(%s)\n", buf);
     }
-    ScanRecord(buf, static_cast<unsigned>(length));
+    ScanRecord(buf, static_cast<unsigned>(length), into);
   }
-  if (reader.failed) streams.fp_failed = true;
-  return 0;
+  result.read_failed = reader.failed();
+  return result;
 }
 
 }  // namespace sb

@@ -3,11 +3,31 @@
 // and copies the comment and "bz" records to the work file.
 #pragma once
 
-#include "driver/settings.h"
+#include "base/constants.h"
+#include "base/disk.h"
+#include "base/record_writer.h"
 
 namespace sb {
 
-constexpr int kChStrSize = 128;  // ChSTR: at most 127 characters
+constexpr int kChStrSize = 128;   // ChSTR: at most 127 characters
+constexpr double Period = 150.0;  // start value of the scan's iLengK
+constexpr int kNotCaptured = 20;  // the snapshots' start value
+
+// The first value of each host attribute found in the exchange file, written
+// back at the end of the output. 20 (and -20.0 for MOJIWi) means "not captured".
+struct AttributeSnapshots {
+  int COLORi = 20;
+  int TYPEi = 20;
+  int LAYERi = 20;
+  int GROUPi = 20;
+  int TENSi = 20;
+  int MOJISi = 20;
+  double MOJIWi = -20.0;
+  double MOJIHi = 20.0;
+  double MOJIDi = 20.0;
+  int MOJICi = 20;
+  int MOJIKi = 20;
+};
 
 struct ScanState {
   // Picked points by index 0..HPmax, and the picked range.
@@ -54,19 +74,36 @@ struct ScanState {
   int iKtensu = 0;
   double KYleng = 0.0;
   double iLengK = 0.0;
-  double KYlengTotal = 0.0;  // reported by main's level-1 trace; nothing adds to it
+  double KYlengTotal = 0.0;  // reported by the driver's level-1 trace; nothing adds to it
 };
-inline ScanState scan;
 
-// Reads `streams.fp` to its end, or to `jd_limit` lines; `jd_xmax` (the line
-// count of the exchange file) only shows in the level-3 trace. Returns 0.
-int VX_PATTERN(unsigned jd_xmax, unsigned jd_limit);
+// What the scan captured, and whether the exchange file could be read to its end.
+struct ScanResult {
+  ScanState scan;
+  AttributeSnapshots snapshots;
+  bool read_failed = false;
+};
+
+// Where one record goes: the state it fills, the work file for the echoes,
+// and whether picked points are traced (test level 3).
+struct ScanTarget {
+  ScanState& scan;
+  AttributeSnapshots& snapshots;
+  RecordWriter& fpw;
+  bool trace_points;
+};
+
+// Reads the exchange file `fp` to its end, or to `jd_limit` lines, echoing
+// into `fpw`. `jd_xmax` (the file's line count) only shows in the trace of
+// every line read, printed when `trace_scan` is set.
+ScanResult VX_PATTERN(Disk& disk, FileId fp, RecordWriter& fpw, bool trace_scan, unsigned jd_xmax,
+                      unsigned jd_limit);
 
 // Clears the polyline counters.
-void PLreset();
+void PLreset(ScanState& scan);
 
 // Takes one record (a piece of at most 254 characters, zero-terminated) into
-// the ScanState and echoes it when it is a comment or a "bz" record.
-void ScanRecord(const char* buf, unsigned length);
+// the scan's state and echoes it when it is a comment or a "bz" record.
+void ScanRecord(const char* buf, unsigned length, const ScanTarget& into);
 
 }  // namespace sb

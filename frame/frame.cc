@@ -6,90 +6,80 @@
 //   E  corner diagonals joining the box corners to the outline at 1.6
 #include "frame/frame.h"
 
-#include "driver/settings.h"
 #include "exchange/emit.h"
-#include "exchange/scan.h"
 
 namespace sb {
 namespace {
 
-struct Corners {
-  double x1, y1, x2, y2;
-};
-
-Corners BoxCorners() { return Corners{scan.PX[1], scan.PY[1], scan.PX[2], scan.PY[2]}; }
-
-void Outline(const Corners& c) {
-  Sen(c.x1, c.y1, c.x2, c.y1);
-  Sen(c.x2, c.y1, c.x2, c.y2);
-  Sen(c.x2, c.y2, c.x1, c.y2);
-  Sen(c.x1, c.y2, c.x1, c.y1);
+void Outline(RecordWriter& fpw, const Corners& c) {
+  Sen(fpw, c.x1, c.y1, c.x2, c.y1);
+  Sen(fpw, c.x2, c.y1, c.x2, c.y2);
+  Sen(fpw, c.x2, c.y2, c.x1, c.y2);
+  Sen(fpw, c.x1, c.y2, c.x1, c.y1);
 }
 
 // The outline at inset k; at 0 the box corners themselves, with nothing added.
-void OutlineAt(const Corners& c, double k) {
+void OutlineAt(RecordWriter& fpw, const Corners& c, double k) {
   if (k == 0) {
-    Outline(c);
+    Outline(fpw, c);
     return;
   }
-  Outline(Corners{c.x1 + k, c.y1 + k, c.x2 - k, c.y2 - k});
+  Outline(fpw, Corners{c.x1 + k, c.y1 + k, c.x2 - k, c.y2 - k});
 }
 
 // Four quarter arcs of radius `r` about the corner centres of the outer
 // rounded rectangle.
-void CornerArcs(const Corners& c, double r) {
-  Kdci(c.x1 + R_MEN, c.y1 + R_MEN, r, 180, 270, 1, 0);
-  Kdci(c.x2 - R_MEN, c.y1 + R_MEN, r, 270, 360, 1, 0);
-  Kdci(c.x2 - R_MEN, c.y2 - R_MEN, r, 0, 90, 1, 0);
-  Kdci(c.x1 + R_MEN, c.y2 - R_MEN, r, 90, 180, 1, 0);
+void CornerArcs(RecordWriter& fpw, const Corners& c, double r) {
+  Kdci(fpw, c.x1 + R_MEN, c.y1 + R_MEN, r, 180, 270, 1, 0);
+  Kdci(fpw, c.x2 - R_MEN, c.y1 + R_MEN, r, 270, 360, 1, 0);
+  Kdci(fpw, c.x2 - R_MEN, c.y2 - R_MEN, r, 0, 90, 1, 0);
+  Kdci(fpw, c.x1 + R_MEN, c.y2 - R_MEN, r, 90, 180, 1, 0);
 }
 
-void OuterRoundedRectangle(const Corners& c) {
+void OuterRoundedRectangle(RecordWriter& fpw, const Corners& c) {
   const double r = R_MEN;
-  Sen(c.x1 + r, c.y1, c.x2 - r, c.y1);
-  Sen(c.x2, c.y1 + r, c.x2, c.y2 - r);
-  Sen(c.x2 - r, c.y2, c.x1 + r, c.y2);
-  Sen(c.x1, c.y2 - r, c.x1, c.y1 + r);
-  CornerArcs(c, r);
+  Sen(fpw, c.x1 + r, c.y1, c.x2 - r, c.y1);
+  Sen(fpw, c.x2, c.y1 + r, c.x2, c.y2 - r);
+  Sen(fpw, c.x2 - r, c.y2, c.x1 + r, c.y2);
+  Sen(fpw, c.x1, c.y2 - r, c.x1, c.y1 + r);
+  CornerArcs(fpw, c, r);
 }
 
-void InnerRoundedRectangle(const Corners& c) {
+void InnerRoundedRectangle(RecordWriter& fpw, const Corners& c) {
   const double q = R_MEN - 0.8;
-  Sen((c.x1 + q) + 0.8, c.y1 + 0.8, (c.x2 - q) - 0.8, c.y1 + 0.8);
-  Sen(c.x2 - 0.8, (c.y1 + q) + 0.8, c.x2 - 0.8, (c.y2 - q) - 0.8);
-  Sen((c.x2 - q) - 0.8, c.y2 - 0.8, (c.x1 + q) + 0.8, c.y2 - 0.8);
-  Sen(c.x1 + 0.8, (c.y2 - q) - 0.8, c.x1 + 0.8, (c.y1 + q) + 0.8);
-  CornerArcs(c, q);
+  Sen(fpw, (c.x1 + q) + 0.8, c.y1 + 0.8, (c.x2 - q) - 0.8, c.y1 + 0.8);
+  Sen(fpw, c.x2 - 0.8, (c.y1 + q) + 0.8, c.x2 - 0.8, (c.y2 - q) - 0.8);
+  Sen(fpw, (c.x2 - q) - 0.8, c.y2 - 0.8, (c.x1 + q) + 0.8, c.y2 - 0.8);
+  Sen(fpw, c.x1 + 0.8, (c.y2 - q) - 0.8, c.x1 + 0.8, (c.y1 + q) + 0.8);
+  CornerArcs(fpw, c, q);
 }
 
-void CornerDiagonals(const Corners& c) {
+void CornerDiagonals(RecordWriter& fpw, const Corners& c) {
   const double k = 1.6;
-  Sen(c.x1 + k, c.y1 + k, c.x1, c.y1);
-  Sen(c.x2, c.y1, c.x2 - k, c.y1 + k);
-  Sen(c.x2 - k, c.y2 - k, c.x2, c.y2);
-  Sen(c.x1, c.y2, c.x1 + k, c.y2 - k);
+  Sen(fpw, c.x1 + k, c.y1 + k, c.x1, c.y1);
+  Sen(fpw, c.x2, c.y1, c.x2 - k, c.y1 + k);
+  Sen(fpw, c.x2 - k, c.y2 - k, c.x2, c.y2);
+  Sen(fpw, c.x1, c.y2, c.x1 + k, c.y2 - k);
 }
 
 }  // namespace
 
-int DECO_WAKU1() {
-  const Corners c = BoxCorners();
+void DECO_WAKU1(const Corners& c, const FrameSettings& settings, RecordWriter& fpw) {
   const int style = settings.iDECO;
-  Ltout(1);
-  Lcout(settings.iPEN1);
-  if (style == 1 || style == 3 || style == 4 || style == 6) OutlineAt(c, 0);
-  if (style == 2 || style == 5) OuterRoundedRectangle(c);
+  Ltout(fpw, 1);
+  Lcout(fpw, settings.iPEN1);
+  if (style == 1 || style == 3 || style == 4 || style == 6) OutlineAt(fpw, c, 0);
+  if (style == 2 || style == 5) OuterRoundedRectangle(fpw, c);
   if (style == 3 || style == 4) {
-    Lcout(settings.iPEN2);
-    OutlineAt(c, 0.8);
+    Lcout(fpw, settings.iPEN2);
+    OutlineAt(fpw, c, 0.8);
   }
-  if (style == 4 || style == 6) OutlineAt(c, 1.6);  // style 4 keeps iPEN2, style 6 iPEN1
+  if (style == 4 || style == 6) OutlineAt(fpw, c, 1.6);  // style 4 keeps iPEN2, style 6 iPEN1
   if (style == 5) {
-    Lcout(settings.iPEN2);
-    InnerRoundedRectangle(c);
+    Lcout(fpw, settings.iPEN2);
+    InnerRoundedRectangle(fpw, c);
   }
-  if (style == 6) CornerDiagonals(c);
-  return 0;
+  if (style == 6) CornerDiagonals(fpw, c);
 }
 
 }  // namespace sb

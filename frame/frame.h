@@ -1,10 +1,20 @@
 // The decorative frame round the box, in one of seven styles (iDECO 0..6).
 #pragma once
 
+#include "base/constants.h"
+#include "base/record_writer.h"
+
 namespace sb {
 
-// Writes the frame's records on the corners scan.PX[1], scan.PY[1] and
-// scan.PX[2], scan.PY[2]. Returns 0.
-int DECO_WAKU1();
+// The option settings that shape the frame.
+struct FrameSettings {
+  int iDECO = 0;  // style 0..6: none, single, rounded, double, triple, double rounded, mitred
+  int iPEN1 = 3;  // pen of the outer lines
+  int iPEN2 = 1;  // pen of the inner lines of styles 3, 4 and 5
+};
+
+// Writes the frame's records on the corners (x1, y1) and (x2, y2), taken as
+// they are: normally the set-up box's lower-left and upper-right corners.
+void DECO_WAKU1(const Corners& corners, const FrameSettings& settings, RecordWriter& fpw);
 
 }  // namespace sb

@@ -2,13 +2,26 @@
 // square-cornered or the round-cornered gradient shadow.
 #pragma once
 
+#include "base/constants.h"
+#include "base/diagnostics.h"
+#include "base/record_writer.h"
+#include "exchange/scan.h"
+
 namespace sb {
 
-// The shadow geometry of the box, derived once by the set-up. The box corners
-// themselves are left in scan.PX[1], scan.PY[1] (lower left) and scan.PX[2],
-// scan.PY[2] (upper right) for the frame.
+// The option settings that shape the shadow.
+struct ShadowSettings {
+  int iGRAY = 3;    // grey level 0..5; the stage works with it raised by 10
+  int iBACK = 3;    // depth 1..5, in units of 0.8
+  int iBOKE = 3;    // blur 1..6; the stage works with it lowered by 1
+  int iOFFSET = 2;  // gap 0..5, in units of 0.2
+  int iDECO = 0;    // frame style: 2 and 5 get the round-cornered shadow
+};
+
+// The box and its shadow geometry, derived once by the set-up.
 struct Box {
-  int iNOSHADOW = 0;           // 1 when the range was enlarged to the minimum size
+  Corners corners;             // lower left (x1, y1), upper right (x2, y2)
+  int iNOSHADOW = 0;           // despite its name: 1 when the range was enlarged to the minimum size
   double shadow_x = 0.0;       // thickness of both shadow strips
   double offset_x = 0.0;       // gap between the box and the strips
   double shadow_left = 0.0;    // left end of the bottom strip
@@ -18,22 +31,39 @@ struct Box {
   double inner_x = 0.0;        // inner edge of the right strip
   double inner_y = 0.0;        // inner edge of the bottom strip
 };
-inline Box box;
 
 constexpr double kMinBoxWidth = 26.0;
 constexpr double kMinBoxHeight = 18.0;
 
-// The shadow stage: sets up the box and writes the shadow's records.
-// Returns 1 for too many picked points or the grey error, 2 for a picked-point
-// index above 2, otherwise 0.
-int SHADED_SQ1();
+// How the shadow stage ended.
+enum class ShadowOutcome {
+  kDrawn,
+  kTooManyPickedPoints,    // more than two "hp" records: no set-up, no shadow
+  kPickedPointIndexAbove2,  // the last "hp" index above 2: no set-up, no shadow
+  kGreyError,               // the box was set up, but the grey left the palette: no shadow
+};
+
+struct ShadowResult {
+  ShadowOutcome outcome = ShadowOutcome::kDrawn;
+  Box box;  // set up unless the stage stopped before the set-up
+  bool set_up() const {
+    return outcome == ShadowOutcome::kDrawn || outcome == ShadowOutcome::kGreyError;
+  }
+};
+
+// The shadow stage: sets up the box from the scan's picked range and writes
+// the shadow's records, with the traces that `diagnostics` ask for.
+ShadowResult SHADED_SQ1(const ScanState& scan, const ShadowSettings& settings,
+                        const Diagnostics& diagnostics, RecordWriter& fpw);
 
 // Step width of a gradient shadow for the lowered blur level 1 to 5, and
 // `otherwise` for any other level.
 double GradientStepWidth(int lowered_boke, double otherwise);
 
-// The two shadow forms, entered from SHADED_SQ1 once the geometry is set.
-int SquareShadow();
-int RoundShadow();
+// The two shadow forms, with the raised grey index and the lowered blur.
+void SquareShadow(const Box& box, int raised_gray, int lowered_boke,
+                  const Diagnostics& diagnostics, RecordWriter& fpw);
+void RoundShadow(const Box& box, int raised_gray, int lowered_boke,
+                 const Diagnostics& diagnostics, RecordWriter& fpw);
 
 }  // namespace sb

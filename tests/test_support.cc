@@ -2,35 +2,19 @@
 
 #include <cstdarg>
 
-#include "driver/run.h"
-#include "driver/streams.h"
-
 namespace sb {
+namespace {
 
-ScratchFile::ScratchFile(const std::string& contents) : file_(tmpfile()) {
-  if (!file_) ADD_FAILURE() << "tmpfile failed";
-  if (file_ && !contents.empty()) {
-    fwrite(contents.data(), 1, contents.size(), file_);
-    rewind(file_);
-  }
+constexpr const char* kWork = "work";
+constexpr const char* kInput = "input";
+
+unsigned LineCount(const std::string& text) {
+  unsigned n = 0;
+  for (char c : text) n += c == '\n';
+  return n;
 }
 
-ScratchFile::~ScratchFile() {
-  if (file_) fclose(file_);
-}
-
-std::string ScratchFile::Text() const {
-  std::string text;
-  if (!file_) return text;
-  fflush(file_);
-  long here = ftell(file_);
-  rewind(file_);
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, file_)) > 0) text.append(buf, n);
-  fseek(file_, here, SEEK_SET);
-  return text;
-}
+}  // namespace
 
 std::string Format(const char* format, ...) {
   char text[1024];
@@ -54,11 +38,23 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-void StageTest::SetUp() {
-  ResetRun();
-  streams.fpw = work_.get();
-  streams.out = out_.get();
-  streams.err = err_.get();
+void StageTest::UseTestLevel(int level) {
+  diagnostics_ = DiagnosticsFor(level);
+  fpw_ = std::make_unique<RecordWriter>(disk_, console_, diagnostics_.short_fill_figures);
+  if (!fpw_->Create(kWork)) ADD_FAILURE() << "cannot create the work file in memory";
+}
+
+ScanResult StageTest::Scan(const std::string& input, unsigned limit) {
+  disk_.PutFile(kInput, input);
+  const FileId fp = disk_.OpenForReading(kInput);
+  ScanResult result = VX_PATTERN(disk_, fp, *fpw_, diagnostics_.trace_scan, LineCount(input), limit);
+  disk_.Close(fp);
+  return result;
+}
+
+std::string StageTest::Work() {
+  fpw_->Flush();
+  return disk_.FileBytes(kWork);
 }
 
 }  // namespace sb

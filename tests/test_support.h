@@ -1,30 +1,20 @@
-// In-process helpers for the unit tests: scratch streams for the work file
-// and the console, and a fixture that resets every run-wide record.
+// In-process helpers for the unit tests: a stage's output on an in-memory
+// disk and console, and small text helpers.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/console.h"
+#include "base/diagnostics.h"
+#include "base/memory_disk.h"
+#include "base/record_writer.h"
+#include "exchange/scan.h"
+
 namespace sb {
-
-// A temporary FILE* whose contents a test can read back.
-class ScratchFile {
- public:
-  explicit ScratchFile(const std::string& contents = "");
-  ~ScratchFile();
-  ScratchFile(const ScratchFile&) = delete;
-  ScratchFile& operator=(const ScratchFile&) = delete;
-
-  FILE* get() const { return file_; }
-  // Everything written so far.
-  std::string Text() const;
-
- private:
-  FILE* file_;
-};
 
 // printf into a string, for building the expected text of a record.
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -32,19 +22,33 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 // The lines of a text whose lines end in CR LF (or LF), without their ends.
 std::vector<std::string> Lines(const std::string& text);
 
-// Resets the run and points the work file and the console at scratch files.
+// A stage's surroundings: a work file on an in-memory disk, written through
+// `fpw()`, and a console that keeps what it is given.
 class StageTest : public ::testing::Test {
  protected:
-  void SetUp() override;
-  // The records written so far, one string per line, line ends removed.
-  std::vector<std::string> Records() const { return Lines(work_.Text()); }
-  std::string Work() const { return work_.Text(); }
-  std::string Out() const { return out_.Text(); }
-  std::string Err() const { return err_.Text(); }
+  StageTest() { UseTestLevel(0); }
 
-  ScratchFile work_;
-  ScratchFile out_;
-  ScratchFile err_;
+  // Starts the work file again, with the record format of test level `level`.
+  void UseTestLevel(int level);
+  RecordWriter& fpw() { return *fpw_; }
+  Disk& disk() { return disk_; }
+  StringConsole& console() { return console_; }
+  Diagnostics diagnostics() const { return diagnostics_; }
+
+  // Scans `input` as the exchange file, echoing into the work file.
+  ScanResult Scan(const std::string& input, unsigned limit = jd_limit);
+
+  // The records written so far, one string per line, line ends removed.
+  std::vector<std::string> Records() { return Lines(Work()); }
+  std::string Work();
+  std::string Out() const { return console_.out; }
+  std::string Err() const { return console_.err; }
+
+ private:
+  MemoryDisk disk_;
+  StringConsole console_;
+  Diagnostics diagnostics_;
+  std::unique_ptr<RecordWriter> fpw_;
 };
 
 }  // namespace sb

@@ -9,12 +9,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
 
-#include "driver/disk.h"
+#include "base/disk.h"
+
+#ifndef O_CLOEXEC
+#define O_CLOEXEC 0
+#endif
 
 namespace sb {
 namespace {
@@ -34,9 +39,10 @@ bool RenameNoReplace(const char* from, const char* to) {
   return true;
 }
 
-bool IsDirectory(FILE* f) {
-  struct stat st;
-  return fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode);
+EntryKind KindOf(const struct stat& st) {
+  if (S_ISREG(st.st_mode)) return EntryKind::kRegularFile;
+  if (S_ISDIR(st.st_mode)) return EntryKind::kDirectory;
+  return EntryKind::kSpecial;
 }
 
 // The entry under which a name is stored: of the entries that match it without
@@ -86,17 +92,57 @@ std::pair<std::string, std::string> StoredNames(const char* from, const char* to
   return {names[0].Name(), names[1].Name()};
 }
 
-class PosixDisk : public StdioDisk {
- public:
-  FILE* Open(const char* name, bool for_writing) override {
-    FILE* f = fopen(StoredName(name).c_str(), for_writing ? "wb" : "rb");
-    if (f && !for_writing && IsDirectory(f)) {  // a directory opens for reading, but is no file
-      fclose(f);
-      errno = EISDIR;
-      return nullptr;
-    }
-    return Buffered(f, for_writing);
+// Opens for reading without blocking on a FIFO or a device, then keeps the
+// descriptor only for a regular file, in blocking mode again.
+int OpenRegularForReading(const char* name) {
+  const int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || KindOf(st) != EntryKind::kRegularFile) {
+    close(fd);
+    errno = EINVAL;
+    return -1;
   }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+class PosixDisk : public Disk {
+ public:
+  FileId OpenForReading(const char* name) override {
+    return OpenRegularForReading(StoredName(name).c_str());
+  }
+
+  FileId CreateExclusive(const char* name) override {
+    return open(StoredName(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                0666);
+  }
+
+  long Read(FileId f, void* buf, size_t n) override {
+    for (;;) {
+      const ssize_t got = read(f, buf, n);
+      if (got >= 0) return static_cast<long>(got);
+      if (errno != EINTR) return -1;
+    }
+  }
+
+  bool Write(FileId f, const void* buf, size_t n) override {
+    const char* p = static_cast<const char*>(buf);
+    while (n > 0) {
+      const ssize_t put = write(f, p, n > SSIZE_MAX ? SSIZE_MAX : n);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return false;
+      p += put;
+      n -= static_cast<size_t>(put);
+    }
+    return true;
+  }
+
+  bool Close(FileId f) override { return close(f) == 0; }
 
   bool Rename(const char* from, const char* to) override {
     const std::string stored_from = StoredName(from);
@@ -118,7 +164,13 @@ class PosixDisk : public StdioDisk {
     return rename(stored_from.c_str(), stored_to.c_str()) == 0;
   }
 
-  bool Remove(const char* name) override { return remove(StoredName(name).c_str()) == 0; }
+  bool Remove(const char* name) override { return unlink(StoredName(name).c_str()) == 0; }
+
+  EntryKind Kind(const char* name) override {
+    struct stat st;
+    if (stat(StoredName(name).c_str(), &st) != 0) return EntryKind::kAbsent;
+    return KindOf(st);
+  }
 
   std::string StoredName(const char* name) override {
     if (ExistsExactly(name)) return name;
@@ -128,6 +180,11 @@ class PosixDisk : public StdioDisk {
   }
 
   bool IgnoresCase() const override { return false; }
+
+  std::string Folder() override {
+    char path[PATH_MAX];
+    return getcwd(path, sizeof path) ? path : ".";
+  }
 };
 
 }  // namespace

@@ -1,0 +1,118 @@
+// File access on Windows. The file system itself ignores letter case and a
+// plain move refuses an existing target, so names pass through unchanged.
+// Files are opened as Win32 handles; a FileId is an index into the disk's
+// table of open handles.
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/disk.h"
+
+namespace sb {
+namespace {
+
+// The tool's file names are ASCII.
+std::wstring Wide(const char* name) { return std::wstring(name, name + strlen(name)); }
+
+class Win32Disk : public Disk {
+ public:
+  FileId OpenForReading(const char* name) override {
+    HANDLE h = CreateFileW(Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return kNoFile;
+    if (GetFileType(h) != FILE_TYPE_DISK) {  // a device or a pipe, never a file's records
+      CloseHandle(h);
+      return kNoFile;
+    }
+    return Keep(h);
+  }
+
+  FileId CreateExclusive(const char* name) override {
+    HANDLE h = CreateFileW(Wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    return h == INVALID_HANDLE_VALUE ? kNoFile : Keep(h);
+  }
+
+  long Read(FileId f, void* buf, size_t n) override {
+    DWORD got = 0;
+    const DWORD want = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
+    if (!ReadFile(Handle(f), buf, want, &got, nullptr)) return -1;
+    return static_cast<long>(got);
+  }
+
+  bool Write(FileId f, const void* buf, size_t n) override {
+    const char* p = static_cast<const char*>(buf);
+    while (n > 0) {
+      DWORD put = 0;
+      const DWORD want = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
+      if (!WriteFile(Handle(f), p, want, &put, nullptr) || put == 0) return false;
+      p += put;
+      n -= put;
+    }
+    return true;
+  }
+
+  bool Close(FileId f) override {
+    HANDLE h = Handle(f);
+    handles_[static_cast<size_t>(f)] = INVALID_HANDLE_VALUE;
+    return h != INVALID_HANDLE_VALUE && CloseHandle(h) != 0;
+  }
+
+  bool Rename(const char* from, const char* to) override {
+    return MoveFileW(Wide(from).c_str(), Wide(to).c_str()) != 0;
+  }
+
+  bool Replace(const char* from, const char* to) override {
+    return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  }
+
+  bool Remove(const char* name) override { return DeleteFileW(Wide(name).c_str()) != 0; }
+
+  EntryKind Kind(const char* name) override {
+    const DWORD attributes = GetFileAttributesW(Wide(name).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return EntryKind::kAbsent;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EntryKind::kDirectory;
+    if (attributes & FILE_ATTRIBUTE_DEVICE) return EntryKind::kSpecial;
+    return EntryKind::kRegularFile;
+  }
+
+  std::string StoredName(const char* name) override { return name; }
+
+  bool IgnoresCase() const override { return true; }
+
+  std::string Folder() override {
+    char path[MAX_PATH];
+    const DWORD n = GetCurrentDirectoryA(sizeof path, path);
+    return n > 0 && n < sizeof path ? std::string(path, n) : std::string(".");
+  }
+
+ private:
+  FileId Keep(HANDLE h) {
+    for (size_t i = 0; i < handles_.size(); ++i) {
+      if (handles_[i] == INVALID_HANDLE_VALUE) {
+        handles_[i] = h;
+        return static_cast<FileId>(i);
+      }
+    }
+    handles_.push_back(h);
+    return static_cast<FileId>(handles_.size() - 1);
+  }
+  HANDLE Handle(FileId f) const {
+    return f >= 0 && static_cast<size_t>(f) < handles_.size() ? handles_[static_cast<size_t>(f)]
+                                                             : INVALID_HANDLE_VALUE;
+  }
+
+  std::vector<HANDLE> handles_;
+};
+
+}  // namespace
+
+Disk& RealDisk() {
+  static Win32Disk disk;
+  return disk;
+}
+
+}  // namespace sb

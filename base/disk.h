@@ -1,0 +1,61 @@
+// All file access of the tool goes through one small interface, so that tests
+// can swap it (an in-memory folder, or a disk that makes the N-th operation
+// fail). The platform's real implementation lives in disk-posix.cc or
+// disk-win32.cc; memory_disk.h holds a folder in memory.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace sb {
+
+// An open file of a disk, or kNoFile.
+using FileId = int;
+constexpr FileId kNoFile = -1;
+
+// What stands under a name, seen through a link.
+enum class EntryKind { kAbsent, kRegularFile, kDirectory, kSpecial };
+
+class Disk {
+ public:
+  virtual ~Disk() = default;
+
+  // Opens the regular file `name` for reading, without ever blocking.
+  // kNoFile when it is missing or is no regular file (a directory, a FIFO, a
+  // device), seen through a link.
+  virtual FileId OpenForReading(const char* name) = 0;
+  // Creates `name` as a new, empty regular file and opens it for writing. It
+  // fails when any entry already stands under that name (even a dangling
+  // link) and never follows a link; callers remove the old entry first.
+  virtual FileId CreateExclusive(const char* name) = 0;
+  // Reads up to `n` bytes. Returns the count, 0 at the end, -1 on an error.
+  virtual long Read(FileId f, void* buf, size_t n) = 0;
+  // Writes all `n` bytes; false when they could not all be written.
+  virtual bool Write(FileId f, const void* buf, size_t n) = 0;
+  // Closes `f`; false when the data written could not be kept.
+  virtual bool Close(FileId f) = 0;
+  // Renames `from` to `to`; fails when `to` is already taken.
+  virtual bool Rename(const char* from, const char* to) = 0;
+  // Renames `from` to `to`, replacing `to` in one step. A link at `to` is
+  // replaced itself; its target is never written.
+  virtual bool Replace(const char* from, const char* to) = 0;
+  // Removes the entry `name`: a file, or a link itself (never its target).
+  virtual bool Remove(const char* name) = 0;
+  // What stands under `name`, without blocking on it.
+  virtual EntryKind Kind(const char* name) = 0;
+
+  // The name under which an entry matching `name` is stored. Names are
+  // matched without regard to letter case, as on the host's platform; when
+  // no entry matches, `name` itself.
+  virtual std::string StoredName(const char* name) = 0;
+  // True when the file system itself ignores letter case, so that the host
+  // finds its exchange file under any spelling.
+  virtual bool IgnoresCase() const = 0;
+  // The folder that the names are relative to, for messages.
+  virtual std::string Folder() = 0;
+};
+
+// The platform's file system, in the current directory.
+Disk& RealDisk();
+
+}  // namespace sb

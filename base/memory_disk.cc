@@ -1,0 +1,173 @@
+#include "base/memory_disk.h"
+
+#include <cstring>
+#include <utility>
+
+namespace sb {
+namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+MemoryDisk::MemoryDisk(std::map<std::string, std::string> files) {
+  for (auto& [name, bytes] : files) PutFile(name, std::move(bytes));
+}
+
+void MemoryDisk::PutFile(const std::string& name, std::string bytes) {
+  entries_[name] = Entry{EntryKind::kRegularFile, std::move(bytes)};
+}
+
+void MemoryDisk::PutDirectory(const std::string& name) {
+  entries_[name] = Entry{EntryKind::kDirectory, {}};
+}
+
+void MemoryDisk::PutSpecial(const std::string& name) {
+  entries_[name] = Entry{EntryKind::kSpecial, {}};
+}
+
+std::map<std::string, std::string> MemoryDisk::Files() const {
+  std::map<std::string, std::string> files;
+  for (const auto& [name, entry] : entries_) {
+    if (entry.kind == EntryKind::kRegularFile) files[name] = entry.bytes;
+  }
+  return files;
+}
+
+std::string MemoryDisk::FileBytes(const std::string& name) const {
+  auto it = entries_.find(name);
+  return it == entries_.end() ? std::string() : it->second.bytes;
+}
+
+std::string MemoryDisk::StoredName(const char* name) {
+  if (entries_.count(name)) return name;
+  for (const auto& entry : entries_) {  // in strcmp order: the first match wins
+    if (SameIgnoringCase(entry.first, name)) return entry.first;
+  }
+  return name;
+}
+
+bool MemoryDisk::Taken(const std::string& name) const {
+  for (const auto& entry : entries_) {
+    if (SameIgnoringCase(entry.first, name)) return true;
+  }
+  return false;
+}
+
+MemoryDisk::Entry* MemoryDisk::Find(const std::string& stored) {
+  auto it = entries_.find(stored);
+  return it == entries_.end() ? nullptr : &it->second;
+}
+
+MemoryDisk::Open* MemoryDisk::OpenFile(FileId f) {
+  if (f < 0 || static_cast<size_t>(f) >= open_.size()) return nullptr;
+  Open& file = open_[static_cast<size_t>(f)];
+  return file.open ? &file : nullptr;
+}
+
+FileId MemoryDisk::Keep(const std::string& name) {
+  for (size_t i = 0; i < open_.size(); ++i) {
+    if (!open_[i].open) {
+      open_[i] = Open{name, 0, true};
+      return static_cast<FileId>(i);
+    }
+  }
+  open_.push_back(Open{name, 0, true});
+  return static_cast<FileId>(open_.size() - 1);
+}
+
+FileId MemoryDisk::OpenForReading(const char* name) {
+  const std::string stored = StoredName(name);
+  const Entry* entry = Find(stored);
+  if (!entry || entry->kind != EntryKind::kRegularFile) return kNoFile;
+  return Keep(stored);
+}
+
+FileId MemoryDisk::CreateExclusive(const char* name) {
+  const std::string stored = StoredName(name);
+  if (Find(stored)) return kNoFile;
+  entries_[stored] = Entry{};
+  return Keep(stored);
+}
+
+long MemoryDisk::Read(FileId f, void* buf, size_t n) {
+  Open* file = OpenFile(f);
+  const Entry* entry = file ? Find(file->name) : nullptr;
+  if (!entry) return -1;
+  const size_t left = file->pos < entry->bytes.size() ? entry->bytes.size() - file->pos : 0;
+  const size_t got = n < left ? n : left;
+  memcpy(buf, entry->bytes.data() + file->pos, got);
+  file->pos += got;
+  return static_cast<long>(got);
+}
+
+bool MemoryDisk::Write(FileId f, const void* buf, size_t n) {
+  Open* file = OpenFile(f);
+  Entry* entry = file ? Find(file->name) : nullptr;
+  if (!entry) return false;
+  entry->bytes.append(static_cast<const char*>(buf), n);
+  return true;
+}
+
+bool MemoryDisk::Close(FileId f) {
+  Open* file = OpenFile(f);
+  if (!file) return false;
+  file->open = false;
+  return true;
+}
+
+void MemoryDisk::MoveEntry(const std::string& from, const std::string& to) {
+  Entry moved = std::move(entries_[from]);
+  entries_.erase(from);
+  entries_[to] = std::move(moved);
+  for (Open& file : open_) {
+    if (file.open && file.name == from) file.name = to;
+  }
+}
+
+bool MemoryDisk::Rename(const char* from, const char* to) {
+  const std::string stored_from = StoredName(from);
+  if (!Find(stored_from)) return false;
+  if (SameIgnoringCase(stored_from, to)) {  // only the letter case changes
+    if (stored_from != to) MoveEntry(stored_from, to);
+    return true;
+  }
+  if (Taken(to)) return false;
+  MoveEntry(stored_from, to);
+  return true;
+}
+
+bool MemoryDisk::Replace(const char* from, const char* to) {
+  const std::string stored_from = StoredName(from);
+  const std::string stored_to = StoredName(to);
+  const Entry* source = Find(stored_from);
+  const Entry* target = Find(stored_to);
+  if (!source || (target && target->kind == EntryKind::kDirectory)) return false;
+  if (stored_from == stored_to) return true;
+  entries_.erase(stored_to);
+  MoveEntry(stored_from, stored_to);
+  return true;
+}
+
+bool MemoryDisk::Remove(const char* name) {
+  const std::string stored = StoredName(name);
+  const Entry* entry = Find(stored);
+  if (!entry || entry->kind == EntryKind::kDirectory) return false;
+  entries_.erase(stored);
+  return true;
+}
+
+EntryKind MemoryDisk::Kind(const char* name) {
+  const Entry* entry = Find(StoredName(name));
+  return entry ? entry->kind : EntryKind::kAbsent;
+}
+
+}  // namespace sb

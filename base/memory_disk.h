@@ -1,0 +1,67 @@
+// A folder held in memory, behind the same interface as the real disk: for
+// the in-memory run of the tests, the fuzz target, the benchmark and the web
+// page. Names follow the rules of the POSIX disk: each entry keeps the
+// spelling it was stored under, and a name is looked up without regard to
+// letter case, the exact spelling first.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/disk.h"
+
+namespace sb {
+
+class MemoryDisk : public Disk {
+ public:
+  MemoryDisk() = default;
+  explicit MemoryDisk(std::map<std::string, std::string> files);
+
+  // Puts a file, a directory or a special file (a FIFO, say) under `name`.
+  void PutFile(const std::string& name, std::string bytes);
+  void PutDirectory(const std::string& name);
+  void PutSpecial(const std::string& name);
+  // Every regular file, by name.
+  std::map<std::string, std::string> Files() const;
+  // The bytes of the file stored under exactly `name`; empty when there is none.
+  std::string FileBytes(const std::string& name) const;
+
+  FileId OpenForReading(const char* name) override;
+  FileId CreateExclusive(const char* name) override;
+  long Read(FileId f, void* buf, size_t n) override;
+  bool Write(FileId f, const void* buf, size_t n) override;
+  bool Close(FileId f) override;
+  bool Rename(const char* from, const char* to) override;
+  bool Replace(const char* from, const char* to) override;
+  bool Remove(const char* name) override;
+  EntryKind Kind(const char* name) override;
+  std::string StoredName(const char* name) override;
+  bool IgnoresCase() const override { return false; }
+  std::string Folder() override { return "(memory)"; }
+
+ private:
+  struct Entry {
+    EntryKind kind = EntryKind::kRegularFile;
+    std::string bytes;
+  };
+  // An open file: the entry's name and the read position; an entry renamed
+  // while open keeps its open files, as on a real disk.
+  struct Open {
+    std::string name;
+    size_t pos = 0;
+    bool open = false;
+  };
+
+  Entry* Find(const std::string& stored);
+  Open* OpenFile(FileId f);
+  FileId Keep(const std::string& name);
+  // True when an entry matches `name` in any spelling.
+  bool Taken(const std::string& name) const;
+  void MoveEntry(const std::string& from, const std::string& to);
+
+  std::map<std::string, Entry> entries_;
+  std::vector<Open> open_;
+};
+
+}  // namespace sb

@@ -1,0 +1,49 @@
+// The one output object of a run: the work file that receives the records,
+// the console that receives the traces and the messages, and whether every
+// record got through. The emitters write through it; the driver reads its
+// failure state when it closes the work file.
+#pragma once
+
+#include <cstddef>
+
+#include "base/console.h"
+#include "base/disk.h"
+#include "base/format.h"
+#include "base/text_file.h"
+
+namespace sb {
+
+class RecordWriter {
+ public:
+  // `short_fill_figures`: filled polygons carry two decimals instead of
+  // twelve, which makes the records of test level 1 readable.
+  RecordWriter(Disk& disk, Console& console, bool short_fill_figures = false)
+      : work_(disk), console_(console), short_fill_figures_(short_fill_figures) {}
+
+  // Creates the work file `name` (see TextWriter::Create).
+  bool Create(const char* name) { return work_.Create(name); }
+  // Formats one record (or any text line of the stages: messages, trace
+  // comments) into the work file; its newlines reach the file as CR LF.
+  void Record(const char* format, ...) SB_PRINTF(2, 3);
+  // Copies text as it stands into the work file (newlines as CR LF).
+  void Text(const char* text, size_t n) { work_.Write(text, n); }
+  // Hands the buffered records to the disk.
+  void Flush() { work_.Flush(); }
+  // Closes the work file: true when every record got through.
+  bool Close() { return work_.Close(); }
+
+  // A trace line on standard output, a failure message on standard error.
+  template <typename... Args>
+  void Trace(const char* format, Args... args) {
+    console_.Trace(format, args...);
+  }
+  Console& console() { return console_; }
+  bool short_fill_figures() const { return short_fill_figures_; }
+
+ private:
+  TextWriter work_;
+  Console& console_;
+  const bool short_fill_figures_;
+};
+
+}  // namespace sb

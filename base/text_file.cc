@@ -1,0 +1,111 @@
+#include "base/text_file.h"
+
+#include <cstring>
+
+namespace sb {
+namespace {
+
+// Copies `n` characters of `text` into `out` (room for 2 * n), each newline
+// as CR LF, and returns the count written. Copies the runs between newlines
+// whole rather than character by character.
+size_t ToCrLf(const char* text, size_t n, char* out) {
+  const char* const end = text + n;
+  char* o = out;
+  while (text < end) {
+    const char* nl = static_cast<const char*>(memchr(text, '\n', static_cast<size_t>(end - text)));
+    const char* stop = nl ? nl : end;
+    memcpy(o, text, static_cast<size_t>(stop - text));
+    o += stop - text;
+    if (!nl) break;
+    *o++ = '\r';
+    *o++ = '\n';
+    text = nl + 1;
+  }
+  return static_cast<size_t>(o - out);
+}
+
+}  // namespace
+
+// Keeps at least one piece's worth of bytes (and the byte after it, to see
+// whether a CR is followed by LF) in the buffer, unless the file ends first.
+void LineReader::Refill() {
+  if (at_end_ || end_ - pos_ > kPieceMax + 1) return;
+  memmove(data_, data_ + pos_, end_ - pos_);
+  end_ -= pos_;
+  pos_ = 0;
+  while (!at_end_ && end_ - pos_ <= kPieceMax + 1) {
+    const long got = disk_.Read(file_, data_ + end_, sizeof data_ - end_);
+    if (got < 0) failed_ = true;
+    if (got <= 0) at_end_ = true;
+    if (got > 0) end_ += static_cast<size_t>(got);
+  }
+}
+
+size_t LineReader::ReadPiece(char (&buf)[kPieceMax + 1]) {
+  Refill();
+  const char* start = data_ + pos_;
+  const size_t avail = end_ - pos_;
+  // A CR LF pair counts as one character, so a full piece can span one more byte.
+  const size_t window = avail < kPieceMax + 1 ? avail : kPieceMax + 1;
+  const char* nl = static_cast<const char*>(memchr(start, '\n', window));
+  size_t taken;  // bytes consumed from the file
+  size_t n;      // characters of the piece
+  if (nl && nl > start && nl[-1] == '\r') {
+    taken = static_cast<size_t>(nl - start) + 1;
+    n = taken - 1;
+    memcpy(buf, start, n - 1);
+    buf[n - 1] = '\n';
+  } else {
+    if (nl && static_cast<size_t>(nl - start) < kPieceMax) {
+      taken = static_cast<size_t>(nl - start) + 1;
+    } else {
+      taken = avail < kPieceMax ? avail : kPieceMax;
+    }
+    n = taken;
+    memcpy(buf, start, n);
+  }
+  pos_ += taken;
+  buf[n] = '\0';
+  return n;
+}
+
+TextWriter::~TextWriter() {
+  if (file_ != kNoFile) disk_.Close(file_);
+}
+
+bool TextWriter::Create(const char* name) {
+  if (file_ != kNoFile) Close();
+  disk_.Remove(name);  // nothing there is the usual case; a directory stays and fails below
+  file_ = disk_.CreateExclusive(name);
+  failed_ = false;
+  used_ = 0;
+  return file_ != kNoFile;
+}
+
+void TextWriter::Write(const char* text, size_t n) {
+  // Each chunk doubles at most in its CR LF form.
+  constexpr size_t kChunk = sizeof buffer_ / 2;
+  while (n > 0) {
+    if (used_ > sizeof buffer_ - 2 * (n < kChunk ? n : kChunk)) Flush();
+    const size_t part = n < kChunk ? n : kChunk;
+    used_ += ToCrLf(text, part, buffer_ + used_);
+    text += part;
+    n -= part;
+  }
+}
+
+void TextWriter::Flush() {
+  if (used_ == 0) return;
+  if (file_ == kNoFile || !disk_.Write(file_, buffer_, used_)) failed_ = true;
+  used_ = 0;
+}
+
+bool TextWriter::Close() {
+  Flush();
+  if (file_ == kNoFile) return false;
+  const bool closed = disk_.Close(file_);
+  file_ = kNoFile;
+  return closed && !failed_;
+}
+
+}  // namespace sb

@@ -1,0 +1,23 @@
+#include "driver/memory_run.h"
+
+#include <utility>
+
+#include "base/console.h"
+#include "base/memory_disk.h"
+#include "driver/run.h"
+
+namespace sb {
+
+MemoryRun RunInMemory(const std::vector<std::string>& words,
+                      std::map<std::string, std::string> files) {
+  MemoryDisk disk(std::move(files));
+  StringConsole console;
+  MemoryRun run;
+  run.status = RunMain(words, disk, console);
+  run.files = disk.Files();
+  run.out = std::move(console.out);
+  run.err = std::move(console.err);
+  return run;
+}
+
+}  // namespace sb

@@ -1,0 +1,28 @@
+// What the tool tells a person on the console beyond the one-line failure
+// messages: the usage and version texts, and the lines that explain a
+// failure.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/console.h"
+
+namespace sb {
+
+enum class HelpRequest { kNone, kUsage, kVersion };
+
+// "--help", "-?" and "/?" ask for the usage, "--version" for the version;
+// the host never sends these words. Any of them, anywhere among the words,
+// makes the run print the text and touch no file.
+HelpRequest HelpRequested(const std::vector<std::string>& words);
+void PrintHelp(Console& console, HelpRequest request);
+
+// Follows "Cannot open file: " when there is no exchange file at all.
+void NoExchangeFileHint(Console& console, const std::string& folder);
+// The exchange file was refused for its length.
+void OverLimitMessage(Console& console, const char* exchange, unsigned limit);
+// Follows "Cannot open file: " when the host's name is a FIFO, a socket or a device.
+void NotARegularFileMessage(Console& console, const char* name);
+
+}  // namespace sb
