@@ -33,6 +33,6 @@ shadowbox_layer_includes(driver base exchange shadow frame driver)
 # files, which the folder's CMakeLists adds itself.
 function(shadowbox_folder_sources out folder)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cc)
-  list(FILTER sources EXCLUDE REGEX "(_test|-posix|-win32|/main)\\.cc$")
+  list(FILTER sources EXCLUDE REGEX "(_test|_diff|_diff_main|-posix|-win32|/main)\\.cc$")
   set(${out} ${sources} PARENT_SCOPE)
 endfunction()
