@@ -43,6 +43,13 @@ void LineReader::Refill() {
 
 size_t LineReader::ReadPiece(char (&buf)[kPieceMax + 1]) {
   Refill();
+  if (at_start_) {
+    at_start_ = false;
+    if (end_ >= 3 && memcmp(data_, "\xEF\xBB\xBF", 3) == 0) {
+      pos_ = 3;
+      Refill();
+    }
+  }
   const char* start = data_ + pos_;
   const size_t avail = end_ - pos_;
   // A CR LF pair counts as one character, so a full piece can span one more byte.

@@ -21,6 +21,8 @@ class LineReader {
 
   // Reads the next piece into `buf`, zero-terminated, and returns its length:
   // up to and including the next newline, but at most kPieceMax characters.
+  // A UTF-8 byte-order mark at the very start of the file (what some editors
+  // put there) is skipped, so that the first record reads as written.
   // Returns 0 at the end of the file or after a read error (see failed()).
   size_t ReadPiece(char (&buf)[kPieceMax + 1]);
   // True after a read error, as opposed to the end of the file.
@@ -33,6 +35,7 @@ class LineReader {
   FileId file_;
   bool failed_ = false;
   bool at_end_ = false;
+  bool at_start_ = true;
   size_t pos_ = 0;
   size_t end_ = 0;
   // 32 KiB: few reads for a long file, and still so little that the peak

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "base/console.h"
+#include "base/memory_disk.h"
+#include "base/record_writer.h"
+#include "driver/memory_run.h"
 #include "driver/run.h"
-#include "driver/settings.h"
-#include "driver/streams.h"
 #include "exchange/emit.h"
 #include "exchange/scan.h"
 
@@ -98,114 +100,100 @@ std::string ExchangeFile(const std::vector<std::string>& records) {
   return file;
 }
 
-// A temporary file standing in for the work file; rewound now and then so
-// that a long benchmark does not fill the disk.
-class ScratchOutput {
+// A disk whose one file swallows everything written to it, so that a long
+// benchmark measures the formatting, not a growing file.
+class SinkDisk : public MemoryDisk {
  public:
-  ScratchOutput() : file_(tmpfile()) {}
-  ~ScratchOutput() {
-    if (file_) fclose(file_);
-  }
-  ScratchOutput(const ScratchOutput&) = delete;
-  ScratchOutput& operator=(const ScratchOutput&) = delete;
-  FILE* get() const { return file_; }
-
- private:
-  FILE* file_;
+  FileId CreateExclusive(const char*) override { return 0; }
+  bool Write(FileId, const void*, size_t) override { return true; }
+  bool Close(FileId) override { return true; }
 };
 
-// Starts a run whose work file is `out`. False (and the benchmark skipped)
-// when the scratch file could not be made.
-bool StartRun(benchmark::State& state, const ScratchOutput& out) {
-  ResetRun();
-  streams.fpw = out.get();
-  if (!out.get()) state.SkipWithError("tmpfile failed");
-  return out.get() != nullptr;
-}
-
-void FinishRun(benchmark::State& state, int64_t records) {
-  state.SetItemsProcessed(records);
-  if (streams.fpw_failed) state.SkipWithError("a write to the scratch file failed");
-}
+// The work file of a benchmark: every record goes to the sink.
+struct SinkOutput {
+  SinkDisk disk;
+  StringConsole console;
+  RecordWriter fpw{disk, console};
+  SinkOutput() { fpw.Create("work"); }
+};
 
 // ScanRecord over records held in memory; state.range(0) 1 for comment lines
 // only (every one echoed), 0 for the mixed file.
 void BM_ScanRecord(benchmark::State& state) {
   const std::vector<std::string> records = Records(state.range(0) == 1);
-  ScratchOutput out;
-  if (!StartRun(state, out)) return;
+  SinkOutput out;
+  ScanState scan;
+  AttributeSnapshots snapshots;
+  const ScanTarget into{scan, snapshots, out.fpw, false};
   for (auto _ : state) {
-    rewind(streams.fpw);
     for (const std::string& record : records) {
-      ScanRecord(record.c_str(), static_cast<unsigned>(record.size()));
+      ScanRecord(record.c_str(), static_cast<unsigned>(record.size()), into);
     }
   }
-  FinishRun(state, state.iterations() * static_cast<int64_t>(records.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(records.size()));
 }
 BENCHMARK(BM_ScanRecord)->ArgName("comments")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // VX_PATTERN over a whole exchange file in memory: the line reader, the
 // dispatch, the field readers and the echo together.
 void BM_VX_PATTERN(benchmark::State& state) {
-  std::string file = ExchangeFile(Records(state.range(0) == 1));
-  ScratchOutput out;
-  if (!StartRun(state, out)) return;
+  MemoryDisk input;
+  input.PutFile("in", ExchangeFile(Records(state.range(0) == 1)));
+  SinkOutput out;
   for (auto _ : state) {
-    ResetRun();
-    streams.fpw = out.get();
-    rewind(streams.fpw);
-    streams.fp = fmemopen(&file[0], file.size(), "rb");
-    if (!streams.fp) {
-      state.SkipWithError("fmemopen failed");
-      return;
-    }
-    VX_PATTERN(kFileLines, jd_limit);
-    fclose(streams.fp);
+    const FileId fp = input.OpenForReading("in");
+    benchmark::DoNotOptimize(VX_PATTERN(input, fp, out.fpw, false, kFileLines, jd_limit));
+    input.Close(fp);
   }
-  streams.fp = nullptr;
-  FinishRun(state, state.iterations() * kFileLines);
+  state.SetItemsProcessed(state.iterations() * kFileLines);
 }
 BENCHMARK(BM_VX_PATTERN)->ArgName("comments")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A whole typical run in memory: the host's 20 records, /f2 /c3.
+void BM_RunInMemory(benchmark::State& state) {
+  std::string file;
+  for (int i = 0; i < 20; ++i) file += MixedRecord(i);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(RunInMemory({"/f2", "/c3"}, {{kHostExchangeName, file}}));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RunInMemory)->Unit(benchmark::kMicrosecond);
+
 // One record of one kind, with figures that vary with `i` as a drawing's do.
-using Emitter = void (*)(int i);
+using Emitter = void (*)(RecordWriter& fpw, int i);
 
 double Coordinate(int i) { return 10.0 + (i % 1000) * 0.137; }
 
-void EmitSen(int i) {
+void EmitSen(RecordWriter& fpw, int i) {
   const double x = Coordinate(i);
-  Sen(x, x + 1.25, x + 100.5, x - 3.75);
+  Sen(fpw, x, x + 1.25, x + 100.5, x - 3.75);
 }
-void EmitSL4(int i) {
+void EmitSL4(RecordWriter& fpw, int i) {
   const double x = Coordinate(i);
-  SL4out(x, 19.6, x, 17.2, x + 91.13, 17.2, x + 91.13, 19.6);
+  SL4out(fpw, x, 19.6, x, 17.2, x + 91.13, 17.2, x + 91.13, 19.6);
 }
-void EmitSO(int i) {
+void EmitSO(RecordWriter& fpw, int i) {
   const double x = Coordinate(i);
-  SOout(x, 19.6, 2.4, 1.0, 0.0, PAI, PAI / 2, 0.01);
+  SOout(fpw, x, 19.6, 2.4, 1.0, 0.0, PAI, PAI / 2, 0.01);
 }
-void EmitKdci(int i) {
+void EmitKdci(RecordWriter& fpw, int i) {
   const double x = Coordinate(i);
-  Kdci(x, 66.0, 4.0, 0.0, 90.0, -2.0, 0.0);
+  Kdci(fpw, x, 66.0, 4.0, 0.0, 90.0, -2.0, 0.0);
 }
-void EmitLc(int i) { Lcout(i % 11); }
-void EmitRgb(int i) { S16RGBout(inGRAY[i % 16]); }
-void EmitText(int i) { MojiOutS(Coordinate(i), 12.5, "label"); }
-void EmitRestore(int) { IniZokusei(); }
+void EmitLc(RecordWriter& fpw, int i) { Lcout(fpw, i % 11); }
+void EmitRgb(RecordWriter& fpw, int i) { S16RGBout(fpw, inGRAY[i % 16]); }
+void EmitText(RecordWriter& fpw, int i) { MojiOutS(fpw, Coordinate(i), 12.5, "label"); }
+void EmitRestore(RecordWriter& fpw, int) { IniZokusei(fpw, AttributeSnapshots{}); }
 
 void BM_Emit(benchmark::State& state, Emitter emit) {
-  constexpr int kRewindEvery = 1 << 16;
-  ScratchOutput out;
-  if (!StartRun(state, out)) return;
+  SinkOutput out;
   int i = 0;
   for (auto _ : state) {
-    emit(i);
-    if (++i == kRewindEvery) {
-      rewind(streams.fpw);
-      i = 0;
-    }
+    emit(out.fpw, i);
+    if (++i == 1000) i = 0;
   }
-  FinishRun(state, state.iterations());
+  state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK_CAPTURE(BM_Emit, Sen, EmitSen);
 BENCHMARK_CAPTURE(BM_Emit, SL4out, EmitSL4);

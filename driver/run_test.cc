@@ -13,10 +13,9 @@ namespace sb {
 namespace {
 
 const char kInput[] = "# drawn by the host\nlc5\nhn 0 0 40 30\n";
-const char kInputCrlf[] = "# drawn by the host\r\nlc5\r\nhn 0 0 40 30\r\n";
 
 // What the work file holds after the failure.
-enum class Work { kCopyOfInput, kEmpty, kResult, kPartial };
+enum class Work { kAbsent, kEmpty, kResult, kPartial };
 
 struct OutcomeCase {
   const char* failing;  // the operation made to fail, as FaultyDisk describes it
@@ -26,14 +25,17 @@ struct OutcomeCase {
 };
 
 TEST(RunOutcome, EachFailureLeavesTheInputAndSaysWhy) {
-  FaultyDisk disk(RealDisk());
-  const InProcessRun normal = RunInProcess(kInput, {}, disk);
+  FaultyFolder clean(kInput);
+  const MemoryRun normal = RunThrough(clean, {});
   ASSERT_EQ(normal.status, 0);
   const std::string result = normal.files.at("vxk_temp.txt");
 
   const OutcomeCase cases[] = {
-      // The work file cannot be opened for the result: it keeps the counting copy.
-      {"Open(write, VXK_TEMP.$$$)", 2, "Cannot open file: VXK_TEMP.$$$ \n", Work::kCopyOfInput},
+      // The work file cannot be created anew for the result: the counting copy
+      // was removed before, so nothing is left of it.
+      {"Open(write, VXK_TEMP.$$$)", 2, "Cannot open file: VXK_TEMP.$$$ \n", Work::kAbsent},
+      // The counting copy's work file cannot be closed: the input is kept.
+      {"Close", 1, "Cannot write file: VXK_TEMP.$$$ \n", Work::kEmpty},
       // The exchange file cannot be opened for the scan: the work file stays empty.
       {"Open(read, VXK_TEMP.TXT)", 2, "Cannot open file: VXK_TEMP.TXT \n", Work::kEmpty},
       // The counting copy cannot read the exchange file.
@@ -48,17 +50,21 @@ TEST(RunOutcome, EachFailureLeavesTheInputAndSaysWhy) {
   };
   for (const OutcomeCase& c : cases) {
     SCOPED_TRACE(std::string(c.failing) + " #" + std::to_string(c.occurrence));
-    disk.FailOn(c.failing, c.occurrence);
-    const InProcessRun run = RunInProcess(kInput, {}, disk);
-    ASSERT_EQ(disk.faults(), 1);
+    FaultyFolder f(kInput);
+    f.disk.FailOn(c.failing, c.occurrence);
+    const MemoryRun run = RunThrough(f, {});
+    ASSERT_EQ(f.disk.faults(), 1);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, c.err);
-    ASSERT_EQ(run.files.size(), 2u);
     EXPECT_EQ(run.files.at("vxk_temp.txt"), kInput);
+    if (c.work == Work::kAbsent) {
+      EXPECT_EQ(run.files.size(), 1u);
+      continue;
+    }
+    ASSERT_EQ(run.files.size(), 2u);
     const std::string& work = run.files.at("VXK_TEMP.$$$");
     switch (c.work) {
-      case Work::kCopyOfInput:
-        EXPECT_EQ(work, kInputCrlf);
+      case Work::kAbsent:
         break;
       case Work::kEmpty:
         EXPECT_EQ(work, "");

@@ -10,11 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/options.h"
+#include "driver/memory_run.h"
 #include "driver/run.h"
-#include "driver/settings.h"
-#include "driver/streams.h"
-#include "exchange/textfile.h"
 #include "tests/record_lines.h"
 
 namespace {
@@ -38,24 +35,16 @@ std::vector<std::string> OptionWords(FuzzedDataProvider& provider) {
   return words;
 }
 
-// The line count that the run's counting copy would find, read the same way.
-unsigned CountLines(FILE* f) {
-  sb::LineReader reader;
-  reader.f = f;
-  char buf[sb::kPieceMax + 1];
-  unsigned lines = 0;
-  while (lines <= sb::jd_limit && sb::ReadPiece(reader, buf) > 0) ++lines;
-  rewind(f);
-  return lines;
-}
-
-FILE* Sink() {
-  static FILE* sink = fopen("/dev/null", "w");
-  return sink;
+bool AtTestLevel(const std::vector<std::string>& words) {
+  bool level = false;  // the last /t word decides
+  for (const std::string& w : words) {
+    if (w.size() >= 2 && (w[1] == 't' || w[1] == 'T')) level = w.size() > 2 && w[2] >= '1' && w[2] <= '6';
+  }
+  return level;
 }
 
 [[noreturn]] void Fail(const std::string& what, const std::vector<std::string>& words) {
-  fprintf(stderr, "one record per line broken: %s\noption words:", what.c_str());
+  fprintf(stderr, "%s\noption words:", what.c_str());
   for (const std::string& w : words) fprintf(stderr, " %s", w.c_str());
   fprintf(stderr, "\n");
   abort();
@@ -66,33 +55,17 @@ FILE* Sink() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider provider(data, size);
   const std::vector<std::string> words = OptionWords(provider);
-  std::string content = provider.ConsumeRemainingBytesAsString();
+  const std::string content = provider.ConsumeRemainingBytesAsString();
 
-  sb::ResetRun();
-  sb::streams.out = Sink();
-  sb::streams.err = Sink();
-  for (const std::string& w : words) sb::opt(w.c_str());
-
-  FILE* in = fmemopen(&content[0], content.size(), "rb");
-  char* written = nullptr;
-  size_t written_size = 0;
-  FILE* out = open_memstream(&written, &written_size);
-  if (!in || !out) abort();
-  sb::streams.fp = in;
-  sb::streams.fpw = out;
-  const unsigned lines = CountLines(in);
-  if (lines <= sb::jd_limit) sb::RunPipeline(lines);
-  const bool failed = sb::streams.fp_failed || sb::streams.fpw_failed;
-  fclose(in);
-  fclose(out);
-  const std::string output(written, written_size);
-  free(written);
-  sb::ResetRun();
-
-  if (failed) Fail("a read or write in memory failed", words);
-  if (lines <= sb::jd_limit) {
-    const std::string fault = sb::CheckRecordLines(content, output);
-    if (!fault.empty()) Fail(fault, words);
+  const sb::MemoryRun run = sb::RunInMemory(words, {{sb::kHostExchangeName, content}});
+  if (run.status != 0) return 0;  // only an input of more than 50000 lines is refused
+  const bool test_level = AtTestLevel(words);
+  const auto result = run.files.find(test_level ? sb::kWorkName : sb::kHostExchangeName);
+  if (result == run.files.end()) Fail("a completed run left no result", words);
+  if (test_level && run.files.at(sb::kHostExchangeName) != content) {
+    Fail("a test level changed the exchange file", words);
   }
+  const std::string fault = sb::CheckRecordLines(content, result->second);
+  if (!fault.empty()) Fail("one record per line broken: " + fault, words);
   return 0;
 }

@@ -60,6 +60,7 @@ RunResult Run(const ScratchDir& dir, const std::vector<std::string>& args,
       rl.rlim_cur = rl.rlim_max = static_cast<rlim_t>(limits.max_file_size);
       setrlimit(RLIMIT_FSIZE, &rl);
     }
+    if (limits.max_seconds > 0) alarm(limits.max_seconds);  // a pending alarm survives execv
     execv(argv[0], argv.data());
     _exit(127);
   }

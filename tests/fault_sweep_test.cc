@@ -59,7 +59,7 @@ bool IsTestLevel(const std::vector<std::string>& words) {
 }
 
 // Checks one run with injected faults against the fault-free result.
-void CheckRun(const SweepCase& c, const std::string& result, const InProcessRun& run,
+void CheckRun(const SweepCase& c, const std::string& result, const MemoryRun& run,
               FaultyDisk::Mode mode) {
   const bool test_level = IsTestLevel(c.words);
   // Where the host's content is now: its own name, or (only after a failure
@@ -107,10 +107,9 @@ void CheckRun(const SweepCase& c, const std::string& result, const InProcessRun&
 TEST(FaultSweep, EveryFailedFileOperationLeavesTheHostsFileWholeAndSaysSo) {
   long swept = 0;
   for (const SweepCase& c : Cases()) {
-    FaultyDisk disk(RealDisk());
-    disk.FailAt(0, FaultyDisk::Mode::kOnce);
-    const InProcessRun clean = RunInProcess(c.input, c.words, disk);
-    const long operations = disk.operations();
+    FaultyFolder clean_folder(c.input);
+    const MemoryRun clean = RunThrough(clean_folder, c.words);
+    const long operations = clean_folder.disk.operations();
     ASSERT_EQ(clean.status, 0) << c.name << ": " << clean.err;
     const std::string result =
         IsTestLevel(c.words) ? clean.files.at(kWorkName) : clean.files.at(kHostExchangeName);
@@ -118,8 +117,10 @@ TEST(FaultSweep, EveryFailedFileOperationLeavesTheHostsFileWholeAndSaysSo) {
 
     for (FaultyDisk::Mode mode : {FaultyDisk::Mode::kOnce, FaultyDisk::Mode::kFromThenOn}) {
       for (long n = 1; n <= operations; ++n) {
+        FaultyFolder f(c.input);
+        FaultyDisk& disk = f.disk;
         disk.FailAt(n, mode);
-        const InProcessRun run = RunInProcess(c.input, c.words, disk);
+        const MemoryRun run = RunThrough(f, c.words);
         SCOPED_TRACE(std::string(c.name) + (mode == FaultyDisk::Mode::kOnce ? ", " : ", from ") +
                      "operation " + std::to_string(n) + " of " + std::to_string(operations) + ": " +
                      disk.first_fault());
@@ -132,6 +133,41 @@ TEST(FaultSweep, EveryFailedFileOperationLeavesTheHostsFileWholeAndSaysSo) {
   }
   std::cout << "faults swept: " << swept << "\n";
   ::testing::Test::RecordProperty("faults_swept", static_cast<int>(swept));
+}
+
+// The number of the operation described as `what` in a fault-free run's log.
+long OperationNumber(const std::string& log, const std::string& what) {
+  long n = 0;
+  size_t start = 0;
+  while (start < log.size()) {
+    const size_t end = log.find('\n', start);
+    ++n;
+    if (log.compare(start, end - start, what) == 0) return n;
+    start = end + 1;
+  }
+  return 0;
+}
+
+TEST(FaultSweep, AFailedLastTakeOverRenameAndAFailedWayBackStillEndUnderTheHostsName) {
+  const std::string input = "lc5\nhn 0 0 40 30\n";
+  for (const std::vector<std::string>& words : {std::vector<std::string>{}, {"/t1"}}) {
+    FaultyFolder clean(input);
+    const MemoryRun expected = RunThrough(clean, words);
+    const long third = OperationNumber(clean.disk.log(), "Rename(VXK_x2x2.$$$, VXK_TEMP.TXT)");
+    ASSERT_GT(third, 0) << clean.disk.log();
+
+    FaultyFolder f(input);
+    f.disk.FailAtEach({third, third + 1});  // the last rename, then the first way back
+    const MemoryRun run = RunThrough(f, words);
+    SCOPED_TRACE(f.disk.log());
+    ASSERT_EQ(f.disk.faults(), 2);
+    EXPECT_NE(f.disk.log().find("Rename(VXK_x2x2.$$$, vxk_temp.txt)\nRename(VXK_x2x2.$$$, vxk_temp.txt)"),
+              std::string::npos)
+        << "the way back is tried again when the run ends";
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.files, expected.files) << "the host's name holds what a fault-free run leaves";
+    EXPECT_EQ(run.files.count(kTransitName2), 0u);
+  }
 }
 
 }  // namespace

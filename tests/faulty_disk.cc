@@ -1,30 +1,42 @@
 #include "tests/faulty_disk.h"
 
-#include <stdio_ext.h>
-
 #include <cerrno>
 
 namespace sb {
 
+void FaultyDisk::Restart() {
+  fail_at_ = 0;
+  fail_each_.clear();
+  fail_on_.clear();
+  operations_ = 0;
+  faults_ = 0;
+  first_fault_.clear();
+  log_.clear();
+}
+
+void FaultyDisk::FailAt(long n, Mode mode) {
+  Restart();
+  fail_at_ = n;
+  mode_ = mode;
+}
+
+void FaultyDisk::FailAtEach(const std::set<long>& numbers) {
+  Restart();
+  fail_each_ = numbers;
+}
+
 void FaultyDisk::FailOn(const std::string& what, long occurrence) {
-  FailAt(0, Mode::kOnce);
+  Restart();
   fail_on_ = what;
   fail_on_occurrence_ = occurrence;
 }
 
-void FaultyDisk::FailAt(long n, Mode mode) {
-  fail_on_.clear();
-  fail_at_ = n;
-  mode_ = mode;
-  operations_ = 0;
-  faults_ = 0;
-  first_fault_.clear();
-}
-
 bool FaultyDisk::Fails(const std::string& what) {
   ++operations_;
+  log_ += what + "\n";
   const bool fails = (fail_at_ > 0 && (operations_ == fail_at_ ||
                                        (mode_ == Mode::kFromThenOn && operations_ > fail_at_))) ||
+                     fail_each_.count(operations_) > 0 ||
                      (!fail_on_.empty() && what == fail_on_ && --fail_on_occurrence_ == 0);
   if (!fails) return false;
   if (faults_++ == 0) first_fault_ = what;
@@ -32,33 +44,44 @@ bool FaultyDisk::Fails(const std::string& what) {
   return true;
 }
 
-FILE* FaultyDisk::Open(const char* name, bool for_writing) {
-  if (Fails(std::string(for_writing ? "Open(write, " : "Open(read, ") + name + ")")) {
-    return nullptr;
-  }
-  return real_.Open(name, for_writing);
+FileId FaultyDisk::OpenForReading(const char* name) {
+  if (Fails(std::string("Open(read, ") + name + ")")) return kNoFile;
+  return real_.OpenForReading(name);
 }
 
-long FaultyDisk::Read(FILE* f, void* buf, size_t n) {
+FileId FaultyDisk::CreateExclusive(const char* name) {
+  if (Fails(std::string("Open(write, ") + name + ")")) return kNoFile;
+  const FileId f = real_.CreateExclusive(name);
+  if (f != kNoFile) held_back_[f].clear();
+  return f;
+}
+
+long FaultyDisk::Read(FileId f, void* buf, size_t n) {
   if (Fails("Read")) return -1;
   return real_.Read(f, buf, n);
 }
 
-bool FaultyDisk::Write(FILE* f, const void* buf, size_t n) {
+bool FaultyDisk::Write(FileId f, const void* buf, size_t n) {
+  std::string& held = held_back_[f];
   if (Fails("Write")) {
-    real_.Write(f, buf, n / 2);
+    held.append(static_cast<const char*>(buf), n / 2);
+    real_.Write(f, held.data(), held.size());
+    held.clear();
     return false;
   }
-  return real_.Write(f, buf, n);
+  held.append(static_cast<const char*>(buf), n);
+  return true;
 }
 
-bool FaultyDisk::Close(FILE* f) {
+bool FaultyDisk::Close(FileId f) {
+  std::string held = std::move(held_back_[f]);
+  held_back_.erase(f);
   if (Fails("Close")) {
-    __fpurge(f);  // what was still buffered never reaches the file
-    real_.Close(f);
+    real_.Close(f);  // what was held back never reaches the file
     return false;
   }
-  return real_.Close(f);
+  const bool written = held.empty() || real_.Write(f, held.data(), held.size());
+  return real_.Close(f) && written;
 }
 
 bool FaultyDisk::Rename(const char* from, const char* to) {
@@ -74,6 +97,11 @@ bool FaultyDisk::Replace(const char* from, const char* to) {
 bool FaultyDisk::Remove(const char* name) {
   if (Fails(std::string("Remove(") + name + ")")) return false;
   return real_.Remove(name);
+}
+
+EntryKind FaultyDisk::Kind(const char* name) {
+  if (Fails(std::string("Kind(") + name + ")")) return EntryKind::kAbsent;
+  return real_.Kind(name);
 }
 
 }  // namespace sb

@@ -1,11 +1,13 @@
 // A disk for tests that passes every file operation to another disk, counts
-// the operations, and makes a chosen one fail: the N-th alone, or the N-th and
-// every one after it (a disk that has gone away for good).
+// the operations, and makes chosen ones fail: the N-th alone, the N-th and
+// every one after it (a disk that has gone away for good), or any set of them.
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
 
-#include "driver/disk.h"
+#include "base/disk.h"
 
 namespace sb {
 
@@ -18,6 +20,8 @@ class FaultyDisk : public Disk {
   // Operations are counted from 1; 0 lets every operation through. Starts the
   // count again.
   void FailAt(long n, Mode mode);
+  // Makes every operation whose number is in `numbers` fail. Starts the count again.
+  void FailAtEach(const std::set<long>& numbers);
   // Makes the `occurrence`-th operation described as `what` fail, alone; the
   // descriptions are those of first_fault(). Starts the count again.
   void FailOn(const std::string& what, long occurrence = 1);
@@ -25,34 +29,45 @@ class FaultyDisk : public Disk {
   long faults() const { return faults_; }
   // The first operation made to fail, as "Rename(from, to)"; empty if none.
   const std::string& first_fault() const { return first_fault_; }
+  // Every operation so far, one description per line.
+  const std::string& log() const { return log_; }
 
-  // Open, Read, Write, Close, Rename, Replace and Remove are counted. A failed
-  // Write writes the first half of its bytes, as a disk that fills up does; a
-  // failed Close drops what was still buffered but closes the stream; the
-  // others change nothing.
-  FILE* Open(const char* name, bool for_writing) override;
-  long Read(FILE* f, void* buf, size_t n) override;
-  bool Write(FILE* f, const void* buf, size_t n) override;
-  bool Close(FILE* f) override;
+  // Every operation is counted but StoredName, IgnoresCase and Folder. Written
+  // bytes are held back until the file is closed, as a disk's cache does: a
+  // failed Write writes what was held back and the first half of its own
+  // bytes, as a disk that fills up does; a failed Close drops what was held
+  // back but closes the file; a failed Kind sees nothing; the others change
+  // nothing.
+  FileId OpenForReading(const char* name) override;
+  FileId CreateExclusive(const char* name) override;
+  long Read(FileId f, void* buf, size_t n) override;
+  bool Write(FileId f, const void* buf, size_t n) override;
+  bool Close(FileId f) override;
   bool Rename(const char* from, const char* to) override;
   bool Replace(const char* from, const char* to) override;
   bool Remove(const char* name) override;
+  EntryKind Kind(const char* name) override;
 
   std::string StoredName(const char* name) override { return real_.StoredName(name); }
   bool IgnoresCase() const override { return real_.IgnoresCase(); }
+  std::string Folder() override { return real_.Folder(); }
 
  private:
   // Counts one operation; true when it must fail.
   bool Fails(const std::string& what);
+  void Restart();
 
   Disk& real_;
   long fail_at_ = 0;
+  Mode mode_ = Mode::kOnce;
+  std::set<long> fail_each_;
   std::string fail_on_;
   long fail_on_occurrence_ = 0;
-  Mode mode_ = Mode::kOnce;
   long operations_ = 0;
   long faults_ = 0;
   std::string first_fault_;
+  std::string log_;
+  std::map<FileId, std::string> held_back_;
 };
 
 }  // namespace sb

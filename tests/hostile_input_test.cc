@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/disk.h"
 #include "driver/run.h"
-#include "tests/inprocess_run.h"
+#include "tests/real_disk_run.h"
 #include "tests/record_lines.h"
 
 namespace sb {
@@ -39,15 +38,15 @@ bool Contains(const std::string& text, const std::string& part) {
 // The peak memory that a run on a small file adds to the process (the
 // second such run, after the first has paid for what is set up only once).
 long SmallRunMemoryKb() {
-  RunInProcess("hn 0 0 40 30\n", {"/f3"}, RealDisk());
-  return RunInProcess("hn 0 0 40 30\n", {"/f3"}, RealDisk()).peak_memory_kb;
+  RunOnRealDisk("hn 0 0 40 30\n", {"/f3"});
+  return RunOnRealDisk("hn 0 0 40 30\n", {"/f3"}).peak_memory_kb;
 }
 
 // A large input may cost no more than half a megabyte beyond that: any of
 // them held in memory, even the smallest of a megabyte, would show.
 constexpr long kFlatMemoryKb = 512;
 
-void ExpectFlatMemory(const InProcessRun& run, long small_run_kb, const char* name) {
+void ExpectFlatMemory(const RealDiskRun& run, long small_run_kb, const char* name) {
   if (run.peak_memory_kb < 0 || small_run_kb < 0) return;  // the system cannot tell
   EXPECT_LT(run.peak_memory_kb - small_run_kb, kFlatMemoryKb) << name;
 }
@@ -76,7 +75,7 @@ TEST(HostileInput, EveryOutputStaysOneRecordPerLine) {
   };
   const long small_run_kb = SmallRunMemoryKb();
   for (const Case& c : cases) {
-    const InProcessRun run = RunInProcess(c.input, c.words, RealDisk());
+    const RealDiskRun run = RunOnRealDisk(c.input, c.words);
     EXPECT_EQ(run.status, 0) << c.name;
     EXPECT_EQ(run.err, "") << c.name;
     const bool test_level = c.words.size() > 1;
@@ -93,7 +92,7 @@ TEST(HostileInput, FiftyThousandLinesOf254CharactersAreTwiceTooMany) {
   // A line of exactly 254 characters is read as two: the text, then its newline.
   const std::string input = Repeated(50000, std::string(254, 'x') + "\n");
   const long small_run_kb = SmallRunMemoryKb();
-  const InProcessRun run = RunInProcess(input, {}, RealDisk());
+  const RealDiskRun run = RunOnRealDisk(input, {});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.files.at(kHostExchangeName), input);
   EXPECT_EQ(run.files.at(kWorkName),
@@ -110,7 +109,7 @@ TEST(HostileInput, NumbersBeyondEveryRangeGiveDefinedRecords) {
   const std::string input = "lc" + digits40 + "\nlt-" + digits40 + "\nly" + std::string(40, 'f') +
                             "\nlg-ffffffffffff\npn" + digits40 + "\ncn0 1e400 nan -1e-400 " +
                             digits40 + "\nhn 1e99999 -inf nan 1e308\nhp" + digits40 + " 1 2\n";
-  const InProcessRun run = RunInProcess(input, {"/f2"}, RealDisk());
+  const RealDiskRun run = RunOnRealDisk(input, {"/f2"});
   EXPECT_EQ(run.status, 0);
   const std::string& output = run.files.at(kHostExchangeName);
   EXPECT_EQ(CheckRecordLines(input, output), "");

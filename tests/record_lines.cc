@@ -109,8 +109,10 @@ std::string Where(size_t line_number, const std::string& line) {
 }  // namespace
 
 std::string EchoedRecords(const std::string& input) {
+  // A UTF-8 byte-order mark at the very start is not part of the first record.
+  const bool mark = input.compare(0, 3, "\xEF\xBB\xBF") == 0;
   std::string echoed;
-  for (const std::string& piece : Pieces(input)) {
+  for (const std::string& piece : Pieces(mark ? input.substr(3) : input)) {
     const bool comment = piece[0] == '#' || piece.compare(0, 2, "bz") == 0;
     if (!comment) continue;
     echoed += piece.back() == '\n' ? piece.substr(0, piece.size() - 1) : piece;

@@ -12,7 +12,8 @@
 namespace sb {
 
 // The pieces of `input` as the tool reads them (at most 254 characters, CR LF
-// read as one newline) that survive into the output, as they are written.
+// read as one newline, a UTF-8 byte-order mark at the start skipped) that
+// survive into the output, as they are written.
 std::string EchoedRecords(const std::string& input);
 
 // Checks the records that the stages wrote. Returns "" when every line is one

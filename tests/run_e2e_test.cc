@@ -3,6 +3,8 @@
 // and the failure paths with their exit statuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -107,8 +109,45 @@ TEST(RunEndToEnd, WithoutAnExchangeFileNothingIsCreated) {
   ScratchDir dir;
   RunResult r = e2e::Run(dir, {});
   EXPECT_EQ(r.status, 255);  // exit status -1
-  EXPECT_EQ(r.err, "Cannot open file: VXK_TEMP.TXT \n");
+  // The message of the host's platform, then where the file was looked for.
+  const std::string first = "Cannot open file: VXK_TEMP.TXT \n";
+  ASSERT_EQ(r.err.compare(0, first.size(), first), 0) << r.err;
+  const std::string hint = r.err.substr(first.size());
+  EXPECT_EQ(hint.rfind("No exchange file vxk_temp.txt in ", 0), 0u) << hint;
+  EXPECT_NE(hint.find("(see shadowbox --help).\n"), std::string::npos) << hint;
+  EXPECT_EQ(std::count(hint.begin(), hint.end(), '\n'), 1) << "one line";
   EXPECT_TRUE(r.files.empty());
+}
+
+TEST(RunEndToEnd, HelpAndVersionPrintTheirTextAndTouchNoFile) {
+  const struct {
+    std::vector<std::string> words;
+    const char* starts;
+  } cases[] = {
+      {{"--help"}, "shadowbox 1.0.0: draws a box"},
+      {{"-?"}, "shadowbox 1.0.0: draws a box"},
+      {{"/?"}, "shadowbox 1.0.0: draws a box"},
+      {{"/f2", "--help"}, "shadowbox 1.0.0: draws a box"},
+      {{"--version"}, "shadowbox 1.0.0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words.back());
+    ScratchDir dir;
+    dir.Write("vxk_temp.txt", kSample);
+    dir.Write("VXK_TEMP.$$$", "left by an earlier run\n");
+    RunResult r = e2e::Run(dir, c.words);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind(c.starts, 0), 0u) << r.out;
+    EXPECT_EQ(r.files.size(), 2u);
+    EXPECT_EQ(r.files["vxk_temp.txt"], kSample) << "stored under the host's own spelling";
+    EXPECT_EQ(r.files["VXK_TEMP.$$$"], "left by an earlier run\n");
+  }
+  // The usage names every option word the host may send.
+  RunResult usage = RunOn(kSample, {"--help"});
+  for (const char* word : {"/cN", "/bN", "/dN", "/oN", "/fN", "/gN", "/hN", "/tN"}) {
+    EXPECT_NE(usage.out.find(word), std::string::npos) << word;
+  }
 }
 
 TEST(RunEndToEnd, AWorkFileThatCannotBeCreatedLeavesTheInput) {
@@ -132,7 +171,7 @@ TEST(RunEndToEnd, FiftyThousandLinesPassAndOneMoreIsRefused) {
   const std::string too_long = Lines(50001, line);
   RunResult over = RunOn(too_long, {});
   EXPECT_EQ(over.status, 1);
-  EXPECT_EQ(over.err, "");
+  EXPECT_EQ(over.err, "Refused file: VXK_TEMP.TXT has more than 50000 lines \n");
   EXPECT_EQ(over.files[StoredExchangeName()], too_long);
   EXPECT_EQ(over.files["VXK_TEMP.$$$"],
             "he  \x97\x76\x91\x66\x90\x94\x83\x49\x81\x5b\x83\x6f\x81\x5b    MAX=50000\r\n");

@@ -58,6 +58,25 @@ void ScratchDir::MakeDirectory(const std::string& name) const {
   mkdir((path_ + "/" + name).c_str(), 0755);
 }
 
+namespace {
+
+// A file's contents, or what else stands there, without following a link
+// and without opening anything that could block.
+std::string Describe(const std::string& full) {
+  struct stat st;
+  if (lstat(full.c_str(), &st) != 0) return "<gone>";
+  if (S_ISLNK(st.st_mode)) {
+    char target[4096];
+    const ssize_t n = readlink(full.c_str(), target, sizeof target);
+    return "<link to " + std::string(target, n > 0 ? static_cast<size_t>(n) : 0) + ">";
+  }
+  if (S_ISDIR(st.st_mode)) return "<directory>";
+  if (!S_ISREG(st.st_mode)) return "<special>";
+  return ReadWholeFile(full);
+}
+
+}  // namespace
+
 std::map<std::string, std::string> ScratchDir::Files() const {
   std::map<std::string, std::string> files;
   DIR* dir = opendir(path_.c_str());
@@ -65,9 +84,7 @@ std::map<std::string, std::string> ScratchDir::Files() const {
   while (const dirent* e = readdir(dir)) {
     if (e->d_name[0] == '.' && (e->d_name[1] == '\0' || strcmp(e->d_name, "..") == 0)) continue;
     std::string full = path_ + "/" + e->d_name;
-    struct stat st;
-    if (stat(full.c_str(), &st) != 0) continue;
-    files[e->d_name] = S_ISDIR(st.st_mode) ? std::string("<directory>") : ReadWholeFile(full);
+    files[e->d_name] = Describe(full);
   }
   closedir(dir);
   return files;

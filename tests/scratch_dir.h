@@ -17,7 +17,8 @@ class ScratchDir {
   const std::string& path() const { return path_; }
   void Write(const std::string& name, const std::string& contents) const;
   void MakeDirectory(const std::string& name) const;
-  // Every entry by name: a file's contents, or "<directory>".
+  // Every entry by name: a file's contents, "<directory>", "<special>" (a FIFO,
+  // a device) or "<link to TARGET>"; a link is never followed.
   std::map<std::string, std::string> Files() const;
 
  private:

@@ -1,0 +1,76 @@
+#include "tests/real_disk_run.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/run.h"
+#include "base/console.h"
+#include "tests/scratch_dir.h"
+
+namespace sb {
+namespace {
+
+// Enters a directory and returns to where it was, whatever happens between.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::string& path) {
+    if (!getcwd(previous_, sizeof previous_) || chdir(path.c_str()) != 0) {
+      ADD_FAILURE() << "cannot enter " << path;
+    }
+  }
+  ~WorkingDirectory() {
+    if (chdir(previous_) != 0) ADD_FAILURE() << "cannot return to " << previous_;
+  }
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+ private:
+  char previous_[PATH_MAX] = {};
+};
+
+// A "VmRSS:" or "VmHWM:" line of the process status, in kB; -1 if absent.
+long MemoryKb(const char* key) {
+  FILE* status = fopen("/proc/self/status", "r");
+  if (!status) return -1;
+  long kb = -1;
+  char line[256];
+  while (fgets(line, sizeof line, status)) {
+    if (strncmp(line, key, strlen(key)) == 0) kb = atol(line + strlen(key));
+  }
+  fclose(status);
+  return kb;
+}
+
+// Lets the peak resident memory start again from the current one.
+bool ResetPeakMemory() {
+  FILE* clear = fopen("/proc/self/clear_refs", "w");
+  if (!clear) return false;
+  const bool ok = fputs("5", clear) >= 0;
+  return fclose(clear) == 0 && ok;
+}
+
+}  // namespace
+
+RealDiskRun RunOnRealDisk(const std::string& exchange, const std::vector<std::string>& words) {
+  ScratchDir dir;
+  dir.Write(kHostExchangeName, exchange);
+  StringConsole console;
+  RealDiskRun run;
+  {
+    WorkingDirectory here(dir.path());
+    const long before = ResetPeakMemory() ? MemoryKb("VmRSS:") : -1;
+    run.status = RunMain(words, RealDisk(), console);
+    const long peak = MemoryKb("VmHWM:");
+    if (before >= 0 && peak >= 0) run.peak_memory_kb = peak - before;
+  }
+  run.err = console.err;
+  run.files = dir.Files();
+  return run;
+}
+
+}  // namespace sb
