@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The structure the build promises, checked on stage 10's build:
+# - no writable object at namespace scope (or hidden in a function) in the
+#   product libraries but the real disk's one instance, so that any number of
+#   runs can share a process;
+# - an include that runs up the layers (base < exchange < shadow, frame <
+#   driver) fails to compile.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${SHADOWBOX_NATIVE_BUILD:-build/default}
+layers=(base exchange shadow frame driver)
+
+cmake --build "$build" --target shadowbox_driver >/dev/null
+
+# Objects in writable sections (.data, .bss and their thread-local forms; not
+# .data.rel.ro, which is read-only after loading), less the C++ runtime's own
+# personality pointer and the real disk with its guard.
+writable=$(for layer in "${layers[@]}"; do
+  objdump -t -C "$build/$layer/libshadowbox_$layer.a"
+done | awk '$0 ~ / O / && $0 ~ /[ \t]\.(data|bss|tdata|tbss)/ && $0 !~ /\.data\.rel\.ro/' |
+  grep -v -e 'DW\.ref\.__gxx_personality_v0' -e 'sb::RealDisk()::disk' || true)
+if [ -n "$writable" ]; then
+  echo "writable state in the product libraries:" >&2
+  echo "$writable" >&2
+  exit 1
+fi
+echo "no writable state in the product libraries but the real disk"
+
+# Each layer, with its own include directory, tries one header of every
+# layer above it.
+declare -A header=([exchange]=exchange/scan.h [shadow]=shadow/shadow.h [frame]=frame/frame.h
+                   [driver]=driver/run.h)
+declare -A above=([base]="exchange shadow frame driver" [exchange]="shadow frame driver"
+                  [shadow]="frame driver" [frame]="shadow driver")
+probe=$(mktemp --suffix=.cc)
+trap 'rm -f "$probe"' EXIT
+checked=0
+for low in base exchange shadow frame; do
+  for high in ${above[$low]}; do
+    echo "#include \"${header[$high]}\"" >"$probe"
+    if c++ -std=c++17 -fsyntax-only -I "$build/layers/$low" "$probe" 2>/dev/null; then
+      echo "$low/ can include ${header[$high]}: the layering is not enforced" >&2
+      exit 1
+    fi
+    checked=$((checked + 1))
+  done
+  # and its own headers do compile there
+  own=$(ls "$low"/*.h | head -n 1)
+  echo "#include \"$own\"" >"$probe"
+  c++ -std=c++17 -fsyntax-only -I "$build/layers/$low" "$probe"
+done
+echo "layering: $checked upward includes refused"
