@@ -3,10 +3,10 @@
 #include "frame/frame.h"
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "driver/settings.h"
 #include "exchange/scan.h"
 #include "shadow/shadow.h"
 #include "tests/test_support.h"
@@ -53,23 +53,23 @@ struct StyleCase {
   Records_t records;
 };
 
+void PrintTo(const StyleCase& c, std::ostream* os) {
+  *os << "style " << c.style << ", pens " << c.pen1 << " and " << c.pen2;
+}
+
 class FrameStyles : public StageTest, public ::testing::WithParamInterface<StyleCase> {};
 
-// The frame is the same at every test level; three runs give three copies.
+// The frame is the same in the record format of every test level.
 TEST_P(FrameStyles, CompleteRecordSequenceOnTheSmallestBox) {
   const StyleCase& c = GetParam();
-  scan.PX[1] = 0;
-  scan.PY[1] = 0;
-  scan.PX[2] = 26;
-  scan.PY[2] = 18;
-  settings.iDECO = c.style;
-  settings.iPEN1 = c.pen1;
-  settings.iPEN2 = c.pen2;
+  const Corners box{0, 0, 26, 18};
+  const FrameSettings settings{c.style, c.pen1, c.pen2};
   for (int level : {0, 1, 2}) {
-    settings.isTest = level;
-    EXPECT_EQ(DECO_WAKU1(), 0);
+    SCOPED_TRACE(level);
+    UseTestLevel(level);
+    DECO_WAKU1(box, settings, fpw());
+    EXPECT_EQ(Records(), c.records);
   }
-  EXPECT_EQ(Records(), Join({c.records, c.records, c.records}));
 }
 
 const Records_t kPrelude = {"lt1 ", "lc3 "};
@@ -96,9 +96,14 @@ struct PickedPoints {
   int count, last_index;
 };
 
+void PrintTo(const PickedPoints& c, std::ostream* os) {
+  *os << c.count << " picked points, last index " << c.last_index;
+}
+
 class FrameAfterEarlyStop : public StageTest, public ::testing::WithParamInterface<PickedPoints> {};
 
 TEST_P(FrameAfterEarlyStop, DrawsOnThePickedPointsAsStored) {
+  ScanState scan;
   scan.iPOINTcnt = GetParam().count;
   scan.iPOINT = GetParam().last_index;
   scan.PX[1] = 30;
@@ -109,9 +114,11 @@ TEST_P(FrameAfterEarlyStop, DrawsOnThePickedPointsAsStored) {
   scan.PNY1 = 0;
   scan.PNX2 = 100;
   scan.PNY2 = 50;
-  settings.iDECO = 2;
-  EXPECT_NE(SHADED_SQ1(), 0);
-  DECO_WAKU1();
+  ShadowSettings shadow_settings;
+  shadow_settings.iDECO = 2;
+  EXPECT_FALSE(SHADED_SQ1(scan, shadow_settings, diagnostics(), fpw()).set_up());
+  const Corners picked{scan.PX[1], scan.PY[1], scan.PX[2], scan.PY[2]};
+  DECO_WAKU1(picked, FrameSettings{2, 3, 1}, fpw());
   EXPECT_EQ(Records(), (Records_t{
                            "lt1 ",
                            "lc3 ",

@@ -5,14 +5,34 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "driver/settings.h"
 #include "exchange/scan.h"
 #include "tests/test_support.h"
 
 namespace sb {
+
+// Beside ShadowOutcome, so that gtest finds it for the outcome's checks.
+void PrintTo(ShadowOutcome outcome, std::ostream* os) {
+  switch (outcome) {
+    case ShadowOutcome::kDrawn:
+      *os << "kDrawn";
+      return;
+    case ShadowOutcome::kTooManyPickedPoints:
+      *os << "kTooManyPickedPoints";
+      return;
+    case ShadowOutcome::kPickedPointIndexAbove2:
+      *os << "kPickedPointIndexAbove2";
+      return;
+    case ShadowOutcome::kGreyError:
+      *os << "kGreyError";
+      return;
+  }
+  *os << "ShadowOutcome(" << static_cast<int>(outcome) << ")";
+}
+
 namespace {
 
 // The grey shades, lightest first, as the colour records carry them.
@@ -102,6 +122,7 @@ std::string Sector(double cx, double cy, double r, double start, double f8) {
 const char kMarkerSegment[] = " 0.000000000000 0.000000000000 0.000000000000 0.000000000000 ";
 const char kMarkerPoint[] = "pt 0.000000000000 0.000000000000 ";
 
+// The stage's inputs as values, and the stage run on them.
 class ShadowTest : public StageTest {
  protected:
   void PickRange(double x1, double y1, double x2, double y2) {
@@ -115,8 +136,12 @@ class ShadowTest : public StageTest {
     settings.iBOKE = boke;
     settings.iGRAY = gray;
     settings.iBACK = back;
-    settings.isTest = test;
+    UseTestLevel(test);
   }
+  ShadowResult Shade() { return SHADED_SQ1(scan, settings, diagnostics(), fpw()); }
+
+  ScanState scan;
+  ShadowSettings settings;
 };
 
 // --- Box set-up --------------------------------------------------------------
@@ -128,18 +153,24 @@ struct RangeCase {
   const char* size_trace;  // box size before the enlargement
 };
 
+void PrintTo(const RangeCase& c, std::ostream* os) {
+  *os << "range (" << c.x1 << ", " << c.y1 << ")-(" << c.x2 << ", " << c.y2 << ")";
+}
+
 class BoxSetUp : public ShadowTest, public ::testing::WithParamInterface<RangeCase> {};
 
 TEST_P(BoxSetUp, OrdersTheRangeAndRaisesItToTheMinimumSize) {
   const RangeCase& c = GetParam();
   PickRange(c.x1, c.y1, c.x2, c.y2);
-  settings.isTest = 2;
-  EXPECT_EQ(SHADED_SQ1(), 0);
-  EXPECT_EQ(scan.PX[1], c.box_x1);
-  EXPECT_EQ(scan.PY[1], c.box_y1);
-  EXPECT_EQ(scan.PX[2], c.box_x2);
-  EXPECT_EQ(scan.PY[2], c.box_y2);
-  EXPECT_EQ(box.iNOSHADOW, c.enlarged);
+  UseTestLevel(2);
+  const ShadowResult result = Shade();
+  EXPECT_EQ(result.outcome, ShadowOutcome::kDrawn);
+  EXPECT_TRUE(result.set_up());
+  EXPECT_EQ(result.box.corners.x1, c.box_x1);
+  EXPECT_EQ(result.box.corners.y1, c.box_y1);
+  EXPECT_EQ(result.box.corners.x2, c.box_x2);
+  EXPECT_EQ(result.box.corners.y2, c.box_y2);
+  EXPECT_EQ(result.box.iNOSHADOW, c.enlarged);
   EXPECT_NE(Out().find(c.size_trace), std::string::npos) << Out();
 }
 
@@ -162,6 +193,10 @@ struct GeometryCase {
   double shadow_x, offset_x, left, right, bottom, top, inner_x, inner_y;
 };
 
+void PrintTo(const GeometryCase& c, std::ostream* os) {
+  *os << "depth " << c.back << ", gap " << c.offset;
+}
+
 class ShadowGeometry : public ShadowTest, public ::testing::WithParamInterface<GeometryCase> {};
 
 TEST_P(ShadowGeometry, DerivesTheEdgesOfTheBox0To100By0To50) {
@@ -169,7 +204,7 @@ TEST_P(ShadowGeometry, DerivesTheEdgesOfTheBox0To100By0To50) {
   PickRange(0, 0, 100, 50);
   settings.iBACK = c.back;
   settings.iOFFSET = c.offset;
-  SHADED_SQ1();
+  const Box box = Shade().box;
   const double tolerance = 1e-12;
   EXPECT_NEAR(box.shadow_x, c.shadow_x, tolerance);
   EXPECT_NEAR(box.offset_x, c.offset_x, tolerance);
@@ -188,29 +223,41 @@ INSTANTIATE_TEST_SUITE_P(
                       GeometryCase{1, 0, 0.8, 0.0, 0.8, 100.8, -0.8, 49.2, 100.0, 0.0},
                       GeometryCase{5, 5, 4.0, 1.0, 5.0, 105.0, -5.0, 45.0, 101.0, -1.0}));
 
+// The stage draws the square shadow with the grey raised by 10 and the blur
+// lowered by 1, not below 0: its records are those of SquareShadow given these.
 TEST_F(ShadowTest, RaisesGreyAndLowersBlurNotBelowZero) {
   const int blur_before[] = {0, 1, 3, 6};
   const int blur_after[] = {0, 0, 2, 5};
   for (int k = 0; k < 4; ++k) {
     SCOPED_TRACE(blur_before[k]);
-    settings = RunSettings{};
+    settings = ShadowSettings{};
     settings.iBOKE = blur_before[k];
     PickRange(0, 0, 100, 50);
-    SHADED_SQ1();
-    EXPECT_EQ(settings.iBOKE, blur_after[k]);
-    EXPECT_EQ(settings.iGRAY, 13);
+    UseTestLevel(0);
+    const ShadowResult result = Shade();
+    const std::vector<std::string> staged = Records();
+    ASSERT_FALSE(staged.empty());
+    UseTestLevel(0);
+    SquareShadow(result.box, 13, blur_after[k], diagnostics(), fpw());
+    EXPECT_EQ(staged, Records());
   }
 }
 
 struct EarlyStop {
-  int count, last_index, result;
+  int count, last_index;
+  ShadowOutcome outcome;
 };
+
+void PrintTo(const EarlyStop& c, std::ostream* os) {
+  *os << c.count << " picked points, last index " << c.last_index;
+}
 
 class EarlyStopTest : public ShadowTest, public ::testing::WithParamInterface<EarlyStop> {};
 
 // Three picked points, or a picked point with index 3: nothing of the stage is
-// written, not even at a test level, and the picked points stay as stored.
-TEST_P(EarlyStopTest, WritesNothingAndKeepsThePickedPoints) {
+// written, not even at a test level, and no box is set up. The count is
+// looked at first.
+TEST_P(EarlyStopTest, WritesNothingAndSetsUpNoBox) {
   const EarlyStop& c = GetParam();
   scan.iPOINTcnt = c.count;
   scan.iPOINT = c.last_index;
@@ -220,39 +267,41 @@ TEST_P(EarlyStopTest, WritesNothingAndKeepsThePickedPoints) {
   scan.PY[2] = 5;
   PickRange(0, 0, 100, 50);
   Choose(2, 3, 3, 3, 2);
-  EXPECT_EQ(SHADED_SQ1(), c.result);
+  const ShadowResult result = Shade();
+  EXPECT_EQ(result.outcome, c.outcome);
+  EXPECT_FALSE(result.set_up());
   EXPECT_EQ(Work(), "");
   EXPECT_EQ(Out(), "");
-  EXPECT_EQ(scan.PX[1], 30);
-  EXPECT_EQ(scan.PY[1], 40);
-  EXPECT_EQ(scan.PX[2], 10);
-  EXPECT_EQ(scan.PY[2], 5);
-  EXPECT_EQ(settings.iGRAY, 3);
-  EXPECT_EQ(box.iNOSHADOW, 0);
+  EXPECT_EQ(result.box.iNOSHADOW, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(PickedPoints, EarlyStopTest,
-                         ::testing::Values(EarlyStop{3, 2, 1}, EarlyStop{3, 3, 1},
-                                           EarlyStop{1, 3, 2}));
+                         ::testing::Values(EarlyStop{3, 2, ShadowOutcome::kTooManyPickedPoints},
+                                           EarlyStop{3, 3, ShadowOutcome::kTooManyPickedPoints},
+                                           EarlyStop{1, 3,
+                                                     ShadowOutcome::kPickedPointIndexAbove2}));
 
 TEST_F(ShadowTest, GreyAboveTheLastShadeWritesTheErrorAndNoShadow) {
   PickRange(30, 40, 10, 20);
   settings.iGRAY = 6;  // raised to 16, past the last shade
-  EXPECT_EQ(SHADED_SQ1(), 1);
+  const ShadowResult result = Shade();
+  EXPECT_EQ(result.outcome, ShadowOutcome::kGreyError);
   EXPECT_EQ(Records(), std::vector<std::string>{"h#  iGRAY ERROR "});
   // The box is ordered and enlarged all the same, for the frame.
-  EXPECT_EQ(scan.PX[1], 10);
-  EXPECT_EQ(scan.PY[1], 20);
-  EXPECT_EQ(scan.PX[2], 36);
-  EXPECT_EQ(scan.PY[2], 40);
-  EXPECT_EQ(box.iNOSHADOW, 1);
-  EXPECT_EQ(settings.iBOKE, 3);
+  EXPECT_TRUE(result.set_up());
+  EXPECT_EQ(result.box.corners.x1, 10);
+  EXPECT_EQ(result.box.corners.y1, 20);
+  EXPECT_EQ(result.box.corners.x2, 36);
+  EXPECT_EQ(result.box.corners.y2, 40);
+  EXPECT_EQ(result.box.iNOSHADOW, 1);
 }
 
 TEST_F(ShadowTest, DarkestAllowedGreyIsNoError) {
   PickRange(0, 0, 100, 50);
   Choose(0, 1, 5, 3, 0);
-  EXPECT_EQ(SHADED_SQ1(), 0);
+  const ShadowResult result = Shade();
+  EXPECT_EQ(result.outcome, ShadowOutcome::kDrawn);
+  EXPECT_TRUE(result.set_up());
   EXPECT_EQ(Kinds(Records()), "cll");
   EXPECT_EQ(Records()[0], Colour(15));
 }
@@ -284,7 +333,7 @@ TEST_P(SetUpTraces, TracesAndMarkersOfTheLevel) {
   scan.PY[2] = 40.3;
   PickRange(30.5, 40.3, 10, 20);
   Choose(1, 1, 4, 3, level);
-  SHADED_SQ1();
+  Shade();
 
   std::string out;
   std::vector<std::string> before_shadow;
@@ -320,15 +369,32 @@ struct FigureCase {
   std::vector<int> greys;  // the shades of the colour records, in order
 };
 
+void PrintTo(const FigureCase& c, std::ostream* os) { *os << c.name; }
+
 class ShadowFigures : public ShadowTest, public ::testing::WithParamInterface<FigureCase> {};
 
 TEST_P(ShadowFigures, RecordSequenceOnTheBox0To100By0To50) {
   const FigureCase& c = GetParam();
   PickRange(0, 0, 100, 50);
   Choose(c.deco, c.boke, c.gray, c.back, c.test);
-  EXPECT_EQ(SHADED_SQ1(), 0);
+  EXPECT_EQ(Shade().outcome, ShadowOutcome::kDrawn);
   EXPECT_EQ(Kinds(Records()), c.kinds);
   EXPECT_EQ(ColourRecords(Records()), Colours(c.greys));
+}
+
+// The stage keeps nothing from one call to the next: the same arguments give
+// the same records and the same traces again.
+TEST_P(ShadowFigures, SameArgumentsGiveTheSameOutputAgain) {
+  const FigureCase& c = GetParam();
+  PickRange(0, 0, 100, 50);
+  Choose(c.deco, c.boke, c.gray, c.back, c.test);
+  Shade();
+  const std::string work = Work();
+  const std::string out = Out();
+  UseTestLevel(c.test);
+  EXPECT_EQ(Shade().outcome, ShadowOutcome::kDrawn);
+  EXPECT_EQ(Work(), work);
+  EXPECT_EQ(Out(), out + out);  // the console keeps both calls' traces
 }
 
 const std::string kMarkers = "#sssspssss";  // the option comment and nine markers
@@ -376,7 +442,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ShadowTest, SquareSolidIsTheWholeLInOneShade) {
   PickRange(0, 0, 100, 50);
   Choose(0, 1, 3, 3, 0);
-  SHADED_SQ1();
+  Shade();
   EXPECT_EQ(Records(), (std::vector<std::string>{
                            "lc10 #222222",
                            "sl 2.800000000000 -0.400000000000 2.800000000000 -2.800000000000 "
@@ -387,7 +453,7 @@ TEST_F(ShadowTest, SquareSolidIsTheWholeLInOneShade) {
 
 TEST_F(ShadowTest, SquareGradientStepsShrinkTowardTheBox) {
   PickRange(0, 0, 100, 50);
-  SHADED_SQ1();
+  Shade();
   const Geometry g = GeometryOf(0, 0, 100, 50, 3, 2);
   const double bx = 0.19;
   std::vector<std::string> expected;
@@ -413,7 +479,7 @@ TEST_F(ShadowTest, SquareGradientStepsShrinkTowardTheBox) {
 TEST_F(ShadowTest, SquareStepTracesAtLevelOne) {
   PickRange(0, 0, 100.1, 50);
   Choose(0, 6, 5, 1, 1);
-  SHADED_SQ1();
+  Shade();
   std::vector<std::string> messages;
   for (const std::string& r : Records()) {
     if (KindOf(r) == 'h') messages.push_back(r);
@@ -447,20 +513,22 @@ struct BoxOverCase {
   const char* closing;  // the end of the closing trace
 };
 
+void PrintTo(const BoxOverCase& c, std::ostream* os) { *os << c.name; }
+
 class BoxOverCheck : public ShadowTest, public ::testing::WithParamInterface<BoxOverCase> {};
 
 TEST_P(BoxOverCheck, ZeroPassesAndTheFirstFailingTestStops) {
   const BoxOverCase& c = GetParam();
+  Box box;
   box.shadow_left = c.left;
   box.shadow_right = c.right;
   box.shadow_bottom = c.bottom;
   box.shadow_top = c.top;
   box.inner_x = c.inner_x;
   box.inner_y = c.inner_y;
-  settings.iGRAY = 13;  // as raised by the set-up
-  settings.iBOKE = 5;   // as lowered: step width 0.25
-  settings.isTest = 2;
-  EXPECT_EQ(SquareShadow(), 0);
+  UseTestLevel(2);
+  // Grey 13 as raised by the set-up, blur 5 as lowered: step width 0.25.
+  SquareShadow(box, 13, 5, diagnostics(), fpw());
   EXPECT_EQ(Kinds(Records()), Repeat("cll", 9) + "#");
   const std::string closing = Records().back();
   ASSERT_GE(closing.size(), strlen(c.closing));
@@ -482,8 +550,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ShadowTest, SquareClosingTraceAfterAFullRun) {
   PickRange(0, 0, 100, 50);
-  settings.isTest = 2;
-  SHADED_SQ1();
+  UseTestLevel(2);
+  Shade();
   EXPECT_EQ(Records().back(), "#    iGRAY(13)  Box-over-check(ax=1.3 ay=46.5 i(13))");
   const std::string out = Out();
   const std::string closing = "#    iGRAY(13)  Box-over-check(ax=1.3 ay=46.5)\n";
@@ -496,7 +564,7 @@ TEST_F(ShadowTest, SquareClosingTraceAfterAFullRun) {
 TEST_F(ShadowTest, RoundSolidIsOneStepWithBothColours) {
   PickRange(0, 0, 100, 50);
   Choose(2, 1, 3, 3, 0);
-  SHADED_SQ1();
+  Shade();
   // bx 0.15 sets both ends back by 0.15 x 13 = 1.95; the band keeps its full
   // thickness 2.4, the corner sector the radius 4 + 2.4.
   EXPECT_EQ(Records(), (std::vector<std::string>{
@@ -516,7 +584,7 @@ TEST_F(ShadowTest, RoundSolidIsOneStepWithBothColours) {
 TEST_F(ShadowTest, RoundGradientStepsThinTheBand) {
   PickRange(0, 0, 100, 50);
   settings.iDECO = 5;
-  SHADED_SQ1();
+  Shade();
   const Geometry g = GeometryOf(0, 0, 100, 50, 3, 2);
   const double bx = 0.19;
   const double full_inset = bx * 13;
@@ -550,6 +618,7 @@ TEST_F(ShadowTest, RoundGradientStepsThinTheBand) {
 // (step width 0.25) the band's thickness reaches 0 at step 4, the bottom
 // band's height at step 8 and the right band's width at step 12.
 TEST_F(ShadowTest, RoundPiecesOfNoSizeAreLeftOut) {
+  Box box;
   box.shadow_x = 0.5;
   box.shadow_left = 0;
   box.shadow_right = 21.5;
@@ -557,9 +626,7 @@ TEST_F(ShadowTest, RoundPiecesOfNoSizeAreLeftOut) {
   box.shadow_top = 10;
   box.inner_x = 20;
   box.inner_y = 0;
-  settings.iGRAY = 13;
-  settings.iBOKE = 5;
-  EXPECT_EQ(RoundShadow(), 0);
+  RoundShadow(box, 13, 5, diagnostics(), fpw());
   EXPECT_EQ(Kinds(Records()), Repeat("cllooo", 4) + Repeat("cll", 4) + Repeat("cl", 4) + "c");
   EXPECT_EQ(ColourRecords(Records()), Colours(GreysUpTo(13)));
 }
@@ -567,7 +634,7 @@ TEST_F(ShadowTest, RoundPiecesOfNoSizeAreLeftOut) {
 TEST_F(ShadowTest, RoundShadowPointsPerLevel) {
   PickRange(0, 0, 100, 50);
   Choose(2, 3, 3, 3, 1);
-  SHADED_SQ1();
+  Shade();
   std::vector<std::string> points;
   for (const std::string& r : Records()) {
     if (KindOf(r) == 'p') points.push_back(r);
@@ -582,7 +649,7 @@ TEST_F(ShadowTest, RoundShadowPointsPerLevel) {
 TEST_F(ShadowTest, RoundShadowStartsWithItsCornerPointAtLevelTwo) {
   PickRange(0, 0, 100, 50);
   Choose(2, 3, 3, 3, 2);
-  SHADED_SQ1();
+  Shade();
   ASSERT_GT(Records().size(), 10u);
   EXPECT_EQ(Records()[10], "pt 102.800000000000 -2.800000000000 ");
 }
