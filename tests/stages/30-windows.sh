@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build: cross-compiles shadowbox.exe with mingw-w64, checks that
-# it needs no DLL beside it and uses the standards-conforming printf, runs
-# every end-to-end test against it under Wine, compares its records byte for
-# byte with the native build's, and builds the release zip.
+# it needs no DLL beside it and uses the standards-conforming printf, that it
+# is stripped and carries its version resource, runs every end-to-end test
+# against it under Wine, compares its records byte for byte with the native
+# build's, and builds the release zip and checks what it holds.
 #
 # The native end-to-end test binary and tool come from stage 10's build
 # (SHADOWBOX_NATIVE_BUILD, default build/default); they are brought up to date
@@ -36,12 +37,43 @@ if [ -n "$foreign" ]; then
 fi
 echo "imports only:" $imports
 
+# The release executable: no symbols or debug sections, and the version
+# resource that Windows shows on the Details tab of the file's properties.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)
+symbols=$(x86_64-w64-mingw32-nm "$exe" 2>/dev/null | wc -l)
+debug_sections=$(x86_64-w64-mingw32-objdump -h "$exe" | grep -c ' \.debug_' || true)
+if [ "$symbols" -ne 0 ] || [ "$debug_sections" -ne 0 ]; then
+  echo "shadowbox.exe is not stripped: $symbols symbols, $debug_sections debug sections" >&2
+  exit 1
+fi
+resource=$(wrestool -x --raw --type=16 "$exe" | python3 tests/version-resource.py)
+for expected in "ProductName=shadowbox" "OriginalFilename=shadowbox.exe" "FileDescription=.+" \
+                "LegalCopyright=Copyright \\(C\\) .+" "FileVersion=$version" "ProductVersion=$version" \
+                "FixedFileVersion=$version[.0]*" "FixedProductVersion=$version[.0]*"; do
+  if ! grep -Eqx "$expected" <<<"$resource"; then
+    echo "shadowbox.exe's version resource lacks $expected" >&2
+    exit 1
+  fi
+done
+echo "stripped, $(stat -c %s "$exe") bytes; version resource: shadowbox $version"
+
 # Every formatted write and number conversion of the tool's own code must go
 # to mingw-w64's conforming implementations (__mingw_vsnprintf and friends);
 # the system's msvcrt versions print long numbers differently. Wine's msvcrt
-# happens to conform, so the runs below could not tell.
-plain=$(x86_64-w64-mingw32-nm -u build/windows/libshadowbox_core.a |
-  awk '{ print $2 }' | grep -E '^(v?s?n?printf|v?fprintf|v?sscanf|strto[df]|atof)$' | sort -u || true)
+# happens to conform, so the runs below could not tell. The tool's code is
+# its libraries, one per source folder.
+libraries=()
+for folder in base exchange shadow frame driver; do
+  library=build/windows/$folder/libshadowbox_$folder.a
+  if [ ! -f "$library" ]; then
+    echo "$library, which the printf check reads, is not there" >&2
+    exit 1
+  fi
+  libraries+=("$library")
+done
+undefined=$(x86_64-w64-mingw32-nm -u "${libraries[@]}")
+plain=$(awk '{ print $2 }' <<<"$undefined" |
+  grep -E '^(v?s?n?printf|v?fprintf|v?sscanf|strto[df]|atof)$' | sort -u || true)
 if [ -n "$plain" ]; then
   echo "the tool's code calls the system's printf family:" $plain >&2
   exit 1
@@ -60,7 +92,14 @@ mkdir -p "$WINEPREFIX"
 "$wineserver" -k 2>/dev/null || true  # a server left from an interrupted run
 "$wineserver" -p60
 trap '"$wineserver" -k 2>/dev/null || true' EXIT
-"$wine" wineboot --init
+# Wine's start-up notes (the prefix created or updated, a working directory
+# it could not open, a 32-bit helper it lacks) only matter when it fails.
+wineboot_log=build/windows/wineboot.log
+if ! "$wine" wineboot --init >"$wineboot_log" 2>&1; then
+  cat "$wineboot_log" >&2
+  echo "wineboot failed; its output is above and in $wineboot_log" >&2
+  exit 1
+fi
 step "Wine prefix ready in $WINEPREFIX"
 
 SHADOWBOX_RUN="$wine $exe" SHADOWBOX_TARGET=windows "$native_build/shadowbox_e2e" --gtest_brief=1
@@ -70,14 +109,27 @@ bash tests/compare-platforms.sh "$native_build/shadowbox" "$wine" "$exe"
 step "byte-for-byte comparison with the native build"
 
 cmake --build --preset windows --target package
-package=$(ls build/windows/shadowbox-*.zip)
-contents=$(cmake -E tar tf "$package")
-for entry in shadowbox.exe README.md samples/vxk_temp.txt; do
-  if ! grep -q "/$entry\$" <<<"$contents"; then
+package=$PWD/build/windows/shadowbox-$version-windows-x64.zip
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"; "$wineserver" -k 2>/dev/null || true' EXIT
+(cd "$unpacked" && cmake -E tar xf "$package")
+folder=$unpacked/shadowbox-$version-windows-x64
+entries=(shadowbox.exe README.txt samples/vxk_temp.txt)
+# The explorer page belongs in the zip whenever it has been built.
+explorer=$(sed -n 's/^SHADOWBOX_EXPLORER_HTML:FILEPATH=//p' build/windows/CMakeCache.txt)
+if [ -f "$explorer" ]; then
+  entries+=(shadowbox-explorer.html)
+fi
+for entry in "${entries[@]}"; do
+  if [ ! -f "$folder/$entry" ]; then
     echo "$package lacks $entry" >&2
     exit 1
   fi
 done
-step "release package $package"
+if ! cmp -s "$folder/shadowbox.exe" "$exe"; then
+  echo "$package holds another shadowbox.exe than the one just tested" >&2
+  exit 1
+fi
+step "release package $package holds ${entries[*]}"
 
 echo "windows stage: $((SECONDS - stage_start)) s"
