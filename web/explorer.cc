@@ -1,0 +1,88 @@
+// The option explorer's side of the page: the tool run in memory and the
+// preview's SVG writer, called from the page's worker through embind. The
+// page's script only hands bytes and numbers in and shows what comes back;
+// every record, every option word and every picture is made here.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <string>
+
+#include "web/explorer_core.h"
+
+namespace {
+
+using emscripten::val;
+
+// A copy of `bytes` as a Uint8Array of its own, so that nothing on the
+// script's side points into the module's memory.
+val ByteArray(const std::string& bytes) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  return val::global("Uint8Array").new_(emscripten::typed_memory_view(bytes.size(), data));
+}
+
+// The settings a script hands over, one number per option word in the order
+// of kOptionWords.
+sb::web::Choice ChoiceOf(const val& values) {
+  sb::web::Choice choice;
+  const unsigned count = values["length"].as<unsigned>();
+  for (unsigned i = 0; i < count; ++i) choice.push_back(values[i].as<int>());
+  return choice;
+}
+
+val OptionWords() {
+  val table = val::array();
+  for (const sb::web::OptionWord& word : sb::web::kOptionWords) {
+    val entry = val::object();
+    entry.set("letter", std::string(1, word.letter));
+    entry.set("low", word.low);
+    entry.set("high", word.high);
+    entry.set("fallback", word.fallback);
+    table.call<void>("push", entry);
+  }
+  return table;
+}
+
+val Box() {
+  val box = val::object();
+  box.set("width", sb::web::kDefaultWidth);
+  box.set("height", sb::web::kDefaultHeight);
+  box.set("smallest", sb::web::kSmallestSide);
+  box.set("largest", sb::web::kLargestSide);
+  return box;
+}
+
+val Outcome(const sb::web::Explored& explored) {
+  val outcome = val::object();
+  outcome.set("command", explored.command);
+  outcome.set("status", explored.run.status);
+  outcome.set("input", ByteArray(explored.input));
+  outcome.set("result", ByteArray(explored.result));
+  outcome.set("resultName", explored.result_name);
+  outcome.set("svg", ByteArray(explored.svg));
+  outcome.set("err", ByteArray(explored.run.err));
+  outcome.set("out", ByteArray(explored.run.out));
+  outcome.set("notes", ByteArray(explored.notes));
+  return outcome;
+}
+
+// The tool on a box of the given size, drawn.
+val ExploreBox(const val& values, double width, double height) {
+  return Outcome(sb::web::Explore(ChoiceOf(values), sb::web::BoxExchange(width, height)));
+}
+
+// The tool on an exchange file of the user's, drawn. `exchange` arrives as
+// the file's bytes (embind takes a Uint8Array for a std::string).
+val ExploreFile(const val& values, const std::string& exchange) {
+  sb::web::Explored explored = sb::web::Explore(ChoiceOf(values), exchange);
+  explored.input.clear();  // the page has the file already
+  return Outcome(explored);
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(shadowbox_explorer) {
+  emscripten::function("optionWords", &OptionWords);
+  emscripten::function("box", &Box);
+  emscripten::function("exploreBox", &ExploreBox);
+  emscripten::function("exploreFile", &ExploreFile);
+}

@@ -1,0 +1,96 @@
+#include "web/explorer_core.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "preview/records.h"
+#include "preview/svg.h"
+
+namespace sb::web {
+namespace {
+
+constexpr const char* kExchangeName = "vxk_temp.txt";
+
+double Side(double side) {
+  if (!std::isfinite(side)) return kSmallestSide;
+  return std::clamp(side, kSmallestSide, kLargestSide);
+}
+
+// A side as the host writes a number: no trailing zeros, no exponent.
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::string Picture(const std::string& records) {
+  std::istringstream in(records);
+  std::ostringstream svg;
+  preview::WriteSvg(preview::ReadDrawing(in), svg);
+  return svg.str();
+}
+
+// The message records of `records`, each ending in a line feed.
+std::string MessageRecords(const std::string& records) {
+  std::string notes;
+  std::istringstream in(records);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("h#", 0) == 0 || line.rfind("he", 0) == 0) notes += line + "\n";
+  }
+  return notes;
+}
+
+}  // namespace
+
+std::vector<std::string> WordsOf(const Choice& choice) {
+  std::vector<std::string> words;
+  for (int i = 0; i < kOptionWordCount && i < static_cast<int>(choice.size()); ++i) {
+    const OptionWord& word = kOptionWords[i];
+    const int value = choice[i];
+    if (value == word.fallback || value < word.low || value > word.high) continue;
+    words.push_back(std::string("/") + word.letter + std::to_string(value));
+  }
+  return words;
+}
+
+std::string HostCommand(const std::vector<std::string>& words) {
+  std::string command = "shadowbox.exe";
+  for (const std::string& word : words) command += " " + word;
+  return command;
+}
+
+std::string BoxExchange(double width, double height) {
+  const std::string w = Number(Side(width));
+  const std::string h = Number(Side(height));
+  return "lc5\r\nlt1\r\nhn 0 0 " + w + " " + h + "\r\nhp1 0 0\r\nhp2 " + w + " " + h + "\r\n";
+}
+
+Explored Explore(const Choice& choice, std::string exchange) {
+  Explored explored;
+  const std::vector<std::string> words = WordsOf(choice);
+  explored.command = HostCommand(words);
+  explored.input = exchange;
+  explored.run = RunInMemory(words, {{kExchangeName, std::move(exchange)}});
+  for (const auto& [name, content] : explored.run.files) {
+    if (!SameNameIgnoringCase(name, kExchangeName)) continue;
+    explored.result_name = name;
+    explored.result = content;
+  }
+  if (explored.run.status != 0) return explored;
+  explored.svg = Picture(explored.result);
+  explored.notes = MessageRecords(explored.result);
+  return explored;
+}
+
+}  // namespace sb::web

@@ -1,0 +1,596 @@
+// The option explorer's page: the controls, the labels in two languages, and
+// the moving of bytes between the controls, the worker and the screen. The
+// worker runs the tool compiled to WebAssembly; every record, option word
+// and picture comes from there.
+"use strict";
+
+(() => {
+  const TEXT = {
+    en: {
+      title: "shadowbox option explorer",
+      switchTo: "日本語",
+      switchLang: "ja",
+      mode: "What to draw",
+      modeBox: "A box",
+      modeFile: "An exchange file",
+      boxSize: "Box in drawing units",
+      width: "Width",
+      height: "Height",
+      sizeHint: (low, high) => `${low} to ${high}. A box under 26 × 18 is enlarged by the tool.`,
+      fileLegend: "Exchange file",
+      fileLabel: "Open an exchange file (vxk_temp.txt)",
+      dropHint: "or drop it here",
+      fileName: (name, size) => `${name}, ${size} bytes`,
+      options: "Option words",
+      defaults: "Back to the defaults",
+      range: (low, high, fallback) => `${low} to ${high}, default ${fallback}`,
+      noteSeparator: "; ",
+      drawingHeading: "Drawing",
+      commandLabel: "Option words to type into the host",
+      copy: "Copy",
+      copied: "Copied to the clipboard.",
+      copyFailed: "Could not copy: select the words and copy them by hand.",
+      statusLabel: "Status",
+      statusDelivered: "the result was delivered",
+      statusFailed: "failed: the exchange file still holds its input",
+      running: "running…",
+      messagesHeading: "Messages of the tool",
+      notesHeading: "Message records in the result",
+      saveResult: "Download the result (vxk_temp.txt)",
+      saveInput: "Download this box's exchange file",
+      saveSvg: "Download the drawing (SVG)",
+      drawingAlt: (command) => `The drawing of ${command}`,
+      noDrawing: "No drawing: the run failed, see its status and messages.",
+      noFile: "Open an exchange file or drop it anywhere on the page.",
+      starting: "Starting the tool…",
+      broken: (error) => `The tool could not start in this browser: ${error}`,
+      units: (length) => `${length} drawing units`,
+      unitsShort: "units",
+      options_f: "Frame style",
+      options_c: "Shadow grey",
+      options_b: "Blur",
+      options_d: "Shadow depth",
+      options_o: "Gap to the shadow",
+      options_g: "Pen of the outer frame lines",
+      options_h: "Pen of the inner frame lines",
+      notes_c: "5 is the darkest",
+      notes_b: "1 gives a solid shadow",
+      notes_d: "n × 0.8 units",
+      notes_o: "n × 0.2 units",
+      notes_h: "styles 3, 4 and 5",
+      styles: ["none", "single", "rounded", "double", "triple", "double rounded", "mitred double"],
+      pens: ["black", "blue", "red", "magenta", "green", "cyan", "yellow", "white (drawn black)",
+        "grey", "orange", "dark grey"],
+    },
+    ja: {
+      title: "shadowbox オプション エクスプローラー",
+      switchTo: "English",
+      switchLang: "en",
+      mode: "描くもの",
+      modeBox: "箱",
+      modeFile: "交換ファイル",
+      boxSize: "箱の大きさ（図面単位）",
+      width: "幅",
+      height: "高さ",
+      sizeHint: (low, high) => `${low}〜${high}。26 × 18 より小さい箱はツールが拡大します。`,
+      fileLegend: "交換ファイル",
+      fileLabel: "交換ファイル（vxk_temp.txt）を開く",
+      dropHint: "またはここにドロップ",
+      fileName: (name, size) => `${name}（${size} バイト）`,
+      options: "オプション",
+      defaults: "既定値に戻す",
+      range: (low, high, fallback) => `${low}〜${high}、既定値 ${fallback}`,
+      noteSeparator: "。",
+      drawingHeading: "図",
+      commandLabel: "ホストに入力するオプション",
+      copy: "コピー",
+      copied: "クリップボードにコピーしました。",
+      copyFailed: "コピーできませんでした。文字を選択して手でコピーしてください。",
+      statusLabel: "終了コード",
+      statusDelivered: "結果を渡しました",
+      statusFailed: "失敗：交換ファイルは入力のままです",
+      running: "実行中…",
+      messagesHeading: "ツールのメッセージ",
+      notesHeading: "結果のメッセージ レコード",
+      saveResult: "結果をダウンロード（vxk_temp.txt）",
+      saveInput: "この箱の交換ファイルをダウンロード",
+      saveSvg: "図をダウンロード（SVG）",
+      drawingAlt: (command) => `${command} の図`,
+      noDrawing: "図はありません：実行は失敗しました。終了コードとメッセージを見てください。",
+      noFile: "交換ファイルを開くか、ページのどこかにドロップしてください。",
+      starting: "ツールを起動しています…",
+      broken: (error) => `このブラウザーではツールを起動できません：${error}`,
+      units: (length) => `${length} 図面単位`,
+      unitsShort: "単位",
+      options_f: "枠のスタイル",
+      options_c: "影の濃さ",
+      options_b: "ぼかし",
+      options_d: "影の深さ",
+      options_o: "箱と影の間隔",
+      options_g: "外側の枠線のペン",
+      options_h: "内側の枠線のペン",
+      notes_c: "5 が最も濃い",
+      notes_b: "1 はぼかしなし",
+      notes_d: "n × 0.8 単位",
+      notes_o: "n × 0.2 単位",
+      notes_h: "スタイル 3・4・5",
+      styles: ["なし", "一重", "角丸", "二重", "三重", "二重角丸", "留め継ぎ二重"],
+      pens: ["黒", "青", "赤", "マゼンタ", "緑", "シアン", "黄", "白（黒で表示）", "灰", "橙", "濃い灰"],
+    },
+  };
+
+  const $ = (id) => document.getElementById(id);
+  const shiftJis = new TextDecoder("shift_jis");
+  const utf8 = new TextDecoder("utf-8");
+
+  const state = {
+    language: (navigator.languages || [navigator.language]).some((l) => /^ja\b/i.test(l)) ? "ja" : "en",
+    mode: "box",
+    table: null,    // the option words, from the module
+    box: null,      // the box's default and accepted sides, from the module
+    controls: [],   // one control per option word, in the table's order
+    file: null,     // {name, bytes} of the exchange file opened
+    outcomes: { box: null, file: null },
+    running: { box: false, file: false },
+    urls: { drawing: null },
+    serial: 0,
+  };
+
+  const text = () => TEXT[state.language];
+
+  // ---- the worker ----
+
+  const workerUrl = URL.createObjectURL(new Blob(
+    [$("module-source").textContent, "\n", $("worker-source").textContent],
+    { type: "text/javascript" }));
+
+  // Runs requests in a worker of its own, one at a time: a request made while
+  // another runs waits, and only the newest waiting one is kept.
+  class Runner {
+    constructor(onReady, onOutcome) {
+      this.onReady = onReady;
+      this.onOutcome = onOutcome;
+      this.nextId = 1;
+      this.start();
+    }
+
+    start() {
+      this.ready = false;
+      this.busy = null;
+      try {
+        this.worker = new Worker(workerUrl);
+      } catch (error) {
+        this.worker = { terminate() {}, postMessage() {} };
+        setTimeout(() => this.failed(String(error)));
+        return;
+      }
+      this.worker.onmessage = (event) => this.received(event.data);
+      this.worker.onerror = (event) => {
+        event.preventDefault();
+        this.failed(event.message || "the worker stopped");
+      };
+    }
+
+    // Drops what runs now (a long file) and starts a fresh worker.
+    restart() {
+      this.worker.terminate();
+      const waiting = this.waiting;
+      this.start();
+      this.waiting = waiting;
+    }
+
+    submit(request) {
+      this.waiting = { ...request, id: this.nextId++ };
+      this.pump();
+    }
+
+    pump() {
+      if (!this.ready || this.busy || !this.waiting) return;
+      this.busy = this.waiting;
+      this.waiting = null;
+      const transfer = this.busy.bytes ? [this.busy.bytes.buffer] : [];
+      this.worker.postMessage(this.busy, transfer);
+    }
+
+    received(message) {
+      if ("ready" in message) {
+        if (!message.ready) return this.failed(message.error);
+        this.ready = true;
+        this.onReady(message);
+        return this.pump();
+      }
+      const request = this.busy;
+      this.busy = null;
+      if (message.error) {
+        // The module may be left in any state after an error: start afresh.
+        this.onOutcome(request, null, message.error);
+        this.restart();
+        return;
+      }
+      if (!this.waiting) this.onOutcome(request, message.outcome, null);
+      this.pump();
+    }
+
+    failed(error) {
+      const request = this.busy;
+      this.busy = null;
+      this.onOutcome(request, null, error);
+    }
+  }
+
+  // ---- the controls ----
+
+  function optionHint(word) {
+    const t = text();
+    const note = t[`notes_${word.letter}`];
+    const range = t.range(word.low, word.high, valueText(word, word.fallback));
+    return note ? `${range}${t.noteSeparator}${note}` : range;
+  }
+
+  function valueText(word, value) {
+    const t = text();
+    if (word.letter === "f") return `${value} ${t.styles[value]}`;
+    if (word.letter === "g" || word.letter === "h") return `${value} ${t.pens[value]}`;
+    return String(value);
+  }
+
+  function buildControls() {
+    const place = $("options");
+    place.textContent = "";
+    state.controls = state.table.map((word) => {
+      const row = document.createElement("div");
+      row.className = "option";
+      const id = `option-${word.letter}`;
+      const label = document.createElement("label");
+      label.htmlFor = id;
+      const name = document.createElement("span");
+      const letter = document.createElement("span");
+      letter.className = "word";
+      letter.textContent = ` /${word.letter}`;
+      label.append(name, letter);
+      const shown = document.createElement("output");
+      shown.htmlFor = id;
+      const hint = document.createElement("p");
+      hint.className = "hint";
+      hint.id = `${id}-hint`;
+
+      let input;
+      if (word.letter === "f") {
+        input = document.createElement("select");
+        for (let v = word.low; v <= word.high; ++v) input.append(new Option("", String(v)));
+      } else {
+        input = document.createElement("input");
+        input.type = "range";
+        input.min = String(word.low);
+        input.max = String(word.high);
+        input.step = "1";
+      }
+      input.id = id;
+      input.name = word.letter;
+      input.value = String(word.fallback);
+      input.setAttribute("aria-describedby", hint.id);
+      input.addEventListener("input", () => { showValue(control); changed(); });
+      row.append(label, shown, input, hint);
+      place.append(row);
+      const control = { word, row, name, shown, input, hint };
+      return control;
+    });
+  }
+
+  function showValue(control) {
+    const value = Number(control.input.value);
+    const shown = valueText(control.word, value);
+    control.shown.value = shown;
+    if (control.input.type === "range") control.input.setAttribute("aria-valuetext", shown);
+    control.row.classList.toggle("changed", value !== control.word.fallback);
+  }
+
+  function values() {
+    return state.controls.map((control) => Number(control.input.value));
+  }
+
+  function boxSides() {
+    const width = $("width");
+    const height = $("height");
+    if (!width.checkValidity() || !height.checkValidity() || width.value === "" || height.value === "") {
+      return null;
+    }
+    return { width: Number(width.value), height: Number(height.value) };
+  }
+
+  // ---- the labels ----
+
+  function applyLanguage() {
+    const t = text();
+    document.documentElement.lang = state.language;
+    document.title = t.title;
+    for (const element of document.querySelectorAll("[data-text]")) {
+      element.textContent = t[element.dataset.text];
+    }
+    const toggle = $("language");
+    toggle.textContent = t.switchTo;
+    toggle.lang = t.switchLang;
+    if (state.box) $("size-hint").textContent = t.sizeHint(state.box.smallest, state.box.largest);
+    for (const control of state.controls) {
+      control.name.textContent = t[`options_${control.word.letter}`];
+      control.hint.textContent = optionHint(control.word);
+      if (control.input.tagName === "SELECT") {
+        for (const option of control.input.options) option.textContent = valueText(control.word, Number(option.value));
+      }
+      showValue(control);
+    }
+    showFileName();
+    show();
+  }
+
+  function showFileName() {
+    $("file-name").textContent = state.file ? text().fileName(state.file.name, state.file.bytes.length) : "";
+  }
+
+  // ---- running ----
+
+  function changed() {
+    if (!state.table) return;
+    runBox();
+    if (state.file) runFile();
+  }
+
+  function runBox() {
+    const sides = boxSides();
+    if (!sides) return;
+    state.running.box = true;
+    boxRunner.submit({ kind: "box", values: values(), ...sides });
+  }
+
+  function runFile() {
+    state.running.file = true;
+    // The page keeps its copy of the file for the next run; the worker gets one.
+    fileRunner.submit({ kind: "file", values: values(), bytes: state.file.bytes.slice() });
+    if (state.mode === "file") showRunning();
+  }
+
+  function ready(message) {
+    if (state.table) return;
+    state.table = message.optionWords;
+    state.box = message.box;
+    for (const side of ["width", "height"]) {
+      const input = $(side);
+      input.min = String(message.box.smallest);
+      input.max = String(message.box.largest);
+      input.value = String(message.box[side]);
+    }
+    buildControls();
+    applyLanguage();
+    changed();
+  }
+
+  // Every outcome shown gets the next serial number: the status carries the
+  // newest, the drawing the one it was made for (the browser tests wait for them).
+  function outcomeOf(kind) {
+    return (request, outcome, error) => {
+      state.running[kind] = false;
+      state.serial += 1;
+      state.outcomes[kind] = { request, outcome, error, serial: state.serial };
+      if (state.mode === kind) show();
+    };
+  }
+
+  const boxRunner = new Runner(ready, outcomeOf("box"));
+  const fileRunner = new Runner(() => {}, outcomeOf("file"));
+
+  async function openFile(file) {
+    if (!file) return;
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    state.file = { name: file.name, bytes };
+    state.outcomes.file = null;
+    showFileName();
+    setMode("file");
+    // A run of an earlier file is of no use any more.
+    if (fileRunner.busy) fileRunner.restart();
+    if (state.table) runFile();
+  }
+
+  // ---- showing ----
+
+  function showRunning() {
+    $("status").value = text().running;
+  }
+
+  function show() {
+    const t = text();
+    const entry = state.outcomes[state.mode];
+    const outcome = entry && entry.outcome;
+    if (entry && entry.error) {
+      showPlaceholder(t.broken(entry.error));
+    } else if (!state.table) {
+      showPlaceholder(t.starting);
+    } else if (state.mode === "file" && !state.file) {
+      showPlaceholder(t.noFile);
+    }
+    const command = outcome ? outcome.command : "shadowbox.exe";
+    $("command").value = command;
+    $("status").dataset.serial = entry ? String(entry.serial) : "0";
+    if (outcome) {
+      if (outcome.svg.length > 0) showDrawing(outcome.svg, t.drawingAlt(command), command, entry.serial);
+      else showPlaceholder(t.noDrawing);
+      $("status").value = `${outcome.status}: ${outcome.status === 0 ? t.statusDelivered : t.statusFailed}`;
+      $("messages").textContent = shiftJis.decode(outcome.err);
+      $("notes").textContent = shiftJis.decode(outcome.notes);
+    } else {
+      $("messages").textContent = "";
+      $("notes").textContent = "";
+    }
+    if (!outcome) $("status").value = "";
+    // A file may take a while; a box is drawn at once and keeps its status.
+    if (state.mode === "file" && state.running.file) showRunning();
+    $("save-result").disabled = !outcome;
+    $("save-svg").disabled = !outcome || outcome.svg.length === 0;
+    $("save-input").hidden = state.mode !== "box";
+    $("save-input").disabled = !outcome;
+  }
+
+  function showPlaceholder(message) {
+    const image = $("drawing");
+    image.hidden = true;
+    image.removeAttribute("src");
+    image.alt = "";
+    delete image.dataset.command;
+    delete image.dataset.serial;
+    $("placeholder").textContent = message;
+    $("placeholder").hidden = false;
+    $("scale").hidden = true;
+    if (state.urls.drawing) URL.revokeObjectURL(state.urls.drawing);
+    state.urls.drawing = null;
+  }
+
+  function showDrawing(svg, alt, command, serial) {
+    const image = $("drawing");
+    const url = URL.createObjectURL(new Blob([svg], { type: "image/svg+xml" }));
+    const previous = state.urls.drawing;
+    state.urls.drawing = url;
+    state.picture = pictureSize(svg);
+    image.onload = () => {
+      if (previous) URL.revokeObjectURL(previous);
+      image.hidden = false;
+      $("placeholder").hidden = true;
+      fit();
+      image.dataset.command = command;
+      image.dataset.serial = String(serial);
+      document.dispatchEvent(new CustomEvent("shadowbox-drawn", { detail: { command, serial } }));
+    };
+    image.alt = alt;
+    image.src = url;
+  }
+
+  // The picture's size in pixels and its view box in drawing units, as the
+  // SVG's root element gives them.
+  function pictureSize(svg) {
+    const head = utf8.decode(svg.subarray(0, 400));
+    const number = (name) => Number((head.match(new RegExp(` ${name}="([^"]*)"`)) || [])[1]);
+    const view = ((head.match(/ viewBox="([^"]*)"/) || [])[1] || "").split(/\s+/).map(Number);
+    return { width: number("width"), height: number("height"), viewWidth: view[2] };
+  }
+
+  // The picture as large as the sheet allows, and a scale bar of a round
+  // length that is about a fifth of the picture's width.
+  function fit() {
+    const image = $("drawing");
+    const picture = state.picture;
+    if (image.hidden || !picture || !(picture.width > 0) || !(picture.height > 0)) return;
+    const sheet = $("sheet");
+    const zoom = Math.min(sheet.clientWidth / picture.width, sheet.clientHeight / picture.height);
+    const width = picture.width * zoom;
+    image.style.width = `${width}px`;
+    image.style.height = `${picture.height * zoom}px`;
+    if (!(picture.viewWidth > 0)) return;
+    const pixelsPerUnit = width / picture.viewWidth;
+    const length = roundLength(picture.viewWidth / 5);
+    $("scale-bar").style.width = `${length * pixelsPerUnit}px`;
+    $("scale-label").textContent = text().units(length);
+    $("scale").hidden = false;
+  }
+
+  function roundLength(about) {
+    const decade = 10 ** Math.floor(Math.log10(about));
+    const step = [1, 2, 5, 10].find((s) => s * decade >= about / 1.6) || 10;
+    return Number((step * decade).toPrecision(1));
+  }
+
+  // ---- the user's actions ----
+
+  function setMode(mode) {
+    state.mode = mode;
+    for (const radio of document.querySelectorAll('input[name="mode"]')) radio.checked = radio.value === mode;
+    $("box-size").hidden = mode !== "box";
+    $("file-pick").hidden = mode !== "file";
+    show();
+  }
+
+  function save(bytes, name, type) {
+    const url = URL.createObjectURL(new Blob([bytes], { type }));
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  function currentOutcome() {
+    const entry = state.outcomes[state.mode];
+    return entry && entry.outcome;
+  }
+
+  async function copyCommand() {
+    const command = $("command").value;
+    const t = text();
+    try {
+      await navigator.clipboard.writeText(command);
+      $("copied").textContent = t.copied;
+    } catch {
+      const range = document.createRange();
+      range.selectNodeContents($("command"));
+      const selection = getSelection();
+      selection.removeAllRanges();
+      selection.addRange(range);
+      $("copied").textContent = document.execCommand("copy") ? t.copied : t.copyFailed;
+    }
+  }
+
+  function resetOptions() {
+    for (const control of state.controls) {
+      control.input.value = String(control.word.fallback);
+      showValue(control);
+    }
+    changed();
+  }
+
+  function wire() {
+    $("language").addEventListener("click", () => {
+      state.language = text().switchLang;
+      applyLanguage();
+    });
+    for (const radio of document.querySelectorAll('input[name="mode"]')) {
+      radio.addEventListener("change", () => setMode(radio.value));
+    }
+    $("width").addEventListener("input", runBox);
+    $("height").addEventListener("input", runBox);
+    $("choices").addEventListener("submit", (event) => event.preventDefault());
+    $("defaults").addEventListener("click", resetOptions);
+    $("copy").addEventListener("click", copyCommand);
+    $("file").addEventListener("change", () => openFile($("file").files[0]));
+    $("save-result").addEventListener("click", () => {
+      const outcome = currentOutcome();
+      if (outcome) save(outcome.result, "vxk_temp.txt", "text/plain");
+    });
+    $("save-input").addEventListener("click", () => {
+      const outcome = currentOutcome();
+      if (outcome) save(outcome.input, "vxk_temp-input.txt", "text/plain");
+    });
+    $("save-svg").addEventListener("click", () => {
+      const outcome = currentOutcome();
+      if (outcome) save(outcome.svg, "shadowbox.svg", "image/svg+xml");
+    });
+
+    // A file dropped anywhere is opened, never shown by the browser instead.
+    const drop = $("drop");
+    document.addEventListener("dragover", (event) => {
+      event.preventDefault();
+      drop.classList.add("over");
+    });
+    document.addEventListener("dragleave", (event) => {
+      if (!event.relatedTarget) drop.classList.remove("over");
+    });
+    document.addEventListener("drop", (event) => {
+      event.preventDefault();
+      drop.classList.remove("over");
+      const file = event.dataTransfer && event.dataTransfer.files[0];
+      if (file) openFile(file);
+    });
+    new ResizeObserver(fit).observe($("sheet"));
+  }
+
+  wire();
+  applyLanguage();
+})();

@@ -1,0 +1,411 @@
+// The option explorer in a real browser: headless Chromium opens the page
+// from disk, and every drawing, result and message that the page shows is
+// compared byte for byte with what the native tool and shadowbox-preview
+// make of the same input and words.
+//
+// Settings (environment), each with a default inside the source tree:
+//   SHADOWBOX_EXPLORER_HTML  the page       (build/web/shadowbox-explorer.html)
+//   SHADOWBOX_NATIVE         the native tool (build/default/shadowbox)
+//   SHADOWBOX_PREVIEW        the preview     (build/default/preview/shadowbox-preview)
+//   SHADOWBOX_CHROMIUM       the browser     (chromium or chromium-browser on PATH)
+//   SHADOWBOX_SCREENSHOT     where the screenshot goes (docs/explorer.png)
+import { after, before, describe, test } from "node:test";
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import { chromium } from "playwright-core";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const setting = (name, fallback) => process.env[name] || fallback;
+const pagePath = setting("SHADOWBOX_EXPLORER_HTML", path.join(root, "build/web/shadowbox-explorer.html"));
+const nativeTool = setting("SHADOWBOX_NATIVE", path.join(root, "build/default/shadowbox"));
+const nativePreview = setting("SHADOWBOX_PREVIEW", path.join(root, "build/default/preview/shadowbox-preview"));
+const screenshotPath = setting("SHADOWBOX_SCREENSHOT", path.join(root, "docs/explorer.png"));
+const sampleBytes = fs.readFileSync(path.join(root, "samples/vxk_temp.txt"));
+
+function findOnPath(names) {
+  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+    for (const name of names) {
+      const candidate = path.join(dir, name);
+      if (fs.existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error(`none of ${names.join(", ")} on PATH; set SHADOWBOX_CHROMIUM`);
+}
+
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "shadowbox-explorer-test."));
+let scratchCount = 0;
+const scratchDir = () => {
+  const dir = path.join(scratch, String(++scratchCount));
+  fs.mkdirSync(dir);
+  return dir;
+};
+
+// The native tool on `input` with `words`, in a fresh folder, as the host runs it.
+function runNative(words, input) {
+  const dir = scratchDir();
+  const exchange = path.join(dir, "vxk_temp.txt");
+  fs.writeFileSync(exchange, input);
+  const run = spawnSync(nativeTool, words, { cwd: dir, maxBuffer: 1 << 26 });
+  if (run.error) throw run.error;
+  return { status: run.status, err: run.stderr, result: fs.readFileSync(exchange) };
+}
+
+// What shadowbox-preview draws of `records`.
+function previewOf(records) {
+  const dir = scratchDir();
+  fs.writeFileSync(path.join(dir, "in.txt"), records);
+  const run = spawnSync(nativePreview, ["in.txt", "out.svg"], { cwd: dir });
+  assert.equal(run.status, 0, `shadowbox-preview failed: ${run.stderr}`);
+  return fs.readFileSync(path.join(dir, "out.svg"));
+}
+
+const shiftJis = new TextDecoder("shift_jis");
+
+// ---- the page ----
+
+let browser;
+
+before(async () => {
+  assert.ok(fs.existsSync(pagePath), `${pagePath} is missing: build the "web" preset`);
+  browser = await chromium.launch({
+    executablePath: setting("SHADOWBOX_CHROMIUM", "") || findOnPath(["chromium", "chromium-browser"]),
+    headless: true,
+    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync"],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+});
+
+// A fresh page of its own, open and ready, and the errors it reports.
+async function openPage({ locale = "en-US", viewport = { width: 1280, height: 800 } } = {}) {
+  const context = await browser.newContext({ locale, viewport, acceptDownloads: true });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (error) => errors.push(error.message));
+  page.on("console", (message) => {
+    if (message.type() === "error") errors.push(message.text());
+  });
+  // The page needs no network: everything it loads is the file itself or made in it.
+  page.on("request", (request) => {
+    if (!/^(file|blob|data):/.test(request.url())) errors.push(`request for ${request.url()}`);
+  });
+  await page.goto(pathToFileURL(pagePath).href);
+  await page.waitForFunction(() => Number(document.getElementById("drawing").dataset.serial) > 0);
+  return { page, context, errors };
+}
+
+const serialShown = (page) => page.locator("#status").getAttribute("data-serial").then(Number);
+
+// Waits until the page shows an outcome newer than `serial`; with `command`,
+// one of that command whose drawing has loaded.
+async function waitForOutcome(page, serial, command) {
+  await page.waitForFunction(([serial, command]) => {
+    const shown = Number(document.getElementById("status").dataset.serial);
+    if (command === null) return shown > serial;
+    const image = document.getElementById("drawing");
+    return shown > serial && image.dataset.command === command && Number(image.dataset.serial) === shown;
+  }, [serial, command ?? null]);
+}
+
+async function download(page, name) {
+  const [file] = await Promise.all([
+    page.waitForEvent("download"),
+    page.getByRole("button", { name }).click(),
+  ]);
+  return fs.readFileSync(await file.path());
+}
+
+const pageSvg = (page) => download(page, "Download the drawing (SVG)");
+const pageResult = (page) => download(page, "Download the result (vxk_temp.txt)");
+const pageBoxInput = (page) => download(page, "Download this box's exchange file");
+
+// The controls, found by the names a screen reader reads out.
+const LABELS = {
+  f: "Frame style /f", c: "Shadow grey /c", b: "Blur /b", d: "Shadow depth /d",
+  o: "Gap to the shadow /o", g: "Pen of the outer frame lines /g", h: "Pen of the inner frame lines /h",
+};
+const DEFAULTS = { f: 0, c: 3, b: 3, d: 3, o: 2, g: 3, h: 1 };
+const ORDER = ["f", "c", "b", "d", "o", "g", "h"];
+
+async function choose(page, choice) {
+  for (const letter of ORDER) {
+    const value = String(choice[letter] ?? DEFAULTS[letter]);
+    if (letter === "f") {
+      await page.getByRole("combobox", { name: LABELS.f }).selectOption(value);
+    } else {
+      const slider = page.getByRole("slider", { name: LABELS[letter] });
+      if ((await slider.inputValue()) !== value) await slider.fill(value);
+    }
+  }
+}
+
+// The words the user types: only those that differ from the defaults.
+function wordsOf(choice) {
+  return ORDER.filter((l) => choice[l] !== undefined && choice[l] !== DEFAULTS[l]).map((l) => `/${l}${choice[l]}`);
+}
+
+// Sets the choice and waits for its drawing; returns the host command shown.
+async function drawChoice(page, choice) {
+  const serial = await serialShown(page);
+  const command = ["shadowbox.exe", ...wordsOf(choice)].join(" ");
+  const shownBefore = await page.locator("#drawing").getAttribute("data-command");
+  await choose(page, choice);
+  if (shownBefore !== command) await waitForOutcome(page, serial, command);
+  assert.equal(await page.locator("#command").textContent(), command);
+  return command;
+}
+
+async function setBox(page, width, height) {
+  const serial = await serialShown(page);
+  await page.getByRole("spinbutton", { name: "Width" }).fill(String(width));
+  await page.getByRole("spinbutton", { name: "Height" }).fill(String(height));
+  await waitForOutcome(page, serial + 1);
+  await page.waitForFunction(() => {
+    const image = document.getElementById("drawing");
+    return image.dataset.serial === document.getElementById("status").dataset.serial;
+  });
+}
+
+// ---- the drawing of a box ----
+
+// Grey, blur, depth, gap and pens, each at both ends of its range and between.
+const SETTINGS = [
+  {},
+  { c: 0, b: 1, d: 1, o: 0 },
+  { c: 5, b: 6, d: 5, o: 5 },
+  { c: 2, b: 4, d: 2, o: 3, g: 0, h: 10 },
+  { c: 1, b: 2, d: 4, o: 1, g: 9, h: 7 },
+];
+const BOXES = [[40, 26], [12, 7], [250, 120.5]];
+
+describe("the drawing of a box", () => {
+  test("is the SVG that shadowbox-preview draws of the native tool's result, for every style and setting",
+    async () => {
+      const { page, context, errors } = await openPage();
+      let cases = 0;
+      for (const [width, height] of BOXES) {
+        await setBox(page, width, height);
+        const input = await pageBoxInput(page);
+        assert.match(input.toString("latin1"), new RegExp(`^hn 0 0 ${width} ${height}\\r$`, "m"));
+        for (let f = 0; f <= 6; ++f) {
+          for (const settings of SETTINGS) {
+            const choice = { f, ...settings };
+            const command = await drawChoice(page, choice);
+            const native = runNative(wordsOf(choice), input);
+            assert.equal(native.status, 0);
+            const expected = previewOf(native.result);
+            assert.ok((await pageResult(page)).equals(native.result), `result of ${command} on ${width}×${height}`);
+            assert.ok((await pageSvg(page)).equals(expected), `SVG of ${command} on ${width}×${height}`);
+            ++cases;
+          }
+        }
+      }
+      assert.equal(cases, BOXES.length * 7 * SETTINGS.length);
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+
+  test("a box under the smallest size says so in a message record", async () => {
+    const { page, context } = await openPage();
+    await setBox(page, 12, 7);
+    const note = await page.locator("#notes").textContent();
+    const native = runNative([], await pageBoxInput(page));
+    const expected = native.result.toString("latin1").split("\r\n").filter((l) => l.startsWith("h#"));
+    assert.equal(expected.length, 1);
+    assert.equal(note, `${shiftJis.decode(Buffer.from(expected[0], "latin1"))}\n`);
+    await context.close();
+  });
+
+  test("the copied option words give the same drawing with the native tool", async () => {
+    const { page, context } = await openPage();
+    await context.grantPermissions(["clipboard-read", "clipboard-write"]);
+    const input = await pageBoxInput(page);
+    for (const choice of [{ f: 5, c: 2, b: 4 }, { f: 6, d: 1, o: 5, g: 2, h: 4 }, {}]) {
+      await drawChoice(page, choice);
+      await page.getByRole("button", { name: "Copy" }).click();
+      await page.getByRole("status").filter({ hasText: "Copied" }).waitFor();
+      const copied = await page.evaluate(() => navigator.clipboard.readText());
+      const [program, ...words] = copied.split(" ");
+      assert.equal(program, "shadowbox.exe");
+      assert.deepEqual(words, wordsOf(choice));
+      const native = runNative(words, input);
+      assert.ok((await pageSvg(page)).equals(previewOf(native.result)), copied);
+    }
+    await context.close();
+  });
+});
+
+// ---- an exchange file ----
+
+const FILES = {
+  "the bundled sample": sampleBytes,
+  "a file of 50001 lines": Buffer.from("# a comment\r\n".repeat(50000) + "hn 0 0 40 26\r\n"),
+  "an empty file": Buffer.alloc(0),
+  "a binary file": Buffer.from(Array.from({ length: 4096 }, (_, i) => (i * 131 + (i >> 7)) & 0xff)),
+};
+
+// Waits until the page shows the outcome of a file run newer than `serial`,
+// made with `command`, and no other run of the file is on its way.
+async function waitForFileRun(page, serial, command) {
+  await page.waitForFunction(([serial, command]) => {
+    const status = document.getElementById("status");
+    return Number(status.dataset.serial) > serial && !status.value.includes("running") &&
+      document.getElementById("command").value === command;
+  }, [serial, command]);
+}
+
+async function openFile(page, bytes) {
+  const serial = await serialShown(page);
+  const command = await page.locator("#command").textContent();
+  await page.getByLabel("Open an exchange file (vxk_temp.txt)").setInputFiles(
+    { name: "vxk_temp.txt", mimeType: "text/plain", buffer: bytes });
+  await waitForFileRun(page, serial, command);
+}
+
+// The page's result, status, messages and drawing against the native tool's.
+async function assertSameAsNative(page, words, bytes, what) {
+  const native = runNative(words, bytes);
+  const status = await page.locator("#status").textContent();
+  assert.equal(Number(status.split(":")[0]) & 0xff, native.status, `status of ${what}: ${status}`);
+  assert.equal(await page.locator("#messages").textContent(), shiftJis.decode(native.err), `messages of ${what}`);
+  assert.ok((await pageResult(page)).equals(native.result), `result of ${what}`);
+  const drawingShown = await page.locator("#drawing").isVisible();
+  assert.equal(drawingShown, native.status === 0, `drawing shown for ${what}`);
+  if (native.status === 0) {
+    assert.ok((await pageSvg(page)).equals(previewOf(native.result)), `drawing of ${what}`);
+  }
+  return native;
+}
+
+describe("an exchange file", () => {
+  test("gives the native tool's result, status and messages, the next file working after each", async () => {
+    const { page, context, errors } = await openPage();
+    await page.getByRole("radio", { name: "An exchange file" }).check();
+    const statuses = {};
+    for (const [what, bytes] of Object.entries(FILES)) {
+      await openFile(page, bytes);
+      statuses[what] = (await assertSameAsNative(page, [], bytes, what)).status;
+    }
+    // The sample is delivered, the file over the limit refused.
+    assert.equal(statuses["the bundled sample"], 0);
+    assert.equal(statuses["a file of 50001 lines"], 1);
+
+    // The option words apply to the file too, and the page tells an unknown word.
+    await openFile(page, sampleBytes);
+    await drawChoice(page, { f: 3, c: 5, h: 4 });
+    await assertSameAsNative(page, ["/f3", "/c5", "/h4"], sampleBytes, "the sample with /f3 /c5 /h4");
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test("a dropped file is run like a picked one", async () => {
+    const { page, context, errors } = await openPage();
+    const serial = await serialShown(page);
+    const data = await page.evaluateHandle((bytes) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(bytes)], "vxk_temp.txt", { type: "text/plain" }));
+      return transfer;
+    }, [...sampleBytes]);
+    await page.locator("#sheet").dispatchEvent("drop", { dataTransfer: data });
+    await waitForOutcome(page, serial);
+    assert.equal(await page.getByRole("radio", { name: "An exchange file" }).isChecked(), true);
+    await assertSameAsNative(page, [], sampleBytes, "the dropped sample");
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test("a 20 MB file leaves the page responsive and gives the native tool's outcome", async () => {
+    const { page, context } = await openPage();
+    const line = `# ${"x".repeat(1000)}\r\n`;
+    const big = Buffer.from(line.repeat(Math.ceil((20 << 20) / line.length)));
+    const serial = await serialShown(page);
+    await page.getByLabel("Open an exchange file (vxk_temp.txt)").setInputFiles(
+      { name: "vxk_temp.txt", mimeType: "text/plain", buffer: big });
+    await page.locator("#file-name").filter({ hasText: String(big.length) }).waitFor();
+    // While the file runs, the box is still drawn on every change.
+    await page.getByRole("radio", { name: "A box" }).check();
+    await drawChoice(page, { f: 2 });
+    await page.getByRole("radio", { name: "An exchange file" }).check();
+    await waitForFileRun(page, serial, "shadowbox.exe /f2");
+    await assertSameAsNative(page, ["/f2"], big, "a 20 MB file");
+    await openFile(page, sampleBytes);
+    await assertSameAsNative(page, ["/f2"], sampleBytes, "the sample after the 20 MB file");
+    await context.close();
+  });
+});
+
+// ---- languages, layout, speed ----
+
+describe("the page", () => {
+  test("speaks Japanese to a Japanese browser and switches to English", async () => {
+    const { page, context } = await openPage({ locale: "ja-JP" });
+    assert.equal(await page.locator("html").getAttribute("lang"), "ja");
+    await page.getByRole("combobox", { name: "枠のスタイル /f" }).selectOption("5");
+    assert.equal(await page.getByRole("combobox", { name: "枠のスタイル /f" }).locator("option:checked").textContent(),
+      "5 二重角丸");
+    await page.getByRole("slider", { name: "影の濃さ /c" }).waitFor();
+    await page.getByRole("button", { name: "English" }).click();
+    assert.equal(await page.locator("html").getAttribute("lang"), "en");
+    await page.getByRole("combobox", { name: LABELS.f }).waitFor();
+    assert.equal(await page.getByRole("combobox", { name: LABELS.f }).locator("option:checked").textContent(),
+      "5 double rounded");
+    await context.close();
+  });
+
+  test("fits a narrow window without sideways scrolling", async () => {
+    const { page, context } = await openPage({ viewport: { width: 380, height: 700 } });
+    const fit = await page.evaluate(() => ({
+      scroll: document.documentElement.scrollWidth,
+      window: innerWidth,
+      drawing: document.getElementById("drawing").getBoundingClientRect().width,
+    }));
+    assert.ok(fit.scroll <= fit.window, `page ${fit.scroll} px wide in a window of ${fit.window}`);
+    assert.ok(fit.drawing > 0.8 * fit.window, `drawing ${fit.drawing} px wide`);
+    await context.close();
+  });
+
+  test("fills the window with the drawing; screenshot; the time from a change to its drawing", async () => {
+    const { page, context } = await openPage();
+    await drawChoice(page, { f: 5, c: 2, b: 4 });
+    // The drawing reaches across the sheet one way, and the sheet takes most of the window.
+    const drawing = await page.locator("#drawing").boundingBox();
+    const sheet = await page.locator("#sheet").boundingBox();
+    const filled = Math.max(drawing.width / sheet.width, drawing.height / sheet.height);
+    assert.ok(filled > 0.97, `drawing ${drawing.width}×${drawing.height} on a sheet ${sheet.width}×${sheet.height}`);
+    assert.ok(sheet.width * sheet.height > 0.4 * 1280 * 800, `sheet ${sheet.width}×${sheet.height}`);
+    await page.evaluate(() => document.activeElement.blur());
+    fs.mkdirSync(path.dirname(screenshotPath), { recursive: true });
+    await page.screenshot({ path: screenshotPath });
+
+    // Fifty changes by the keyboard: blur up and down, each timed from the
+    // input event to the new drawing's load.
+    await page.evaluate(() => {
+      window.changeTimes = [];
+      let changed = 0;
+      document.addEventListener("input", () => { changed = performance.now(); }, true);
+      document.addEventListener("shadowbox-drawn", () => window.changeTimes.push(performance.now() - changed));
+    });
+    const blur = page.getByRole("slider", { name: LABELS.b });
+    await blur.focus();
+    for (let i = 0; i < 50; ++i) {
+      const serial = await serialShown(page);
+      await page.keyboard.press(i % 2 === 0 ? "ArrowLeft" : "ArrowRight");
+      await waitForOutcome(page, serial, i % 2 === 0 ? "shadowbox.exe /f5 /c2" : "shadowbox.exe /f5 /c2 /b4");
+    }
+    const times = (await page.evaluate(() => window.changeTimes)).sort((a, b) => a - b);
+    assert.equal(times.length, 50);
+    const median = (times[24] + times[25]) / 2;
+    const size = fs.statSync(pagePath).size;
+    console.log(`change to drawing: median ${median.toFixed(1)} ms over 50 changes ` +
+      `(fastest ${times[0].toFixed(1)}, slowest ${times[49].toFixed(1)}); page ${size} bytes`);
+    await context.close();
+  });
+});
