@@ -15,7 +15,7 @@
 #include <string>
 #include <utility>
 
-#include "base/disk.h"
+#include "base/buffered_disk.h"
 
 #ifndef O_CLOEXEC
 #define O_CLOEXEC 0
@@ -111,7 +111,7 @@ int OpenRegularForReading(const char* name) {
   return fd;
 }
 
-class PosixDisk : public Disk {
+class PosixDisk : public BufferedDisk {
  public:
   FileId OpenForReading(const char* name) override {
     return OpenRegularForReading(StoredName(name).c_str());
@@ -130,7 +130,7 @@ class PosixDisk : public Disk {
     }
   }
 
-  bool Write(FileId f, const void* buf, size_t n) override {
+  bool WriteThrough(FileId f, const void* buf, size_t n) override {
     const char* p = static_cast<const char*>(buf);
     while (n > 0) {
       const ssize_t put = write(f, p, n > SSIZE_MAX ? SSIZE_MAX : n);
@@ -142,7 +142,7 @@ class PosixDisk : public Disk {
     return true;
   }
 
-  bool Close(FileId f) override { return close(f) == 0; }
+  bool CloseThrough(FileId f) override { return close(f) == 0; }
 
   bool Rename(const char* from, const char* to) override {
     const std::string stored_from = StoredName(from);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/disk.h"
+#include "base/buffered_disk.h"
 
 namespace sb {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 // The tool's file names are ASCII.
 std::wstring Wide(const char* name) { return std::wstring(name, name + strlen(name)); }
 
-class Win32Disk : public Disk {
+class Win32Disk : public BufferedDisk {
  public:
   FileId OpenForReading(const char* name) override {
     HANDLE h = CreateFileW(Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -42,7 +42,7 @@ class Win32Disk : public Disk {
     return static_cast<long>(got);
   }
 
-  bool Write(FileId f, const void* buf, size_t n) override {
+  bool WriteThrough(FileId f, const void* buf, size_t n) override {
     const char* p = static_cast<const char*>(buf);
     while (n > 0) {
       DWORD put = 0;
@@ -54,7 +54,7 @@ class Win32Disk : public Disk {
     return true;
   }
 
-  bool Close(FileId f) override {
+  bool CloseThrough(FileId f) override {
     HANDLE h = Handle(f);
     handles_[static_cast<size_t>(f)] = INVALID_HANDLE_VALUE;
     return h != INVALID_HANDLE_VALUE && CloseHandle(h) != 0;

@@ -27,8 +27,6 @@ class RecordWriter {
   void Record(const char* format, ...) SB_PRINTF(2, 3);
   // Copies text as it stands into the work file (newlines as CR LF).
   void Text(const char* text, size_t n) { work_.Write(text, n); }
-  // Hands the buffered records to the disk.
-  void Flush() { work_.Flush(); }
   // Closes the work file: true when every record got through.
   bool Close() { return work_.Close(); }
 

@@ -85,30 +85,23 @@ bool TextWriter::Create(const char* name) {
   disk_.Remove(name);  // nothing there is the usual case; a directory stays and fails below
   file_ = disk_.CreateExclusive(name);
   failed_ = false;
-  used_ = 0;
   return file_ != kNoFile;
 }
 
 void TextWriter::Write(const char* text, size_t n) {
-  // Each chunk doubles at most in its CR LF form.
-  constexpr size_t kChunk = sizeof buffer_ / 2;
-  while (n > 0) {
-    if (used_ > sizeof buffer_ - 2 * (n < kChunk ? n : kChunk)) Flush();
-    const size_t part = n < kChunk ? n : kChunk;
-    used_ += ToCrLf(text, part, buffer_ + used_);
-    text += part;
-    n -= part;
+  // Each chunk doubles at most in its CR LF form; a record fits in one chunk
+  // (a piece or a drawing record), so it reaches the disk in one write.
+  constexpr size_t kChunk = 512;
+  char out[2 * kChunk];
+  for (size_t done = 0; done < n; done += kChunk) {
+    const size_t part = n - done < kChunk ? n - done : kChunk;
+    if (file_ == kNoFile || !disk_.Write(file_, out, ToCrLf(text + done, part, out))) {
+      failed_ = true;
+    }
   }
 }
 
-void TextWriter::Flush() {
-  if (used_ == 0) return;
-  if (file_ == kNoFile || !disk_.Write(file_, buffer_, used_)) failed_ = true;
-  used_ = 0;
-}
-
 bool TextWriter::Close() {
-  Flush();
   if (file_ == kNoFile) return false;
   const bool closed = disk_.Close(file_);
   file_ = kNoFile;

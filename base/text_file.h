@@ -44,8 +44,9 @@ class LineReader {
 };
 
 // A file being written: text goes in with LF line ends and reaches the disk
-// with CR LF, through a buffer of its own. Like a lock file, it owns its
-// handle and remembers whether every byte got through.
+// with CR LF. Like a lock file, it owns its handle and remembers whether
+// every byte got through. The disk buffers the writes (the real disks keep
+// one large buffer for the one file being written).
 class TextWriter {
  public:
   explicit TextWriter(Disk& disk) : disk_(disk) {}
@@ -59,10 +60,8 @@ class TextWriter {
   bool Create(const char* name);
   // Writes `n` characters, each newline as CR LF.
   void Write(const char* text, size_t n);
-  // Hands what is buffered to the disk.
-  void Flush();
-  // Flushes and closes. True when every byte written since Create got
-  // through and the close succeeded.
+  // Closes the file. True when every byte written since Create got through
+  // and the close succeeded.
   bool Close();
   bool is_open() const { return file_ != kNoFile; }
   bool failed() const { return failed_; }
@@ -71,8 +70,6 @@ class TextWriter {
   Disk& disk_;
   FileId file_ = kNoFile;
   bool failed_ = false;
-  size_t used_ = 0;
-  char buffer_[1 << 15];
 };
 
 }  // namespace sb

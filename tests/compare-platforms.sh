@@ -82,6 +82,23 @@ EOF
 
 : >"$inputs/empty"
 
+# Numbers that are no numbers: a NaN range, a range whose width inf - inf is
+# a NaN with its sign bit set, and "-nan" in text-size fields. Every record
+# and trace must carry the same "nan", "-nan" and "inf" text on both sides.
+cat >"$inputs/nan" <<'EOF'
+cn0 nan -nan 2 1
+hn nan 0 30 nan
+EOF
+cat >"$inputs/inf" <<'EOF'
+hn inf 0 inf 50
+hp1 inf 0
+EOF
+cat >"$inputs/negative-nan" <<'EOF'
+cn0 -nan 1 -inf 1
+hn -nan -inf 40 -nan
+hp2 -inf -nan
+EOF
+
 # --- Option words -----------------------------------------------------------
 option_sets=(
   "/f0" "/f1" "/f2" "/f3" "/f4" "/f5" "/f6"
@@ -113,6 +130,12 @@ listing() {
   done | sort
 }
 
+# A console stream as the comparison sees it: CR LF as LF, and the folder that
+# a message names (a POSIX path natively, a drive path under Wine) as FOLDER.
+console() {
+  sed -e 's/\r$//' -e 's/^\(No exchange file vxk_temp\.txt in \).*\(; the host\)/\1FOLDER\2/' "$1"
+}
+
 # compare_case LINUX_DIR WINDOWS_DIR LABEL: prints every difference; returns 1
 # when there is one.
 compare_case() {
@@ -123,9 +146,9 @@ compare_case() {
   fi
   local stream
   for stream in out err; do
-    if ! sed 's/\r$//' "$win/$stream" | cmp -s "$lin/$stream" -; then
+    if ! console "$win/$stream" | cmp -s <(console "$lin/$stream") -; then
       echo "DIFF [$label] standard $stream:"
-      sed 's/\r$//' "$win/$stream" | diff "$lin/$stream" - | head -10 || true
+      console "$win/$stream" | diff <(console "$lin/$stream") - | head -10 || true
       same=1
     fi
   done

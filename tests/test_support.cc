@@ -52,9 +52,6 @@ ScanResult StageTest::Scan(const std::string& input, unsigned limit) {
   return result;
 }
 
-std::string StageTest::Work() {
-  fpw_->Flush();
-  return disk_.FileBytes(kWork);
-}
+std::string StageTest::Work() { return disk_.FileBytes(kWork); }
 
 }  // namespace sb

@@ -1,0 +1,40 @@
+#include "base/buffered_disk.h"
+
+#include <cstring>
+
+namespace sb {
+
+bool BufferedDisk::Drain() {
+  const bool ok = used_ == 0 || WriteThrough(buffered_, buffer_, used_);
+  used_ = 0;
+  if (!ok) failed_ = true;
+  return ok;
+}
+
+bool BufferedDisk::Write(FileId f, const void* buf, size_t n) {
+  if (f != buffered_) {
+    // The tool writes one file at a time; should another come first, the
+    // earlier file's bytes go out now, and a loss shows when it is closed.
+    if (!Drain() || failed_) lost_ = buffered_;
+    buffered_ = f;
+    failed_ = false;
+  }
+  if (n > sizeof buffer_ - used_ && !Drain()) return false;
+  if (n > sizeof buffer_) return WriteThrough(f, buf, n);
+  memcpy(buffer_ + used_, buf, n);
+  used_ += n;
+  return !failed_;
+}
+
+bool BufferedDisk::Close(FileId f) {
+  bool written = f != lost_;
+  if (f == lost_) lost_ = kNoFile;
+  if (f == buffered_) {
+    written = Drain() && !failed_ && written;
+    buffered_ = kNoFile;
+    failed_ = false;
+  }
+  return CloseThrough(f) && written;
+}
+
+}  // namespace sb
