@@ -102,7 +102,9 @@ if ! "$wine" wineboot --init >"$wineboot_log" 2>&1; then
 fi
 step "Wine prefix ready in $WINEPREFIX"
 
-SHADOWBOX_RUN="$wine $exe" SHADOWBOX_TARGET=windows "$native_build/shadowbox_e2e" --gtest_brief=1
+# The links and FIFOs of LinksEndToEnd are POSIX entries: they do not run here.
+SHADOWBOX_RUN="$wine $exe" SHADOWBOX_TARGET=windows "$native_build/shadowbox_e2e" --gtest_brief=1 \
+  --gtest_filter='-LinksEndToEnd.*'
 step "end-to-end tests under Wine"
 
 bash tests/compare-platforms.sh "$native_build/shadowbox" "$wine" "$exe"
