@@ -408,6 +408,8 @@
       showPlaceholder(t.noFile);
     }
     const command = outcome ? outcome.command : "shadowbox.exe";
+    // "Copied" speaks of the words shown when the button was pressed.
+    if ($("command").value !== command) $("copied").textContent = "";
     $("command").value = command;
     $("status").dataset.serial = entry ? String(entry.serial) : "0";
     if (outcome) {

@@ -16,7 +16,7 @@ native_build=$(cd "$native_build" && pwd)
 
 cmake --preset web
 cmake --build --preset web
-page=$PWD/build/web/shadowbox-explorer.html
+page=$PWD/build/web/web/shadowbox-explorer.html
 echo "page: $page ($(stat -c %s "$page") bytes)"
 
 (cd web && npm ci --no-audit --no-fund --loglevel=error)

@@ -4,7 +4,7 @@
 // make of the same input and words.
 //
 // Settings (environment), each with a default inside the source tree:
-//   SHADOWBOX_EXPLORER_HTML  the page       (build/web/shadowbox-explorer.html)
+//   SHADOWBOX_EXPLORER_HTML  the page       (build/web/web/shadowbox-explorer.html)
 //   SHADOWBOX_NATIVE         the native tool (build/default/shadowbox)
 //   SHADOWBOX_PREVIEW        the preview     (build/default/preview/shadowbox-preview)
 //   SHADOWBOX_CHROMIUM       the browser     (chromium or chromium-browser on PATH)
@@ -20,7 +20,7 @@ import { chromium } from "playwright-core";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const setting = (name, fallback) => process.env[name] || fallback;
-const pagePath = setting("SHADOWBOX_EXPLORER_HTML", path.join(root, "build/web/shadowbox-explorer.html"));
+const pagePath = setting("SHADOWBOX_EXPLORER_HTML", path.join(root, "build/web/web/shadowbox-explorer.html"));
 const nativeTool = setting("SHADOWBOX_NATIVE", path.join(root, "build/default/shadowbox"));
 const nativePreview = setting("SHADOWBOX_PREVIEW", path.join(root, "build/default/preview/shadowbox-preview"));
 const screenshotPath = setting("SHADOWBOX_SCREENSHOT", path.join(root, "docs/explorer.png"));
