@@ -1,6 +1,6 @@
 // Reading lines in pieces of at most 254 characters with CR LF read as one
 // newline, and writing every newline as CR LF.
-#include "exchange/textfile.h"
+#include "base/text_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,28 +8,33 @@
 #include <string>
 #include <vector>
 
-#include "tests/test_support.h"
+#include "base/memory_disk.h"
 
 namespace sb {
 namespace {
 
+constexpr const char* kName = "text";
+const std::string kBom = "\xEF\xBB\xBF";  // the UTF-8 byte-order mark
+
+// The pieces that a LineReader reads from a file holding `contents`.
 std::vector<std::string> Pieces(const std::string& contents) {
-  ScratchFile file(contents);
-  auto reader = std::make_unique<LineReader>();
-  reader->f = file.get();
+  MemoryDisk disk({{kName, contents}});
+  const FileId file = disk.OpenForReading(kName);
+  auto reader = std::make_unique<LineReader>(disk, file);  // 32 KiB: not on the stack
   std::vector<std::string> pieces;
   char buf[kPieceMax + 1];
-  while (size_t n = ReadPiece(*reader, buf)) pieces.emplace_back(buf, n);
-  EXPECT_FALSE(reader->failed);
+  while (size_t n = reader->ReadPiece(buf)) pieces.emplace_back(buf, n);
+  EXPECT_FALSE(reader->failed());
   return pieces;
 }
 
-// What a text-mode read with a 255-character buffer returns: CR LF becomes
-// one newline first, then each read takes up to and including the next
-// newline, but at most 254 characters.
+// What a text-mode read with a 255-character buffer returns: a byte-order
+// mark at the very start is dropped, CR LF becomes one newline, then each
+// read takes up to and including the next newline, but at most 254 characters.
 std::vector<std::string> ModelPieces(const std::string& contents) {
+  const size_t first = contents.compare(0, kBom.size(), kBom) == 0 ? kBom.size() : 0;
   std::string text;
-  for (size_t i = 0; i < contents.size(); ++i) {
+  for (size_t i = first; i < contents.size(); ++i) {
     if (!(contents[i] == '\r' && i + 1 < contents.size() && contents[i + 1] == '\n')) {
       text += contents[i];
     }
@@ -45,16 +50,13 @@ std::vector<std::string> ModelPieces(const std::string& contents) {
   return pieces;
 }
 
-// Resets the run, so that the reads and writes go through the real disk.
-class TextFileTest : public StageTest {};
-
 struct PieceCase {
   const char* name;
   std::string contents;
   std::vector<std::string> pieces;
 };
 
-TEST_F(TextFileTest, ReadPieceCutsLinesAsATextModeReadDoes) {
+TEST(LineReader, ReadPieceCutsLinesAsATextModeReadDoes) {
   const std::string x253(253, 'x'), x254(254, 'x');
   const PieceCase cases[] = {
       {"empty file", "", {}},
@@ -75,6 +77,17 @@ TEST_F(TextFileTest, ReadPieceCutsLinesAsATextModeReadDoes) {
       {"600 characters without newline",
        std::string(600, 'b'),
        {std::string(254, 'b'), std::string(254, 'b'), std::string(92, 'b')}},
+      // A byte-order mark counts only at the very start of the file, and
+      // takes nothing of the first piece's 254 characters.
+      {"byte-order mark at the start skipped", kBom + "lc5\r\nlc7\n", {"lc5\n", "lc7\n"}},
+      {"byte-order mark alone", kBom, {}},
+      {"byte-order mark before a full piece", kBom + x253 + "\r\n", {x253 + "\n"}},
+      {"byte-order mark on a later line kept", "a\n" + kBom + "b\n", {"a\n", kBom + "b\n"}},
+      {"second byte-order mark kept", kBom + kBom + "c\n", {kBom + "c\n"}},
+      {"incomplete byte-order mark kept",
+       "\xEF\xBB" + std::string("d\n"),
+       {"\xEF\xBB"
+        "d\n"}},
   };
   for (const PieceCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,32 +98,123 @@ TEST_F(TextFileTest, ReadPieceCutsLinesAsATextModeReadDoes) {
 
 // Lines of every length from 0 to 600 with both line ends, so that pieces,
 // CR LF pairs and the reader's buffer refills fall on every alignment.
-TEST_F(TextFileTest, ReadPieceOverALongFileMatchesTheTextModeModel) {
+TEST(LineReader, ReadPieceOverALongFileMatchesTheTextModeModel) {
   std::string contents;
   for (int length = 0; length <= 600; ++length) {
     contents += std::string(static_cast<size_t>(length), static_cast<char>('a' + length % 26));
     contents += length % 3 == 0 ? "\n" : "\r\n";
     if (length % 7 == 0) contents += "\r";
   }
-  ASSERT_GT(contents.size(), sizeof(LineReader::data) * 2);
+  ASSERT_GT(contents.size(), sizeof(LineReader) * 2);  // more than two buffers full
   EXPECT_EQ(Pieces(contents), ModelPieces(contents));
 }
 
-TEST_F(TextFileTest, WriteTextWritesEveryNewlineAsCrLf) {
-  ScratchFile file;
-  EXPECT_TRUE(WriteText(file.get(), "a\nb\r\n\nc", 7));
-  EXPECT_EQ(file.Text(), "a\r\nb\r\r\n\r\nc");  // a CR of the text stays as it is
+// A memory disk whose reads fail after the first `good_reads`, whose
+// `failing_write`-th write fails (counted from 1; 0 for none), and whose
+// closes fail when `close_fails` is set.
+class FailingDisk : public MemoryDisk {
+ public:
+  long good_reads = 1 << 30;
+  int failing_write = 0;
+  bool close_fails = false;
+
+  long Read(FileId f, void* buf, size_t n) override {
+    if (good_reads-- <= 0) return -1;
+    return MemoryDisk::Read(f, buf, n);
+  }
+  bool Write(FileId f, const void* buf, size_t n) override {
+    if (++writes_ == failing_write) return false;
+    return MemoryDisk::Write(f, buf, n);
+  }
+  bool Close(FileId f) override { return MemoryDisk::Close(f) && !close_fails; }
+
+ private:
+  int writes_ = 0;
+};
+
+TEST(LineReader, AReadErrorEndsTheFileAsAFailureAfterWhatWasRead) {
+  FailingDisk disk;
+  disk.PutFile(kName, "abc\r\ndef\n");
+  disk.good_reads = 1;  // the whole file, then an error in place of its end
+  auto reader = std::make_unique<LineReader>(disk, disk.OpenForReading(kName));
+  char buf[kPieceMax + 1];
+  std::vector<std::string> pieces;
+  while (size_t n = reader->ReadPiece(buf)) pieces.emplace_back(buf, n);
+  EXPECT_EQ(pieces, (std::vector<std::string>{"abc\n", "def\n"}));
+  EXPECT_TRUE(reader->failed());
+
+  disk.good_reads = 0;
+  auto unread = std::make_unique<LineReader>(disk, disk.OpenForReading(kName));
+  EXPECT_EQ(unread->ReadPiece(buf), 0u);
+  EXPECT_STREQ(buf, "");
+  EXPECT_TRUE(unread->failed());
 }
 
-TEST_F(TextFileTest, WriteTextWritesTextsLongerThanItsBuffer) {
+// Writes `text` into a new file through a TextWriter and returns what the
+// disk holds afterwards.
+std::string Written(const std::string& text) {
+  MemoryDisk disk;
+  TextWriter writer(disk);
+  EXPECT_TRUE(writer.Create(kName));
+  writer.Write(text.data(), text.size());
+  EXPECT_TRUE(writer.Close());
+  EXPECT_FALSE(writer.failed());
+  return disk.FileBytes(kName);
+}
+
+TEST(TextWriter, WritesEveryNewlineAsCrLf) {
+  EXPECT_EQ(Written("a\nb\r\n\nc"), "a\r\nb\r\r\n\r\nc");  // a CR of the text stays as it is
+}
+
+TEST(TextWriter, WritesTextsLongerThanItsBuffer) {
   std::string text, expected;
   for (int i = 0; i < 3000; ++i) {
     text += i % 5 == 0 ? '\n' : 'z';
     expected += i % 5 == 0 ? "\r\n" : "z";
   }
-  ScratchFile file;
-  EXPECT_TRUE(WriteText(file.get(), text.data(), text.size()));
-  EXPECT_EQ(file.Text(), expected);
+  EXPECT_EQ(Written(text), expected);
+}
+
+TEST(TextWriter, CreateStartsAFileOfItsOwnAndFailsOnADirectory) {
+  MemoryDisk disk;
+  disk.PutFile(kName, "old contents\n");
+  disk.PutDirectory("folder");
+  TextWriter writer(disk);
+  ASSERT_TRUE(writer.Create(kName));
+  writer.Write("new\n", 4);
+  EXPECT_TRUE(writer.Close());
+  EXPECT_EQ(disk.FileBytes(kName), "new\r\n");
+
+  EXPECT_FALSE(writer.Create("folder"));
+  EXPECT_FALSE(writer.is_open());
+  writer.Write("lost\n", 5);
+  EXPECT_FALSE(writer.Close());
+  EXPECT_EQ(disk.Kind("folder"), EntryKind::kDirectory);
+}
+
+// A write that fails once fails the whole file, even though every later
+// write gets through; so does a close that fails.
+TEST(TextWriter, CloseReportsAWriteOrACloseThatFailed) {
+  const std::string text(4000, 'q');  // written in several pieces
+  {
+    FailingDisk disk;
+    disk.failing_write = 1;
+    TextWriter writer(disk);
+    ASSERT_TRUE(writer.Create(kName));
+    writer.Write(text.data(), text.size());
+    EXPECT_FALSE(writer.Close());
+    EXPECT_TRUE(writer.failed());
+    EXPECT_LT(disk.FileBytes(kName).size(), text.size());
+  }
+  {
+    FailingDisk disk;
+    disk.close_fails = true;
+    TextWriter writer(disk);
+    ASSERT_TRUE(writer.Create(kName));
+    writer.Write(text.data(), text.size());
+    EXPECT_FALSE(writer.Close());
+    EXPECT_FALSE(writer.failed());  // every byte got through; only the close failed
+  }
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-// WriteText at the edges of its chunks: texts that double in their CR LF
+// TextWriter at the edges of its chunks: texts that double in their CR LF
 // form, texts without a newline, and newlines on either side of a chunk's end.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "exchange/textfile.h"
-#include "tests/test_support.h"
+#include "base/memory_disk.h"
+#include "base/text_file.h"
 
 namespace sb {
 namespace {
@@ -22,9 +22,7 @@ std::string Text(size_t length, size_t newline_at) {
   return text;
 }
 
-class WriteTextChunks : public StageTest {};
-
-TEST_F(WriteTextChunks, WritesEveryTextWhole) {
+TEST(TextWriterChunks, WritesEveryTextWhole) {
   const std::string cases[] = {
       std::string(1500, '\n'),  // every character doubles
       std::string(1500, 'y'),   // no newline at all
@@ -33,9 +31,12 @@ TEST_F(WriteTextChunks, WritesEveryTextWhole) {
   };
   for (const std::string& text : cases) {
     SCOPED_TRACE(text.size());
-    ScratchFile file;
-    EXPECT_TRUE(WriteText(file.get(), text.data(), text.size()));
-    EXPECT_EQ(file.Text(), CrLf(text));
+    MemoryDisk disk;
+    TextWriter writer(disk);
+    ASSERT_TRUE(writer.Create("text"));
+    writer.Write(text.data(), text.size());
+    EXPECT_TRUE(writer.Close());
+    EXPECT_EQ(disk.FileBytes("text"), CrLf(text));
   }
 }
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "driver/memory_run.h"
 #include "driver/settings.h"
 #include "tests/test_support.h"
 
@@ -22,8 +24,11 @@ struct OptionCase {
 
 class OptionTest : public StageTest {
  protected:
-  void Apply(const std::vector<const char*>& words) {
-    for (const char* w : words) opt(w);
+  // Applies `words` one after the other to the run's settings, from their defaults.
+  RunSettings Apply(const std::vector<const char*>& words) {
+    RunSettings settings;
+    for (const char* w : words) opt(w, settings, console());
+    return settings;
   }
 };
 
@@ -82,8 +87,7 @@ TEST_F(OptionTest, EachWordChangesItsSettingAsTheTableSays) {
       {{"-a99999999999999999999"}, &RunSettings::wSCLR, 2147483647 % 9},
   };
   for (const OptionCase& c : cases) {
-    settings = RunSettings{};
-    Apply(c.words);
+    const RunSettings settings = Apply(c.words);
     std::string words;
     for (const char* w : c.words) words += std::string(w) + " ";
     EXPECT_EQ(settings.*c.field, c.expected) << words;
@@ -92,8 +96,7 @@ TEST_F(OptionTest, EachWordChangesItsSettingAsTheTableSays) {
 }
 
 TEST_F(OptionTest, DefaultsHoldWithoutWordsAndUnreadOptionsLeaveTheRestAlone) {
-  Apply({"-a3", "-e12", "-m4", "-n5", "-s", "-w9", "-u5"});
-  const RunSettings& s = settings;
+  const RunSettings s = Apply({"-a3", "-e12", "-m4", "-n5", "-s", "-w9", "-u5"});
   EXPECT_EQ(s.iGRAY, 3);
   EXPECT_EQ(s.iBACK, 3);
   EXPECT_EQ(s.iBOKE, 3);
@@ -107,8 +110,7 @@ TEST_F(OptionTest, DefaultsHoldWithoutWordsAndUnreadOptionsLeaveTheRestAlone) {
 }
 
 TEST_F(OptionTest, LettersWithoutAnOptionAreReportedAndChangeNothing) {
-  Apply({"-", "--c3", "-i", "/z9", "-?", "-l"});
-  EXPECT_EQ(settings.iGRAY, 3);
+  EXPECT_EQ(Apply({"-", "--c3", "-i", "/z9", "-?", "-l"}).iGRAY, 3);
   std::string expected;
   for (int k = 0; k < 6; ++k) expected += "\n illegal Option.\n";
   EXPECT_EQ(Err(), expected);
@@ -125,6 +127,29 @@ TEST_F(OptionTest, TraceFollowsEveryWordWhileTheLevelIsAboveTwo) {
   // -t1 lowers the level and does not trace.
   Apply({"-t2", "-c1", "-t3", "-a", "-k", "-t1", "-c2"});
   EXPECT_EQ(Out(), traced(0) + traced(7) + traced(7));
+}
+
+// A whole command line: its words in their order, the later one winning.
+TEST(OptionWords, AreReadInTheirOrderSkippingWordsWithoutAnOptionSign) {
+  StringConsole console;
+  const RunSettings s = ReadOptionWords({"c1", "/c2", "x", "-f5", "", "-c4", "f1", "b2"}, console);
+  EXPECT_EQ(s.iGRAY, 4);
+  EXPECT_EQ(s.iDECO, 5);
+  EXPECT_EQ(s.iBOKE, 3);
+  EXPECT_EQ(console.err, "");  // a word without "-" or "/" is not an illegal option either
+  EXPECT_EQ(console.out, "");
+}
+
+// Not only the settings: the result of the run is that of the later word.
+TEST(OptionWords, ALaterWordOverridesAnEarlierOneThroughTheWholeRun) {
+  const std::map<std::string, std::string> folder = {{"vxk_temp.txt", "lc5\nhn 0 0 40 30\n"}};
+  const MemoryRun square = RunInMemory({"/f1"}, folder);
+  const MemoryRun round = RunInMemory({"/f2"}, folder);
+  ASSERT_EQ(square.status, 0);
+  ASSERT_EQ(round.status, 0);
+  ASSERT_NE(square.files, round.files);  // the two frame styles tell apart
+  EXPECT_EQ(RunInMemory({"/f1", "/f2"}, folder).files, round.files);
+  EXPECT_EQ(RunInMemory({"/f2", "/f1"}, folder).files, square.files);
 }
 
 }  // namespace

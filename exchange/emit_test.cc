@@ -7,8 +7,6 @@
 #include <functional>
 #include <string>
 
-#include "driver/settings.h"
-#include "driver/streams.h"
 #include "tests/test_support.h"
 
 namespace sb {
@@ -23,74 +21,75 @@ std::string OnDisk(const std::string& text) {
 
 struct EmitCase {
   const char* name;
-  std::function<int()> emit;
-  std::string text;  // with "\n" for the line end
-  int test_level = 0;
+  std::function<void(RecordWriter&)> emit;
+  std::string text;    // with "\n" for the line end
+  int test_level = 0;  // the writer is made for this level
 };
 
 class EmitterTest : public StageTest {};
 
 TEST_F(EmitterTest, WritesExactlyOneRecord) {
   const EmitCase cases[] = {
-      {"Sen", [] { return Sen(-1.5, 0, 2, 3); },
+      {"Sen", [](RecordWriter& w) { Sen(w, -1.5, 0, 2, 3); },
        " -1.500000000000 0.000000000000 2.000000000000 3.000000000000 \n"},
-      {"Sen without exponent", [] { return Sen(1e20, -1e-13, 0.7e-12, 2.0 / 3); },
+      {"Sen without exponent", [](RecordWriter& w) { Sen(w, 1e20, -1e-13, 0.7e-12, 2.0 / 3); },
        " 100000000000000000000.000000000000 -0.000000000000 0.000000000001 0.666666666667 \n"},
-      {"Ten", [] { return Ten(1, -2.25); }, "pt 1.000000000000 -2.250000000000 \n"},
-      {"Lcout", [] { return Lcout(3); }, "lc3 \n"},
-      {"Ltout", [] { return Ltout(-1); }, "lt-1 \n"},
-      {"S16RGBout keeps leading zeros", [] { return S16RGBout(255); }, "lc10 #0000ff\n"},
-      {"S16RGBout", [] { return S16RGBout(16316664); }, "lc10 #f8f8f8\n"},
-      {"S16RGBout black", [] { return S16RGBout(0); }, "lc10 #000000\n"},
-      {"SRGBout", [] { return SRGBout(255, 128, 0); }, "lc10 #ff8000\n"},
-      {"SRGBout carries", [] { return SRGBout(0, 256, 0); }, "lc10 #010000\n"},
-      {"SL2out", [] { return SL2out(1, 2, 3, 4); },
+      {"Ten", [](RecordWriter& w) { Ten(w, 1, -2.25); }, "pt 1.000000000000 -2.250000000000 \n"},
+      {"Lcout", [](RecordWriter& w) { Lcout(w, 3); }, "lc3 \n"},
+      {"Ltout", [](RecordWriter& w) { Ltout(w, -1); }, "lt-1 \n"},
+      {"S16RGBout keeps leading zeros", [](RecordWriter& w) { S16RGBout(w, 255); },
+       "lc10 #0000ff\n"},
+      {"S16RGBout", [](RecordWriter& w) { S16RGBout(w, 16316664); }, "lc10 #f8f8f8\n"},
+      {"S16RGBout black", [](RecordWriter& w) { S16RGBout(w, 0); }, "lc10 #000000\n"},
+      {"SRGBout", [](RecordWriter& w) { SRGBout(w, 255, 128, 0); }, "lc10 #ff8000\n"},
+      {"SRGBout carries", [](RecordWriter& w) { SRGBout(w, 0, 256, 0); }, "lc10 #010000\n"},
+      {"SL2out", [](RecordWriter& w) { SL2out(w, 1, 2, 3, 4); },
        "sl 1.000000000000 2.000000000000 3.000000000000 4.000000000000\n"},
-      {"SL3out", [] { return SL3out(1, 2, 3, 4, 5, -6); },
+      {"SL3out", [](RecordWriter& w) { SL3out(w, 1, 2, 3, 4, 5, -6); },
        "sl 1.000000000000 2.000000000000 3.000000000000 4.000000000000 5.000000000000 "
        "-6.000000000000\n"},
-      {"SL4out", [] { return SL4out(1, 2, 3, 4, 5, 6, 7, 8.125); },
+      {"SL4out", [](RecordWriter& w) { SL4out(w, 1, 2, 3, 4, 5, 6, 7, 8.125); },
        "sl 1.000000000000 2.000000000000 3.000000000000 4.000000000000 5.000000000000 "
        "6.000000000000 7.000000000000 8.125000000000\n"},
-      {"SL4out at test level 1", [] { return SL4out(1, 2.346, 3, 4, 5, 6, 7, -8.5); },
+      {"SL4out at test level 1", [](RecordWriter& w) { SL4out(w, 1, 2.346, 3, 4, 5, 6, 7, -8.5); },
        "sl 1.00 2.35 3.00 4.00 5.00 6.00 7.00 -8.50\n", 1},
-      {"SL4out at test level 2", [] { return SL4out(1, 2, 3, 4, 5, 6, 7, 8); },
+      {"SL4out at test level 2", [](RecordWriter& w) { SL4out(w, 1, 2, 3, 4, 5, 6, 7, 8); },
        "sl 1.000000000000 2.000000000000 3.000000000000 4.000000000000 5.000000000000 "
        "6.000000000000 7.000000000000 8.000000000000\n",
        2},
-      {"SL4out at test level 6", [] { return SL4out(0, 0, 0, 0, 0, 0, 0, 0.5); },
+      {"SL4out at test level 6", [](RecordWriter& w) { SL4out(w, 0, 0, 0, 0, 0, 0, 0, 0.5); },
        "sl 0.000000000000 0.000000000000 0.000000000000 0.000000000000 0.000000000000 "
        "0.000000000000 0.000000000000 0.500000000000\n",
        6},
-      {"SCout", [] { return SCout(1, 2, 4, 1, 0, PAI / 2, PAI / 2, 0.5); },
+      {"SCout", [](RecordWriter& w) { SCout(w, 1, 2, 4, 1, 0, PAI / 2, PAI / 2, 0.5); },
        "sc 1.0000000000 2.0000000000 4.0000000000 1.0000000000 0.0000000000 1.5707963268 "
        "1.5707963268 0.50\n"},
-      {"SEout", [] { return SEout(-1, 0, 0.25, 1, 0, PAI, PAI / 2, 12.346); },
+      {"SEout", [](RecordWriter& w) { SEout(w, -1, 0, 0.25, 1, 0, PAI, PAI / 2, 12.346); },
        "se -1.0000000000 0.0000000000 0.2500000000 1.0000000000 0.0000000000 3.1415926536 "
        "1.5707963268 12.35\n"},
-      {"SOout", [] { return SOout(3, 4, 5, 1, 0, 0, PAI / 2, 2); },
+      {"SOout", [](RecordWriter& w) { SOout(w, 3, 4, 5, 1, 0, 0, PAI / 2, 2); },
        "so 3.0000000000 4.0000000000 5.0000000000 1.0000000000 0.0000000000 0.0000000000 "
        "1.5707963268 2.00\n"},
-      {"Cnout", [] { return Cnout(4); }, "cn4 \n"},
-      {"MojiOutS", [] { return MojiOutS(1, 2, "abc def"); },
+      {"Cnout", [](RecordWriter& w) { Cnout(w, 4); }, "cn4 \n"},
+      {"MojiOutS", [](RecordWriter& w) { MojiOutS(w, 1, 2, "abc def"); },
        "ch 1.000000 2.000000 3 0 \"abc def\n"},
-      {"MojiOutSD writes the value last", [] { return MojiOutSD(1, 2, 3.456, "abc"); },
+      {"MojiOutSD writes the value last", [](RecordWriter& w) { MojiOutSD(w, 1, 2, 3.456, "abc"); },
        "ch 1.000000 2.000000 3 0 \"abc 3.46\n"},
-      {"MojiOutD1", [] { return MojiOutD1(-1.5, 0.1234567, -5); },
+      {"MojiOutD1", [](RecordWriter& w) { MojiOutD1(w, -1.5, 0.1234567, -5); },
        "ch -1.500000 0.123457 3 0 \"-5\n"},
-      {"MojiOutD2", [] { return MojiOutD2(1, 2, 3, 40); }, "ch 1.000000 2.000000 3 0 \"3,40\n"},
-      {"Kci", [] { return Kci(1, 2, 3); }, "ci 1.000000000000 2.000000000000 3.000000000000 \n"},
-      {"Kdci", [] { return Kdci(10, 20, 4, 180, 270, 1, 0); },
+      {"MojiOutD2", [](RecordWriter& w) { MojiOutD2(w, 1, 2, 3, 40); },
+       "ch 1.000000 2.000000 3 0 \"3,40\n"},
+      {"Kci", [](RecordWriter& w) { Kci(w, 1, 2, 3); },
+       "ci 1.000000000000 2.000000000000 3.000000000000 \n"},
+      {"Kdci", [](RecordWriter& w) { Kdci(w, 10, 20, 4, 180, 270, 1, 0); },
        "ci 10.000000000000 20.000000000000 4.000000000000 180.000000000000 270.000000000000 "
        "1.000000000000 0.000000000000 \n"},
   };
   for (const EmitCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchFile work;
-    streams.fpw = work.get();
-    settings.isTest = c.test_level;
-    EXPECT_EQ(c.emit(), static_cast<int>(c.text.size()));  // the count before CR LF
-    EXPECT_EQ(work.Text(), OnDisk(c.text));
+    UseTestLevel(c.test_level);
+    c.emit(fpw());
+    EXPECT_EQ(Work(), OnDisk(c.text));
   }
 }
 
@@ -160,12 +159,11 @@ TEST_F(RestoreTest, WritesTheSnapshotsBack) {
   };
   for (const RestoreCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchFile work;
-    streams.fpw = work.get();
-    snapshots = AttributeSnapshots{};
+    UseTestLevel(0);  // a new work file
+    AttributeSnapshots snapshots;
     c.captured(snapshots);
-    IniZokusei();
-    EXPECT_EQ(work.Text(), OnDisk(c.text));
+    IniZokusei(fpw(), snapshots);
+    EXPECT_EQ(Work(), OnDisk(c.text));
   }
 }
 

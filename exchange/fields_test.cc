@@ -111,6 +111,7 @@ TEST(ReadInt, ReadsDecimalAndClampsTheOutOfRange) {
       {"3.9", true, 3, ".9"},
       {"2147483647", true, INT_MAX, ""},
       {"2147483648", true, INT_MAX, ""},
+      {"-2147483647", true, -2147483647, ""},  // one above INT_MIN: itself, not clamped
       {"-2147483648", true, INT_MIN, ""},
       {"-99999999999999999999", true, INT_MIN, ""},
       {"- 5", false, 0, "- 5"},

@@ -6,12 +6,10 @@
 
 #include <cctype>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 
-#include "driver/run.h"
-#include "driver/settings.h"
-#include "driver/streams.h"
 #include "tests/test_support.h"
 
 namespace sb {
@@ -55,284 +53,293 @@ std::string Dump(const ScanState& s, const AttributeSnapshots& a) {
   return os.str();
 }
 
-unsigned LineCount(const std::string& text) {
-  unsigned n = 0;
-  for (char c : text) n += c == '\n';
-  return n;
-}
-
-class ScanTest : public StageTest {
- protected:
-  // Scans `input` as the exchange file.
-  void Scan(const std::string& input, unsigned limit = jd_limit) {
-    ScratchFile file(input);
-    streams.fp = file.get();
-    EXPECT_EQ(VX_PATTERN(LineCount(input), limit), 0);
-    streams.fp = nullptr;
-  }
-};
+// The scan runs on the stage fixture's in-memory exchange file (StageTest::Scan).
+class ScanTest : public StageTest {};
 
 struct ScanCase {
   const char* name;
   std::string input;
-  std::function<void()> check;  // the ScanState afterwards
-  std::string work = "";        // the echoed records, as written
+  std::function<void(const ScanResult&)> check;  // what the scan captured
+  std::string work = "";                         // the echoed records, as written
 };
+
+void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
 
 class ScanTableTest : public ScanTest, public ::testing::WithParamInterface<ScanCase> {};
 
 TEST_P(ScanTableTest, CapturesTheRecords) {
   const ScanCase& c = GetParam();
-  Scan(c.input);
-  c.check();
+  const ScanResult r = Scan(c.input);
+  EXPECT_FALSE(r.read_failed);
+  c.check(r);
   EXPECT_EQ(Work(), c.work);
   EXPECT_EQ(Out(), "");  // traces belong to test level 3 only
 }
 
 // For records that must leave every field at its start value.
-void Unchanged() { EXPECT_EQ(Dump(scan, snapshots), Dump(ScanState{}, AttributeSnapshots{})); }
+void Unchanged(const ScanResult& r) {
+  EXPECT_EQ(Dump(r.scan, r.snapshots), Dump(ScanState{}, AttributeSnapshots{}));
+}
 
 const std::string k300 = "hn1 2 3 4" + std::string(245, ' ') + "lc7" + std::string(42, ' ') + "\n";
+// The UTF-8 byte-order mark that some editors put at the start of a file.
+const std::string kBom = "\xEF\xBB\xBF";
 
 const ScanCase kCases[] = {
     {"EmptyFile", "", Unchanged},
     {"IgnoredKinds", "lq 5\npx 1\nk 3\nx\n\nb\nba\nhx 1\nhc 1 2\nhcx 1 2\n", Unchanged},
     // "hn": the blank after the tag may be missing.
     {"RangeWithoutBlank", "hn1 2 3 4\n",
-     [] {
-       EXPECT_EQ(scan.PNX1, 1);
-       EXPECT_EQ(scan.PNY1, 2);
-       EXPECT_EQ(scan.PNX2, 3);
-       EXPECT_EQ(scan.PNY2, 4);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.PNX1, 1);
+       EXPECT_EQ(r.scan.PNY1, 2);
+       EXPECT_EQ(r.scan.PNX2, 3);
+       EXPECT_EQ(r.scan.PNY2, 4);
      }},
     {"RangeWithBlank", "hn -1.5 2e1 3 4\n",
-     [] {
-       EXPECT_EQ(scan.PNX1, -1.5);
-       EXPECT_EQ(scan.PNY1, 20);
-       EXPECT_EQ(scan.PNY2, 4);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.PNX1, -1.5);
+       EXPECT_EQ(r.scan.PNY1, 20);
+       EXPECT_EQ(r.scan.PNY2, 4);
+     }},
+    {"RangeBehindAByteOrderMark", kBom + "hn 1 2 3 4\n",
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.PNX1, 1);
+       EXPECT_EQ(r.scan.PNY1, 2);
+       EXPECT_EQ(r.scan.PNX2, 3);
+       EXPECT_EQ(r.scan.PNY2, 4);
      }},
     {"FieldThatDoesNotConvertStopsTheRecord", "hn 9 9 9 9\nhn 1 2 x 4\n",
-     [] {
-       EXPECT_EQ(scan.PNY1, 2);
-       EXPECT_EQ(scan.PNX2, 9);
-       EXPECT_EQ(scan.PNY2, 9);  // "4" converts, but comes after the failed field
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.PNY1, 2);
+       EXPECT_EQ(r.scan.PNX2, 9);
+       EXPECT_EQ(r.scan.PNY2, 9);  // "4" converts, but comes after the failed field
      }},
     // "hp": the form character stands at position 4.
     {"PointBlankForm", "hp1 10 20\n",
-     [] {
-       EXPECT_EQ(scan.PX[1], 10);
-       EXPECT_EQ(scan.PY[1], 20);
-       EXPECT_EQ(scan.iPOINT, 1);
-       EXPECT_EQ(scan.iPOINTcnt, 1);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.PX[1], 10);
+       EXPECT_EQ(r.scan.PY[1], 20);
+       EXPECT_EQ(r.scan.iPOINT, 1);
+       EXPECT_EQ(r.scan.iPOINTcnt, 1);
      }},
     {"PointPlusForm", "hp1+10 20\n",
-     [] {
-       EXPECT_EQ(scan.PX[1], 10);
-       EXPECT_EQ(scan.PY[1], 20);
-       EXPECT_EQ(scan.iPOINTcnt, 1);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.PX[1], 10);
+       EXPECT_EQ(r.scan.PY[1], 20);
+       EXPECT_EQ(r.scan.iPOINTcnt, 1);
      }},
     {"PointSlashForm", "hp2/ 10 20\n",
-     [] {
-       EXPECT_EQ(scan.PX[2], 10);
-       EXPECT_EQ(scan.PY[2], 20);
-       EXPECT_EQ(scan.iPOINT, 2);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.PX[2], 10);
+       EXPECT_EQ(r.scan.PY[2], 20);
+       EXPECT_EQ(r.scan.iPOINT, 2);
      }},
     {"PointMinusFormReadsNoSign", "hp1-5 6\n",
-     [] {
-       EXPECT_EQ(scan.PX[1], 5);
-       EXPECT_EQ(scan.PY[1], 6);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.PX[1], 5);
+       EXPECT_EQ(r.scan.PY[1], 6);
      }},
     {"PointWithTwoDigitIndexIgnored", "hp12 10 20\n", Unchanged},
     {"PointWithOtherFormIgnored", "hp1* 10 20\nhp1\nhp\n", Unchanged},
     {"PointOutsideTheTableCountedNotStored", "hp5 1 2\n",
-     [] {
-       EXPECT_EQ(scan.iPOINT, 5);
-       EXPECT_EQ(scan.iPOINTcnt, 1);
-       for (int i = 0; i <= HPmax; ++i) EXPECT_EQ(scan.PX[i] + scan.PY[i], 0) << i;
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.iPOINT, 5);
+       EXPECT_EQ(r.scan.iPOINTcnt, 1);
+       for (int i = 0; i <= HPmax; ++i) EXPECT_EQ(r.scan.PX[i] + r.scan.PY[i], 0) << i;
      }},
     {"PointIndexBounds", "hp0 1 2\nhp3 7 8\n",
-     [] {
-       EXPECT_EQ(scan.PX[0], 1);
-       EXPECT_EQ(scan.PY[3], 8);
-       EXPECT_EQ(scan.iPOINT, 3);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.PX[0], 1);
+       EXPECT_EQ(r.scan.PY[3], 8);
+       EXPECT_EQ(r.scan.iPOINT, 3);
      }},
     {"PointAgainReplaces", "hp1 10 20\nhp1 30 40\n",
-     [] {
-       EXPECT_EQ(scan.PX[1], 30);
-       EXPECT_EQ(scan.PY[1], 40);
-       EXPECT_EQ(scan.iPOINTcnt, 2);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.PX[1], 30);
+       EXPECT_EQ(r.scan.PY[1], 40);
+       EXPECT_EQ(r.scan.iPOINTcnt, 2);
      }},
     {"PointWithoutIndexUsesTheLastIndex", "hp2 1 1\nhpx 5 6\n",
-     [] {
-       EXPECT_EQ(scan.iPOINT, 2);
-       EXPECT_EQ(scan.iPOINTcnt, 2);
-       EXPECT_EQ(scan.PX[2], 5);
-       EXPECT_EQ(scan.PY[2], 6);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.iPOINT, 2);
+       EXPECT_EQ(r.scan.iPOINTcnt, 2);
+       EXPECT_EQ(r.scan.PX[2], 5);
+       EXPECT_EQ(r.scan.PY[2], 6);
      }},
     // Markers.
-    {"MarkerNeedsOneAtPosition4", "hh 1\n", [] { EXPECT_EQ(scan.stepcnt, 2); }},
+    {"MarkerNeedsOneAtPosition4", "hh 1\n",
+     [](const ScanResult& r) { EXPECT_EQ(r.scan.stepcnt, 2); }},
     {"MarkerWithOtherFourthCharacterIgnored", "hh 2\nhh\nhh1\n", Unchanged},
     {"MarkerOfLastRecordWins", "hq\n 0 0 1 1\n",
-     [] {
-       EXPECT_EQ(scan.stepcnt, 3);
-       EXPECT_EQ(scan.iLine_cnt, 1);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.stepcnt, 3);
+       EXPECT_EQ(r.scan.iLine_cnt, 1);
      }},
-    {"MarkerQAfterSegment", " 0 0 1 1\nhq\n", [] { EXPECT_EQ(scan.stepcnt, 1); }},
+    {"MarkerQAfterSegment", " 0 0 1 1\nhq\n",
+     [](const ScanResult& r) { EXPECT_EQ(r.scan.stepcnt, 1); }},
     {"SegmentOfZeroLength", " 5 5 5 5\n",
-     [] {
-       EXPECT_EQ(scan.ILINEx2, 5);
-       EXPECT_EQ(scan.iLine_cnt, 0);
-       EXPECT_EQ(scan.stepcnt, 0);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.ILINEx2, 5);
+       EXPECT_EQ(r.scan.iLine_cnt, 0);
+       EXPECT_EQ(r.scan.stepcnt, 0);
      }},
     // Tables: "hs" skips character 3, the "hc" tables character 4.
     {"ScaleSkipsThirdCharacter", "hs12 3\n",
-     [] {
-       EXPECT_EQ(scan.G_SCALE[0], 2);
-       EXPECT_EQ(scan.G_SCALE[1], 3);
-       EXPECT_EQ(scan.G_SCALE[2], 1.0);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.G_SCALE[0], 2);
+       EXPECT_EQ(r.scan.G_SCALE[1], 3);
+       EXPECT_EQ(r.scan.G_SCALE[2], 1.0);
      }},
     {"ScaleAllSixteen", "hs 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17\n",
-     [] {
-       EXPECT_EQ(scan.G_SCALE[0], 1);
-       EXPECT_EQ(scan.G_SCALE[15], 16);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.G_SCALE[0], 1);
+       EXPECT_EQ(r.scan.G_SCALE[15], 16);
      }},
     {"SizeTablesSkipFourthCharacter", "hcw91 2\nhch 3 4 5 6 7 8 9 10 11 12 13\nhcd-7\nhcc71 2\n",
-     [] {
-       EXPECT_EQ(scan.MOJI_W[1], 1);
-       EXPECT_EQ(scan.MOJI_W[2], 2);
-       EXPECT_EQ(scan.MOJI_W[0], 0);
-       EXPECT_EQ(scan.MOJI_H[1], 3);
-       EXPECT_EQ(scan.MOJI_H[10], 12);
-       EXPECT_EQ(scan.MOJI_D[1], 7);
-       EXPECT_EQ(scan.MOJI_C[1], 1);
-       EXPECT_EQ(scan.MOJI_C[2], 2);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.MOJI_W[1], 1);
+       EXPECT_EQ(r.scan.MOJI_W[2], 2);
+       EXPECT_EQ(r.scan.MOJI_W[0], 0);
+       EXPECT_EQ(r.scan.MOJI_H[1], 3);
+       EXPECT_EQ(r.scan.MOJI_H[10], 12);
+       EXPECT_EQ(r.scan.MOJI_D[1], 7);
+       EXPECT_EQ(r.scan.MOJI_C[1], 1);
+       EXPECT_EQ(r.scan.MOJI_C[2], 2);
      }},
-    // Attributes and their snapshots.
+    // Attributes and their r.snapshots.
     {"FirstValueIsTheSnapshot", "lc5\nlc7\n",
-     [] {
-       EXPECT_EQ(scan.COLOR, 7);
-       EXPECT_EQ(snapshots.COLORi, 5);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.COLOR, 7);
+       EXPECT_EQ(r.snapshots.COLORi, 5);
+     }},
+    {"FirstValueBehindAByteOrderMark", kBom + "lc5\nlc7\n",
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.COLOR, 7);
+       EXPECT_EQ(r.snapshots.COLORi, 5);
      }},
     {"TwentyLeavesTheSnapshotOpen", "lc20\nlc7\nlc9\n",
-     [] {
-       EXPECT_EQ(scan.COLOR, 9);
-       EXPECT_EQ(snapshots.COLORi, 7);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.COLOR, 9);
+       EXPECT_EQ(r.snapshots.COLORi, 7);
      }},
     {"ColourWithoutNumberFirst", "lc\nlc7\n",
-     [] {
-       EXPECT_EQ(scan.COLOR, 7);
-       EXPECT_EQ(snapshots.COLORi, 1);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.COLOR, 7);
+       EXPECT_EQ(r.snapshots.COLORi, 1);
      }},
     {"HexadecimalAttributes", "lg1f\nly14\nly a\npn10\nlt 3\n",
-     [] {
-       EXPECT_EQ(snapshots.GROUPi, 31);
-       EXPECT_EQ(scan.LAYER, 10);
-       EXPECT_EQ(snapshots.LAYERi, 10);  // 14 is 20 in hexadecimal: still open
-       EXPECT_EQ(scan.TENS, 16);
-       EXPECT_EQ(snapshots.TENSi, 16);
-       EXPECT_EQ(snapshots.TYPEi, 3);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.snapshots.GROUPi, 31);
+       EXPECT_EQ(r.scan.LAYER, 10);
+       EXPECT_EQ(r.snapshots.LAYERi, 10);  // 14 is 20 in hexadecimal: still open
+       EXPECT_EQ(r.scan.TENS, 16);
+       EXPECT_EQ(r.snapshots.TENSi, 16);
+       EXPECT_EQ(r.snapshots.TYPEi, 3);
      }},
     {"TextKind", "cc4\ncc5\n",
-     [] {
-       EXPECT_EQ(scan.MOJIK, 5);
-       EXPECT_EQ(snapshots.MOJIKi, 4);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.MOJIK, 5);
+       EXPECT_EQ(r.snapshots.MOJIKi, 4);
      }},
     {"SizeClassThenExplicitSize", "cn3\ncn0 2 2 1 1\n",
-     [] {
-       EXPECT_EQ(scan.MOJIS, 0);
-       EXPECT_EQ(snapshots.MOJISi, 3);
-       EXPECT_EQ(snapshots.MOJIWi, -20.0);
-       EXPECT_EQ(snapshots.MOJIHi, 20.0);
-       EXPECT_EQ(snapshots.MOJIDi, 20.0);
-       EXPECT_EQ(snapshots.MOJICi, 20);
-       EXPECT_EQ(scan.MOJI_W[0], 2);
-       EXPECT_EQ(scan.MOJI_H[0], 2);
-       EXPECT_EQ(scan.MOJI_D[0], 1);
-       EXPECT_EQ(scan.MOJI_C[0], 1);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.MOJIS, 0);
+       EXPECT_EQ(r.snapshots.MOJISi, 3);
+       EXPECT_EQ(r.snapshots.MOJIWi, -20.0);
+       EXPECT_EQ(r.snapshots.MOJIHi, 20.0);
+       EXPECT_EQ(r.snapshots.MOJIDi, 20.0);
+       EXPECT_EQ(r.snapshots.MOJICi, 20);
+       EXPECT_EQ(r.scan.MOJI_W[0], 2);
+       EXPECT_EQ(r.scan.MOJI_H[0], 2);
+       EXPECT_EQ(r.scan.MOJI_D[0], 1);
+       EXPECT_EQ(r.scan.MOJI_C[0], 1);
      }},
     {"ExplicitSizeThenSizeClass", "cn0 2.5 2.5 0.5 1\ncn4\n",
-     [] {
-       EXPECT_EQ(scan.MOJIS, 4);
-       EXPECT_EQ(snapshots.MOJISi, 0);
-       EXPECT_EQ(snapshots.MOJIWi, 2.5);
-       EXPECT_EQ(snapshots.MOJIHi, 2.5);
-       EXPECT_EQ(snapshots.MOJIDi, 0.5);
-       EXPECT_EQ(snapshots.MOJICi, 1);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.MOJIS, 4);
+       EXPECT_EQ(r.snapshots.MOJISi, 0);
+       EXPECT_EQ(r.snapshots.MOJIWi, 2.5);
+       EXPECT_EQ(r.snapshots.MOJIHi, 2.5);
+       EXPECT_EQ(r.snapshots.MOJIDi, 0.5);
+       EXPECT_EQ(r.snapshots.MOJICi, 1);
      }},
     {"SizeWithQuoteIgnored", "cn\"3\n", Unchanged},
     {"SizeClassWithoutNumberTakesTheCurrentOne", "cn\n",
-     [] {
-       EXPECT_EQ(scan.MOJIS, 1);
-       EXPECT_EQ(snapshots.MOJISi, 1);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.MOJIS, 1);
+       EXPECT_EQ(r.snapshots.MOJISi, 1);
      }},
     // "ci" sets its defaults before reading.
     {"CircleIsAFullCircle", "ci 1 2 3 10 20 1 0\nci 5 5 2\n",
-     [] {
-       EXPECT_EQ(scan.CX, 5);
-       EXPECT_EQ(scan.CR, 2);
-       EXPECT_EQ(scan.SK, 0.0);
-       EXPECT_EQ(scan.EK, 360.0);
-       EXPECT_EQ(scan.HP, -2.0);
-       EXPECT_EQ(scan.JK, 0.0);
-       EXPECT_EQ(scan.iCi_cnt, 2);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.CX, 5);
+       EXPECT_EQ(r.scan.CR, 2);
+       EXPECT_EQ(r.scan.SK, 0.0);
+       EXPECT_EQ(r.scan.EK, 360.0);
+       EXPECT_EQ(r.scan.HP, -2.0);
+       EXPECT_EQ(r.scan.JK, 0.0);
+       EXPECT_EQ(r.scan.iCi_cnt, 2);
      }},
     {"CircleWithoutFieldsStillCountsAndResets", "ci 1 2 3 10 20 1 7\nci\n",
-     [] {
-       EXPECT_EQ(scan.CX, 1);
-       EXPECT_EQ(scan.JK, 0.0);
-       EXPECT_EQ(scan.iCi_cnt, 2);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.CX, 1);
+       EXPECT_EQ(r.scan.JK, 0.0);
+       EXPECT_EQ(r.scan.iCi_cnt, 2);
      }},
     // Text records: every "c" record but "cc", "cn" and "ci".
     {"TextKeepsTheFirstWord", "cx 1 2 3 4 \"two words\n",
-     [] {
-       EXPECT_EQ(scan.ChX, 1);
-       EXPECT_EQ(scan.ChDY, 4);
-       EXPECT_STREQ(scan.ChSTR, "two");
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.ChX, 1);
+       EXPECT_EQ(r.scan.ChDY, 4);
+       EXPECT_STREQ(r.scan.ChSTR, "two");
      }},
-    {"TextWithoutBlanks", "ch1 2 3 4\"abc\n", [] { EXPECT_STREQ(scan.ChSTR, "abc"); }},
+    {"TextWithoutBlanks", "ch1 2 3 4\"abc\n",
+     [](const ScanResult& r) { EXPECT_STREQ(r.scan.ChSTR, "abc"); }},
     {"TextWithoutQuoteKeepsTheText", "ch 1 2 3 4 \"first\nch 5 6 7 8 second\n",
-     [] {
-       EXPECT_EQ(scan.ChX, 5);
-       EXPECT_STREQ(scan.ChSTR, "first");
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.ChX, 5);
+       EXPECT_STREQ(r.scan.ChSTR, "first");
      }},
     {"TextBoundedTo127", "ch 1 2 3 4 \"" + std::string(200, 'w') + "\n",
-     [] { EXPECT_EQ(std::string(scan.ChSTR), std::string(127, 'w')); }},
+     [](const ScanResult& r) { EXPECT_EQ(std::string(r.scan.ChSTR), std::string(127, 'w')); }},
     // The rest.
     {"Point", "pt 3 -4\n",
-     [] {
-       EXPECT_EQ(scan.KX[1], 3);
-       EXPECT_EQ(scan.KY[1], -4);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.KX[1], 3);
+       EXPECT_EQ(r.scan.KY[1], -4);
      }},
     {"PolylineThenComment", "pl\npl\n# c\n",
-     [] {
-       EXPECT_EQ(scan.iPL, 0);
-       EXPECT_EQ(scan.iPLcnt, 2);
-       EXPECT_EQ(scan.iLengK, Period);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.iPL, 0);
+       EXPECT_EQ(r.scan.iPLcnt, 2);
+       EXPECT_EQ(r.scan.iLengK, Period);
      },
      "# c\r\n"},
     {"Polyline", "pl\n",
-     [] {
-       EXPECT_EQ(scan.iPL, 1);
-       EXPECT_EQ(scan.iPLcnt, 1);
-       EXPECT_EQ(scan.iLengK, Period);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.iPL, 1);
+       EXPECT_EQ(r.scan.iPLcnt, 1);
+       EXPECT_EQ(r.scan.iLengK, Period);
      }},
-    {"AttributeZ", "z 7\n", [] { EXPECT_EQ(scan.ZOKU, 7); }},
-    {"Connection", "bz\n", [] { EXPECT_EQ(scan.isZUSUN, 1); }, "bz\r\n"},
+    {"AttributeZ", "z 7\n", [](const ScanResult& r) { EXPECT_EQ(r.scan.ZOKU, 7); }},
+    {"Connection", "bz\n", [](const ScanResult& r) { EXPECT_EQ(r.scan.isZUSUN, 1); }, "bz\r\n"},
     // Long lines: each piece of 254 characters is a record of its own.
     {"Line300CharactersIsTwoRecords", k300,
-     [] {
-       EXPECT_EQ(scan.PNY2, 4);
-       EXPECT_EQ(scan.COLOR, 7);
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.PNY2, 4);
+       EXPECT_EQ(r.scan.COLOR, 7);
      }},
     // Echo: "#" and "bz" only, in input order, each with a line end.
     {"CommentsAndConnectionsEchoedInOrder", "# one\r\nlc5\nbz 1 2\r\nb z\n#\n#last",
-     [] { EXPECT_EQ(snapshots.COLORi, 5); }, "# one\r\nbz 1 2\r\n#\r\n#last\r\n"},
-    {"LoneCarriageReturnEchoed", "# a\rb\n", [] {}, "# a\rb\r\n"},
-    {"LongCommentCutIntoOneRecordPerLine", "#" + std::string(299, 'x') + "\n#2\n", [] {},
-     "#" + std::string(253, 'x') + "\r\n#2\r\n"},
-    {"LongCommentRestDispatchedOnItsOwn", "#" + std::string(253, 'x') + "# rest\n", [] {},
-     "#" + std::string(253, 'x') + "\r\n# rest\r\n"},
-    {"LongConnectionCut", "bz" + std::string(300, 'y'), [] {},
+     [](const ScanResult& r) { EXPECT_EQ(r.snapshots.COLORi, 5); },
+     "# one\r\nbz 1 2\r\n#\r\n#last\r\n"},
+    {"LoneCarriageReturnEchoed", "# a\rb\n", [](const ScanResult&) {}, "# a\rb\r\n"},
+    {"LongCommentCutIntoOneRecordPerLine", "#" + std::string(299, 'x') + "\n#2\n",
+     [](const ScanResult&) {}, "#" + std::string(253, 'x') + "\r\n#2\r\n"},
+    {"LongCommentRestDispatchedOnItsOwn", "#" + std::string(253, 'x') + "# rest\n",
+     [](const ScanResult&) {}, "#" + std::string(253, 'x') + "\r\n# rest\r\n"},
+    {"LongConnectionCut", "bz" + std::string(300, 'y'), [](const ScanResult&) {},
      "bz" + std::string(252, 'y') + "\r\n"},
 };
 
@@ -345,19 +352,16 @@ INSTANTIATE_TEST_SUITE_P(Records, ScanTableTest, ::testing::ValuesIn(kCases),
                            return name;
                          });
 
-TEST_F(ScanTest, StopsAtTheLineLimit) {
-  Scan("lc5\nlc6\nlc7\n", 2);
-  EXPECT_EQ(scan.COLOR, 6);
-}
+TEST_F(ScanTest, StopsAtTheLineLimit) { EXPECT_EQ(Scan("lc5\nlc6\nlc7\n", 2).scan.COLOR, 6); }
 
 TEST_F(ScanTest, EachPieceCountsAsALine) {
-  Scan(k300 + "lt4\n", 1);
+  const ScanState scan = Scan(k300 + "lt4\n", 1).scan;
   EXPECT_EQ(scan.PNX1, 1);
   EXPECT_EQ(scan.COLOR, 1);  // the second piece is the second line
 }
 
 TEST_F(ScanTest, TracesEveryLineAtTestLevel3) {
-  settings.isTest = 3;
+  UseTestLevel(3);
   Scan("lc5\n#c\nhq");
   const std::string head = "## ---- VX_PATTERN()  vxk_temp.txt processing --------\n";
   EXPECT_EQ(Out(), head + "##  jd_x=0/2 : jd_x/jd_xmax  jd_limit=50000\n##  buf=(lc5\n)\n" + head +
@@ -379,13 +383,10 @@ TEST_F(ScanTest, TracesStoredPointsOfTheBlankSlashAndMinusForms) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.record);
-    ResetRun();
-    ScratchFile work, console;
-    streams.fpw = work.get();
-    streams.out = console.get();
-    settings.isTest = 3;
+    UseTestLevel(3);  // a new work file
+    console().out.clear();
     Scan(c.record);
-    const std::string out = console.Text();
+    const std::string out = Out();
     const size_t buf_line = out.find("##  buf=(");
     ASSERT_NE(buf_line, std::string::npos);
     const size_t after = out.find(")\n", buf_line);
