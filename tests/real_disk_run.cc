@@ -54,12 +54,21 @@ bool ResetPeakMemory() {
   return fclose(clear) == 0 && ok;
 }
 
+// Keeps standard error and drops the traces: a trace of every line of a
+// large file held in memory would show as the run's own memory.
+class ErrorsOnlyConsole : public Console {
+ public:
+  void Out(const char*, size_t) override {}
+  void Err(const char* text, size_t n) override { err.append(text, n); }
+  std::string err;
+};
+
 }  // namespace
 
 RealDiskRun RunOnRealDisk(const std::string& exchange, const std::vector<std::string>& words) {
   ScratchDir dir;
   dir.Write(kHostExchangeName, exchange);
-  StringConsole console;
+  ErrorsOnlyConsole console;
   RealDiskRun run;
   {
     WorkingDirectory here(dir.path());
