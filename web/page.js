@@ -43,7 +43,7 @@
       noDrawing: "No drawing: the run failed, see its status and messages.",
       noFile: "Open an exchange file or drop it anywhere on the page.",
       starting: "Starting the tool…",
-      broken: (error) => `The tool could not start in this browser: ${error}`,
+      broken: (error) => `The tool stopped in this browser: ${error}`,
       units: (length) => `${length} drawing units`,
       unitsShort: "units",
       options_f: "Frame style",
@@ -99,7 +99,7 @@
       noDrawing: "図はありません：実行は失敗しました。終了コードとメッセージを見てください。",
       noFile: "交換ファイルを開くか、ページのどこかにドロップしてください。",
       starting: "ツールを起動しています…",
-      broken: (error) => `このブラウザーではツールを起動できません：${error}`,
+      broken: (error) => `このブラウザーでツールが止まりました：${error}`,
       units: (length) => `${length} 図面単位`,
       unitsShort: "単位",
       options_f: "枠のスタイル",
@@ -168,6 +168,9 @@
       this.worker.onerror = (event) => {
         event.preventDefault();
         this.failed(event.message || "the worker stopped");
+        // A worker that had started may be left in any state; one that could
+        // not start would fail again.
+        if (this.ready) this.restart();
       };
     }
 
