@@ -5,11 +5,15 @@
 namespace sb {
 
 void Console::Trace(const char* format, ...) {
-  std::string text;
   va_list args;
   va_start(args, format);
-  AppendFormatV(text, format, args);
+  VTrace(format, args);
   va_end(args);
+}
+
+void Console::VTrace(const char* format, va_list args) {
+  std::string text;
+  AppendFormatV(text, format, args);
   Out(text.data(), text.size());
 }
 

@@ -18,6 +18,7 @@ class Console {
 
   // Formats a trace line onto standard output.
   void Trace(const char* format, ...) SB_PRINTF(2, 3);
+  void VTrace(const char* format, va_list args);
   // Formats a failure message onto standard error.
   void Message(const char* format, ...) SB_PRINTF(2, 3);
 };

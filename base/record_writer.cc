@@ -22,4 +22,11 @@ void RecordWriter::Record(const char* format, ...) {
   va_end(again);
 }
 
+void RecordWriter::Trace(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  console_.VTrace(format, args);
+  va_end(args);
+}
+
 }  // namespace sb

@@ -30,11 +30,8 @@ class RecordWriter {
   // Closes the work file: true when every record got through.
   bool Close() { return work_.Close(); }
 
-  // A trace line on standard output, a failure message on standard error.
-  template <typename... Args>
-  void Trace(const char* format, Args... args) {
-    console_.Trace(format, args...);
-  }
+  // Formats a trace line onto standard output.
+  void Trace(const char* format, ...) SB_PRINTF(2, 3);
   Console& console() { return console_; }
   bool short_fill_figures() const { return short_fill_figures_; }
 
