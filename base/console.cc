@@ -12,9 +12,20 @@ void Console::Trace(const char* format, ...) {
 }
 
 void Console::VTrace(const char* format, va_list args) {
-  std::string text;
-  AppendFormatV(text, format, args);
-  Out(text.data(), text.size());
+  // A trace line fits the stack buffer: a trace of every line read costs no
+  // allocation per line.
+  char line[1024];
+  va_list again;
+  va_copy(again, args);
+  const int n = FormatV(line, sizeof line, format, args);
+  if (n >= 0 && static_cast<size_t>(n) < sizeof line) {
+    Out(line, static_cast<size_t>(n));
+  } else if (n > 0) {
+    std::string text;
+    AppendFormatV(text, format, again);
+    Out(text.data(), text.size());
+  }
+  va_end(again);
 }
 
 void Console::Message(const char* format, ...) {
