@@ -110,18 +110,17 @@ step "end-to-end tests under Wine"
 bash tests/compare-platforms.sh "$native_build/shadowbox" "$wine" "$exe"
 step "byte-for-byte comparison with the native build"
 
+# The zip ships the option explorer beside the exe: the page is built first.
+cmake --preset web >/dev/null
+cmake --build --preset web >/dev/null
+step "option explorer page built"
 cmake --build --preset windows --target package
 package=$PWD/build/windows/shadowbox-$version-windows-x64.zip
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"; "$wineserver" -k 2>/dev/null || true' EXIT
 (cd "$unpacked" && cmake -E tar xf "$package")
 folder=$unpacked/shadowbox-$version-windows-x64
-entries=(shadowbox.exe README.txt samples/vxk_temp.txt)
-# The explorer page belongs in the zip whenever it has been built.
-explorer=$(sed -n 's/^SHADOWBOX_EXPLORER_HTML:FILEPATH=//p' build/windows/CMakeCache.txt)
-if [ -f "$explorer" ]; then
-  entries+=(shadowbox-explorer.html)
-fi
+entries=(shadowbox.exe README.txt samples/vxk_temp.txt shadowbox-explorer.html)
 for entry in "${entries[@]}"; do
   if [ ! -f "$folder/$entry" ]; then
     echo "$package lacks $entry" >&2
