@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows release is reproducible: two clean clones of HEAD, in different
 # folders, built one after the other under different time zones and umasks,
-# give a byte-identical shadowbox.exe and release zip. Uncommitted changes are
+# give a byte-identical shadowbox.exe and release zip (with the option
+# explorer page, built by emscripten in each clone). Uncommitted changes are
 # not in the clones: this checks what the commit gives.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -17,6 +18,7 @@ build() {
   local tree=$work/$1 log=$work/$1.log
   git clone -q . "$tree"
   if ! (cd "$tree" && umask "$3" && export TZ="$2" &&
+        cmake --preset web && cmake --build --preset web -j2 &&
         cmake --preset windows && cmake --build --preset windows --target package -j2) \
         >"$log" 2>&1; then
     tail -n 40 "$log" >&2
@@ -31,7 +33,7 @@ build b Asia/Tokyo 077
 first=$work/a/build/windows
 second=$work/b/build/windows
 zip_name=$(cd "$first" && ls shadowbox-*-windows-x64.zip)
-for file in shadowbox.exe "$zip_name"; do
+for file in shadowbox.exe "$zip_name" ../web/web/shadowbox-explorer.html; do
   if ! cmp "$first/$file" "$second/$file" >&2; then
     echo "two builds of the same commit differ in $file" >&2
     exit 1
