@@ -1,12 +1,6 @@
 #include "base/format.h"
 
-#include <cstdio>
-
 namespace sb {
-
-int FormatV(char* buf, size_t size, const char* format, va_list args) {
-  return vsnprintf(buf, size, format, args);
-}
 
 void AppendFormatV(std::string& out, const char* format, va_list args) {
   char text[512];
