@@ -102,6 +102,12 @@ if ! "$wine" wineboot --init >"$wineboot_log" 2>&1; then
 fi
 step "Wine prefix ready in $WINEPREFIX"
 
+# The number formatter against the exe's own C library (mingw-w64's conforming
+# printf), on the values of the native differential test less the NaNs, whose
+# sign mingw does not print.
+"$wine" build/windows/base/number_format_diff.exe
+step "number formatter compared with the Windows C library"
+
 # The links and FIFOs of LinksEndToEnd are POSIX entries: they do not run here.
 SHADOWBOX_RUN="$wine $exe" SHADOWBOX_TARGET=windows "$native_build/shadowbox_e2e" --gtest_brief=1 \
   --gtest_filter='-LinksEndToEnd.*'
