@@ -19,10 +19,18 @@ bool BufferedDisk::Write(FileId f, const void* buf, size_t n) {
     buffered_ = f;
     failed_ = false;
   }
-  if (n > sizeof buffer_ - used_ && !Drain()) return false;
-  if (n > sizeof buffer_) return WriteThrough(f, buf, n);
-  memcpy(buffer_ + used_, buf, n);
-  used_ += n;
+  // The buffer is handed over only when full, so that every write but the
+  // last is a whole 32 KiB block at a block boundary of the file: writes of
+  // odd sizes cost the file system several times as much.
+  const char* bytes = static_cast<const char*>(buf);
+  while (n > 0) {
+    const size_t part = n < sizeof buffer_ - used_ ? n : sizeof buffer_ - used_;
+    memcpy(buffer_ + used_, bytes, part);
+    used_ += part;
+    bytes += part;
+    n -= part;
+    if (used_ == sizeof buffer_ && !Drain()) return false;
+  }
   return !failed_;
 }
 

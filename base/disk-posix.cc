@@ -117,9 +117,10 @@ class PosixDisk : public BufferedDisk {
     return OpenRegularForReading(StoredName(name).c_str());
   }
 
-  FileId CreateExclusive(const char* name) override {
-    return open(StoredName(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                0666);
+  FileId CreateNew(const char* name) override {
+    const std::string stored = StoredName(name);
+    unlink(stored.c_str());  // nothing there is the usual case; a directory stays and fails below
+    return open(stored.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   }
 
   long Read(FileId f, void* buf, size_t n) override {
@@ -164,7 +165,6 @@ class PosixDisk : public BufferedDisk {
     return rename(stored_from.c_str(), stored_to.c_str()) == 0;
   }
 
-  bool Remove(const char* name) override { return unlink(StoredName(name).c_str()) == 0; }
 
   EntryKind Kind(const char* name) override {
     struct stat st;

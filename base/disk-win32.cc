@@ -29,7 +29,8 @@ class Win32Disk : public BufferedDisk {
     return Keep(h);
   }
 
-  FileId CreateExclusive(const char* name) override {
+  FileId CreateNew(const char* name) override {
+    DeleteFileW(Wide(name).c_str());  // nothing there is the usual case; a directory stays
     HANDLE h = CreateFileW(Wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     return h == INVALID_HANDLE_VALUE ? kNoFile : Keep(h);
@@ -69,7 +70,6 @@ class Win32Disk : public BufferedDisk {
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   }
 
-  bool Remove(const char* name) override { return DeleteFileW(Wide(name).c_str()) != 0; }
 
   EntryKind Kind(const char* name) override {
     const DWORD attributes = GetFileAttributesW(Wide(name).c_str());

@@ -24,10 +24,12 @@ class Disk {
   // kNoFile when it is missing or is no regular file (a directory, a FIFO, a
   // device), seen through a link.
   virtual FileId OpenForReading(const char* name) = 0;
-  // Creates `name` as a new, empty regular file and opens it for writing. It
-  // fails when any entry already stands under that name (even a dangling
-  // link) and never follows a link; callers remove the old entry first.
-  virtual FileId CreateExclusive(const char* name) = 0;
+  // Creates `name` as a new, empty regular file of the tool's own and opens
+  // it for writing: an entry already standing under that name is removed
+  // first (a link itself, never its target), then the file is created
+  // exclusively, never through a link. kNoFile when it cannot be (a
+  // directory stands there, or another process raced in).
+  virtual FileId CreateNew(const char* name) = 0;
   // Reads up to `n` bytes. Returns the count, 0 at the end, -1 on an error.
   virtual long Read(FileId f, void* buf, size_t n) = 0;
   // Writes all `n` bytes; false when they could not all be written.
@@ -39,8 +41,6 @@ class Disk {
   // Renames `from` to `to`, replacing `to` in one step. A link at `to` is
   // replaced itself; its target is never written.
   virtual bool Replace(const char* from, const char* to) = 0;
-  // Removes the entry `name`: a file, or a link itself (never its target).
-  virtual bool Remove(const char* name) = 0;
   // What stands under `name`, without blocking on it.
   virtual EntryKind Kind(const char* name) = 0;
 

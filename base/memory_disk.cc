@@ -91,8 +91,9 @@ FileId MemoryDisk::OpenForReading(const char* name) {
   return Keep(stored);
 }
 
-FileId MemoryDisk::CreateExclusive(const char* name) {
+FileId MemoryDisk::CreateNew(const char* name) {
   const std::string stored = StoredName(name);
+  RemoveEntry(stored);
   if (Find(stored)) return kNoFile;
   entries_[stored] = Entry{};
   return Keep(stored);
@@ -157,12 +158,9 @@ bool MemoryDisk::Replace(const char* from, const char* to) {
   return true;
 }
 
-bool MemoryDisk::Remove(const char* name) {
-  const std::string stored = StoredName(name);
+void MemoryDisk::RemoveEntry(const std::string& stored) {
   const Entry* entry = Find(stored);
-  if (!entry || entry->kind == EntryKind::kDirectory) return false;
-  entries_.erase(stored);
-  return true;
+  if (entry && entry->kind != EntryKind::kDirectory) entries_.erase(stored);
 }
 
 EntryKind MemoryDisk::Kind(const char* name) {

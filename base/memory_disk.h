@@ -28,13 +28,12 @@ class MemoryDisk : public Disk {
   std::string FileBytes(const std::string& name) const;
 
   FileId OpenForReading(const char* name) override;
-  FileId CreateExclusive(const char* name) override;
+  FileId CreateNew(const char* name) override;
   long Read(FileId f, void* buf, size_t n) override;
   bool Write(FileId f, const void* buf, size_t n) override;
   bool Close(FileId f) override;
   bool Rename(const char* from, const char* to) override;
   bool Replace(const char* from, const char* to) override;
-  bool Remove(const char* name) override;
   EntryKind Kind(const char* name) override;
   std::string StoredName(const char* name) override;
   bool IgnoresCase() const override { return false; }
@@ -59,6 +58,8 @@ class MemoryDisk : public Disk {
   // True when an entry matches `name` in any spelling.
   bool Taken(const std::string& name) const;
   void MoveEntry(const std::string& from, const std::string& to);
+  // Removes the file or special entry stored under `stored`; a directory stays.
+  void RemoveEntry(const std::string& stored);
 
   std::map<std::string, Entry> entries_;
   std::vector<Open> open_;

@@ -82,8 +82,7 @@ TextWriter::~TextWriter() {
 
 bool TextWriter::Create(const char* name) {
   if (file_ != kNoFile) Close();
-  disk_.Remove(name);  // nothing there is the usual case; a directory stays and fails below
-  file_ = disk_.CreateExclusive(name);
+  file_ = disk_.CreateNew(name);
   failed_ = false;
   return file_ != kNoFile;
 }

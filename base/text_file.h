@@ -54,9 +54,8 @@ class TextWriter {
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  // Creates `name` as a new file of its own: whatever entry stood under that
-  // name is removed first (a link itself, never its target), then the file is
-  // created exclusively. False when it cannot be created.
+  // Creates `name` as a new file of its own (Disk::CreateNew). False when it
+  // cannot be created.
   bool Create(const char* name);
   // Writes `n` characters, each newline as CR LF.
   void Write(const char* text, size_t n);

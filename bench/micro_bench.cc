@@ -104,7 +104,7 @@ std::string ExchangeFile(const std::vector<std::string>& records) {
 // benchmark measures the formatting, not a growing file.
 class SinkDisk : public MemoryDisk {
  public:
-  FileId CreateExclusive(const char*) override { return 0; }
+  FileId CreateNew(const char*) override { return 0; }
   bool Write(FileId, const void*, size_t) override { return true; }
   bool Close(FileId) override { return true; }
 };

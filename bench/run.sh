@@ -12,8 +12,8 @@
 #   - 50000 lines of mixed records, and 50000 comment lines (all echoed),
 #     against cp of the same file three times (the tool reads the file twice
 #     and writes it, or its echo, twice);
-#   - the peak memory (/usr/bin/time -v) of each 50000-line run against a run
-#     on the first 20 lines of the same file.
+#   - the peak memory (/usr/bin/time -v, the median of seven runs) of each
+#     50000-line run against a run on the first 20 lines of the same file.
 # Every timed run gets a fresh copy of its input through --prepare, on both
 # sides, since the tool replaces the exchange file with its result.
 # Afterwards the micro-benchmarks of the scan and the emitters run, when
@@ -155,16 +155,17 @@ time_pair comments "$scratch/comments.txt" "$large_runs" sh \
 
 # Each 50000-line file against its own first 20 lines, so that both runs go
 # through the same code and only the length of the input differs.
-peak_kib() {  # INPUT: the largest peak resident set of five runs, in KiB
-  local dir="$scratch/memory" peak=0 kib
+# The peak resident set of a run now and then lies some 150 KiB above the
+# rest, on a short input as on a long one, so the median of seven runs is
+# taken rather than the largest.
+peak_kib() {  # INPUT: the median peak resident set of seven runs, in KiB
+  local dir="$scratch/memory"
   mkdir -p "$dir"
-  for _ in 1 2 3 4 5; do
+  for _ in 1 2 3 4 5 6 7; do
     cp "$1" "$dir/vxk_temp.txt"
-    kib=$(cd "$dir" && /usr/bin/time -v "$shadowbox" /f2 /c3 2>&1 >/dev/null |
+    (cd "$dir" && /usr/bin/time -v "$shadowbox" /f2 /c3 2>&1 >/dev/null |
       awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }')
-    [ "$kib" -gt "$peak" ] && peak=$kib
-  done
-  echo "$peak"
+  done | sort -n | sed -n 4p
 }
 for input in mixed comments; do
   head -n 20 "$scratch/$input.txt" >"$scratch/${input}20.txt"

@@ -13,9 +13,10 @@ namespace sb {
 namespace {
 
 const char kInput[] = "# drawn by the host\nlc5\nhn 0 0 40 30\n";
+const char kInputCrlf[] = "# drawn by the host\r\nlc5\r\nhn 0 0 40 30\r\n";
 
 // What the work file holds after the failure.
-enum class Work { kAbsent, kEmpty, kResult, kPartial };
+enum class Work { kCopyOfInput, kEmpty, kResult, kPartial };
 
 struct OutcomeCase {
   const char* failing;  // the operation made to fail, as FaultyDisk describes it
@@ -31,9 +32,8 @@ TEST(RunOutcome, EachFailureLeavesTheInputAndSaysWhy) {
   const std::string result = normal.files.at("vxk_temp.txt");
 
   const OutcomeCase cases[] = {
-      // The work file cannot be created anew for the result: the counting copy
-      // was removed before, so nothing is left of it.
-      {"Open(write, VXK_TEMP.$$$)", 2, "Cannot open file: VXK_TEMP.$$$ \n", Work::kAbsent},
+      // The work file cannot be opened for the result: it keeps the counting copy.
+      {"Open(write, VXK_TEMP.$$$)", 2, "Cannot open file: VXK_TEMP.$$$ \n", Work::kCopyOfInput},
       // The counting copy's work file cannot be closed: the input is kept.
       {"Close", 1, "Cannot write file: VXK_TEMP.$$$ \n", Work::kEmpty},
       // The exchange file cannot be opened for the scan: the work file stays empty.
@@ -57,14 +57,11 @@ TEST(RunOutcome, EachFailureLeavesTheInputAndSaysWhy) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.files.at("vxk_temp.txt"), kInput);
-    if (c.work == Work::kAbsent) {
-      EXPECT_EQ(run.files.size(), 1u);
-      continue;
-    }
     ASSERT_EQ(run.files.size(), 2u);
     const std::string& work = run.files.at("VXK_TEMP.$$$");
     switch (c.work) {
-      case Work::kAbsent:
+      case Work::kCopyOfInput:
+        EXPECT_EQ(work, kInputCrlf);
         break;
       case Work::kEmpty:
         EXPECT_EQ(work, "");

@@ -49,9 +49,9 @@ FileId FaultyDisk::OpenForReading(const char* name) {
   return real_.OpenForReading(name);
 }
 
-FileId FaultyDisk::CreateExclusive(const char* name) {
+FileId FaultyDisk::CreateNew(const char* name) {
   if (Fails(std::string("Open(write, ") + name + ")")) return kNoFile;
-  const FileId f = real_.CreateExclusive(name);
+  const FileId f = real_.CreateNew(name);
   if (f != kNoFile) held_back_[f].clear();
   return f;
 }
@@ -94,10 +94,6 @@ bool FaultyDisk::Replace(const char* from, const char* to) {
   return real_.Replace(from, to);
 }
 
-bool FaultyDisk::Remove(const char* name) {
-  if (Fails(std::string("Remove(") + name + ")")) return false;
-  return real_.Remove(name);
-}
 
 EntryKind FaultyDisk::Kind(const char* name) {
   if (Fails(std::string("Kind(") + name + ")")) return EntryKind::kAbsent;

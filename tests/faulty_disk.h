@@ -39,13 +39,12 @@ class FaultyDisk : public Disk {
   // back but closes the file; a failed Kind sees nothing; the others change
   // nothing.
   FileId OpenForReading(const char* name) override;
-  FileId CreateExclusive(const char* name) override;
+  FileId CreateNew(const char* name) override;
   long Read(FileId f, void* buf, size_t n) override;
   bool Write(FileId f, const void* buf, size_t n) override;
   bool Close(FileId f) override;
   bool Rename(const char* from, const char* to) override;
   bool Replace(const char* from, const char* to) override;
-  bool Remove(const char* name) override;
   EntryKind Kind(const char* name) override;
 
   std::string StoredName(const char* name) override { return real_.StoredName(name); }
