@@ -165,7 +165,6 @@ class PosixDisk : public BufferedDisk {
     return rename(stored_from.c_str(), stored_to.c_str()) == 0;
   }
 
-
   EntryKind Kind(const char* name) override {
     struct stat st;
     if (stat(StoredName(name).c_str(), &st) != 0) return EntryKind::kAbsent;

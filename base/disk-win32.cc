@@ -70,7 +70,6 @@ class Win32Disk : public BufferedDisk {
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   }
 
-
   EntryKind Kind(const char* name) override {
     const DWORD attributes = GetFileAttributesW(Wide(name).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return EntryKind::kAbsent;
@@ -102,7 +101,7 @@ class Win32Disk : public BufferedDisk {
   }
   HANDLE Handle(FileId f) const {
     return f >= 0 && static_cast<size_t>(f) < handles_.size() ? handles_[static_cast<size_t>(f)]
-                                                             : INVALID_HANDLE_VALUE;
+                                                              : INVALID_HANDLE_VALUE;
   }
 
   std::vector<HANDLE> handles_;

@@ -47,9 +47,10 @@ void PrintHelp(Console& console, HelpRequest request) {
 }
 
 void NoExchangeFileHint(Console& console, const std::string& folder) {
-  console.Message("No exchange file vxk_temp.txt in %s; the host writes it there before it "
-                  "starts the tool (see shadowbox --help).\n",
-                  folder.c_str());
+  console.Message(
+      "No exchange file vxk_temp.txt in %s; the host writes it there before it "
+      "starts the tool (see shadowbox --help).\n",
+      folder.c_str());
 }
 
 void OverLimitMessage(Console& console, const char* exchange, unsigned limit) {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "base/text_file.h"
 #include "exchange/emit.h"
 #include "exchange/fields.h"
-#include "base/text_file.h"
 
 namespace sb {
 namespace {

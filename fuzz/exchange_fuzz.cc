@@ -38,7 +38,8 @@ std::vector<std::string> OptionWords(FuzzedDataProvider& provider) {
 bool AtTestLevel(const std::vector<std::string>& words) {
   bool level = false;  // the last /t word decides
   for (const std::string& w : words) {
-    if (w.size() >= 2 && (w[1] == 't' || w[1] == 'T')) level = w.size() > 2 && w[2] >= '1' && w[2] <= '6';
+    if (w.size() >= 2 && (w[1] == 't' || w[1] == 'T'))
+      level = w.size() > 2 && w[2] >= '1' && w[2] <= '6';
   }
   return level;
 }

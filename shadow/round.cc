@@ -36,8 +36,8 @@ void RoundStep(const Box& b, int i, int raised_gray, bool solid, double inset, d
 
 }  // namespace
 
-void RoundShadow(const Box& box, int raised_gray, int lowered_boke,
-                 const Diagnostics& diagnostics, RecordWriter& fpw) {
+void RoundShadow(const Box& box, int raised_gray, int lowered_boke, const Diagnostics& diagnostics,
+                 RecordWriter& fpw) {
   if (diagnostics.mark_geometry) Ten(fpw, box.shadow_right, box.shadow_bottom);
   // The single solid step (lowered blur 0) has its own width.
   const bool solid = lowered_boke == 0;

@@ -20,12 +20,12 @@ struct ShadowSettings {
 
 // The box and its shadow geometry, derived once by the set-up.
 struct Box {
-  Corners corners;             // lower left (x1, y1), upper right (x2, y2)
-  int iNOSHADOW = 0;           // despite its name: 1 when the range was enlarged to the minimum size
-  double shadow_x = 0.0;       // thickness of both shadow strips
-  double offset_x = 0.0;       // gap between the box and the strips
-  double shadow_left = 0.0;    // left end of the bottom strip
-  double shadow_right = 0.0;   // outer edge of the right strip
+  Corners corners;            // lower left (x1, y1), upper right (x2, y2)
+  int iNOSHADOW = 0;          // despite its name: 1 when the range was enlarged to the minimum size
+  double shadow_x = 0.0;      // thickness of both shadow strips
+  double offset_x = 0.0;      // gap between the box and the strips
+  double shadow_left = 0.0;   // left end of the bottom strip
+  double shadow_right = 0.0;  // outer edge of the right strip
   double shadow_bottom = 0.0;  // outer edge of the bottom strip
   double shadow_top = 0.0;     // top end of the right strip
   double inner_x = 0.0;        // inner edge of the right strip
@@ -38,7 +38,7 @@ constexpr double kMinBoxHeight = 18.0;
 // How the shadow stage ended.
 enum class ShadowOutcome {
   kDrawn,
-  kTooManyPickedPoints,    // more than two "hp" records: no set-up, no shadow
+  kTooManyPickedPoints,     // more than two "hp" records: no set-up, no shadow
   kPickedPointIndexAbove2,  // the last "hp" index above 2: no set-up, no shadow
   kGreyError,               // the box was set up, but the grey left the palette: no shadow
 };
@@ -61,9 +61,9 @@ ShadowResult SHADED_SQ1(const ScanState& scan, const ShadowSettings& settings,
 double GradientStepWidth(int lowered_boke, double otherwise);
 
 // The two shadow forms, with the raised grey index and the lowered blur.
-void SquareShadow(const Box& box, int raised_gray, int lowered_boke,
-                  const Diagnostics& diagnostics, RecordWriter& fpw);
-void RoundShadow(const Box& box, int raised_gray, int lowered_boke,
-                 const Diagnostics& diagnostics, RecordWriter& fpw);
+void SquareShadow(const Box& box, int raised_gray, int lowered_boke, const Diagnostics& diagnostics,
+                  RecordWriter& fpw);
+void RoundShadow(const Box& box, int raised_gray, int lowered_boke, const Diagnostics& diagnostics,
+                 RecordWriter& fpw);
 
 }  // namespace sb

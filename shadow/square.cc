@@ -16,8 +16,8 @@ void SolidSquareShadow(const Box& b, int raised_gray, RecordWriter& fpw) {
 
 }  // namespace
 
-void SquareShadow(const Box& b, int raised_gray, int lowered_boke,
-                  const Diagnostics& diagnostics, RecordWriter& fpw) {
+void SquareShadow(const Box& b, int raised_gray, int lowered_boke, const Diagnostics& diagnostics,
+                  RecordWriter& fpw) {
   if (lowered_boke == 0) {
     SolidSquareShadow(b, raised_gray, fpw);
     return;
@@ -50,8 +50,7 @@ void SquareShadow(const Box& b, int raised_gray, int lowered_boke,
   }
   if (diagnostics.trace_box) {
     fpw.Trace("#    iGRAY(%d)  Box-over-check(ax=%.1f ay=%.1f)\n", raised_gray, ax, ay);
-    fpw.Record("#    iGRAY(%d)  Box-over-check(ax=%.1f ay=%.1f i(%d))\n", raised_gray, ax, ay,
-               i);
+    fpw.Record("#    iGRAY(%d)  Box-over-check(ax=%.1f ay=%.1f i(%d))\n", raised_gray, ax, ay, i);
   }
 }
 

@@ -25,7 +25,7 @@ struct RunResult {
 
 // Limits applied to the child process only.
 struct RunLimits {
-  long max_file_size = -1;  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored; -1 for none
+  long max_file_size = -1;   // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored; -1 for none
   unsigned max_seconds = 0;  // killed by SIGALRM after this long (status 128 + 14); 0 for never
 };
 

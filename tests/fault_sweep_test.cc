@@ -97,7 +97,8 @@ void CheckRun(const SweepCase& c, const std::string& result, const MemoryRun& ru
   // A failed look at the host's entry finds nothing there, which the message
   // for a missing file then explains in a line of its own.
   static const std::regex message(
-      "((Cannot (open|read|write|rename) file: [^ ]+ \n)|(No exchange file vxk_temp\\.txt in .*\n))+");
+      "((Cannot (open|read|write|rename) file: [^ ]+ \n)|(No exchange file vxk_temp\\.txt in "
+      ".*\n))+");
   EXPECT_TRUE(std::regex_match(run.err, message)) << "stderr: \"" << run.err << "\"";
   if (holder != kHostExchangeName) {
     EXPECT_NE(run.err.find(holder), std::string::npos) << "the message names " << holder;

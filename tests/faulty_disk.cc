@@ -94,7 +94,6 @@ bool FaultyDisk::Replace(const char* from, const char* to) {
   return real_.Replace(from, to);
 }
 
-
 EntryKind FaultyDisk::Kind(const char* name) {
   if (Fails(std::string("Kind(") + name + ")")) return EntryKind::kAbsent;
   return real_.Kind(name);

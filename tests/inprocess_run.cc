@@ -5,7 +5,9 @@
 
 namespace sb {
 
-FaultyFolder::FaultyFolder(const std::string& exchange) { folder.PutFile(kHostExchangeName, exchange); }
+FaultyFolder::FaultyFolder(const std::string& exchange) {
+  folder.PutFile(kHostExchangeName, exchange);
+}
 
 MemoryRun RunThrough(FaultyFolder& f, const std::vector<std::string>& words) {
   StringConsole console;

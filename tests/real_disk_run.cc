@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/run.h"
 #include "base/console.h"
+#include "driver/run.h"
 #include "tests/scratch_dir.h"
 
 namespace sb {

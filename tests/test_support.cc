@@ -47,7 +47,8 @@ void StageTest::UseTestLevel(int level) {
 ScanResult StageTest::Scan(const std::string& input, unsigned limit) {
   disk_.PutFile(kInput, input);
   const FileId fp = disk_.OpenForReading(kInput);
-  ScanResult result = VX_PATTERN(disk_, fp, *fpw_, diagnostics_.trace_scan, LineCount(input), limit);
+  ScanResult result =
+      VX_PATTERN(disk_, fp, *fpw_, diagnostics_.trace_scan, LineCount(input), limit);
   disk_.Close(fp);
   return result;
 }
