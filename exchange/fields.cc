@@ -162,6 +162,34 @@ bool ReadShortDecimal(const char* p, size_t n, double& value) {
   return true;
 }
 
+// The number most records hold: a sign, digits and a fraction, with no
+// exponent, of at most 19 digits, whose value one exact division gives. Read
+// in one pass, to the same double and the same end as the general way below;
+// false (and nothing read) for every other number.
+bool ReadPlainDecimal(const char*& text, double& value) {
+  const char* p = text;
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  if (p[0] == '0' && (p[1] | 0x20) == 'x') return false;  // hexadecimal
+  // Nineteen digits always fit; a longer number (wrapped here, unsigned) is
+  // left to the general way.
+  uint64_t mantissa = 0;
+  int count = 0;
+  int power = 0;
+  for (; IsDigit(*p); ++p, ++count) mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+  if (*p == '.') {
+    for (++p; IsDigit(*p); ++p, ++count, --power) {
+      mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    }
+  }
+  if (count == 0 || count > 19 || (*p | 0x20) == 'e') return false;
+  if (mantissa > (uint64_t{1} << 53) || power < -kMaxExactPower) return false;
+  const double exact = static_cast<double>(mantissa) / kExactPowersOfTen[-power];
+  value = negative ? -exact : exact;
+  text = p;
+  return true;
+}
+
 }  // namespace
 
 bool ReadInt(FieldReader& r, int& value) {
@@ -188,6 +216,10 @@ bool ReadHex(FieldReader& r, int& value) {
 bool ReadReal(FieldReader& r, double& value) {
   if (!r.ok) return false;
   const char* p = SkipSpace(r.p);
+  if (ReadPlainDecimal(p, value)) {
+    r.p = p;
+    return true;
+  }
   size_t n = RealLength(p);
   if (n == 0) return r.ok = false;
   r.p = p + n;
