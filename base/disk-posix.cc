@@ -92,8 +92,8 @@ std::pair<std::string, std::string> StoredNames(const char* from, const char* to
   return {names[0].Name(), names[1].Name()};
 }
 
-// Opens for reading without blocking on a FIFO or a device, then keeps the
-// descriptor only for a regular file, in blocking mode again.
+// Opens for reading without blocking on a FIFO or a device, and keeps the
+// descriptor only for a regular file, on which O_NONBLOCK changes nothing.
 int OpenRegularForReading(const char* name) {
   const int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
@@ -101,11 +101,6 @@ int OpenRegularForReading(const char* name) {
   if (fstat(fd, &st) != 0 || KindOf(st) != EntryKind::kRegularFile) {
     close(fd);
     errno = EINVAL;
-    return -1;
-  }
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    close(fd);
     return -1;
   }
   return fd;
