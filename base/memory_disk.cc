@@ -3,20 +3,9 @@
 #include <cstring>
 #include <utility>
 
+#include "base/ascii.h"
+
 namespace sb {
-namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 MemoryDisk::MemoryDisk(std::map<std::string, std::string> files) {
   for (auto& [name, bytes] : files) PutFile(name, std::move(bytes));
@@ -50,16 +39,9 @@ std::string MemoryDisk::FileBytes(const std::string& name) const {
 std::string MemoryDisk::StoredName(const char* name) {
   if (entries_.count(name)) return name;
   for (const auto& entry : entries_) {  // in strcmp order: the first match wins
-    if (SameIgnoringCase(entry.first, name)) return entry.first;
+    if (SameNameIgnoringCase(entry.first, name)) return entry.first;
   }
   return name;
-}
-
-bool MemoryDisk::Taken(const std::string& name) const {
-  for (const auto& entry : entries_) {
-    if (SameIgnoringCase(entry.first, name)) return true;
-  }
-  return false;
 }
 
 MemoryDisk::Entry* MemoryDisk::Find(const std::string& stored) {
@@ -137,11 +119,11 @@ void MemoryDisk::MoveEntry(const std::string& from, const std::string& to) {
 bool MemoryDisk::Rename(const char* from, const char* to) {
   const std::string stored_from = StoredName(from);
   if (!Find(stored_from)) return false;
-  if (SameIgnoringCase(stored_from, to)) {  // only the letter case changes
+  if (SameNameIgnoringCase(stored_from, to)) {  // only the letter case changes
     if (stored_from != to) MoveEntry(stored_from, to);
     return true;
   }
-  if (Taken(to)) return false;
+  if (Find(StoredName(to))) return false;  // `to` is taken, in this spelling or another
   MoveEntry(stored_from, to);
   return true;
 }

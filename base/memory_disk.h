@@ -55,8 +55,6 @@ class MemoryDisk : public Disk {
   Entry* Find(const std::string& stored);
   Open* OpenFile(FileId f);
   FileId Keep(const std::string& name);
-  // True when an entry matches `name` in any spelling.
-  bool Taken(const std::string& name) const;
   void MoveEntry(const std::string& from, const std::string& to);
   // Removes the file or special entry stored under `stored`; a directory stays.
   void RemoveEntry(const std::string& stored);

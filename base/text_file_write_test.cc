@@ -6,15 +6,10 @@
 
 #include "base/memory_disk.h"
 #include "base/text_file.h"
+#include "tests/test_support.h"
 
 namespace sb {
 namespace {
-
-std::string CrLf(const std::string& text) {
-  std::string expected;
-  for (char c : text) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return expected;
-}
 
 std::string Text(size_t length, size_t newline_at) {
   std::string text(length, 'x');

@@ -1,5 +1,6 @@
 #include "driver/options.h"
 
+#include "base/ascii.h"
 #include "exchange/fields.h"
 
 namespace sb {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/ascii.h"
 #include "driver/messages.h"
 #include "driver/options.h"
 #include "exchange/emit.h"
@@ -18,14 +19,6 @@ constexpr int kExitCopyFailure = -1;
 
 void Report(Console& console, const char* what, const char* name) {
   console.Message("%s%s \n", what, name);
-}
-
-bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
 }
 
 // Takes the exchange file over under its upper-case name through the two

@@ -12,13 +12,6 @@
 namespace sb {
 namespace {
 
-// The text as it reaches the work file: every newline as CR LF.
-std::string OnDisk(const std::string& text) {
-  std::string out;
-  for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return out;
-}
-
 struct EmitCase {
   const char* name;
   std::function<void(RecordWriter&)> emit;
@@ -89,7 +82,7 @@ TEST_F(EmitterTest, WritesExactlyOneRecord) {
     SCOPED_TRACE(c.name);
     UseTestLevel(c.test_level);
     c.emit(fpw());
-    EXPECT_EQ(Work(), OnDisk(c.text));
+    EXPECT_EQ(Work(), CrLf(c.text));
   }
 }
 
@@ -163,7 +156,7 @@ TEST_F(RestoreTest, WritesTheSnapshotsBack) {
     AttributeSnapshots snapshots;
     c.captured(snapshots);
     IniZokusei(fpw(), snapshots);
-    EXPECT_EQ(Work(), OnDisk(c.text));
+    EXPECT_EQ(Work(), CrLf(c.text));
   }
 }
 

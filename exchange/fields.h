@@ -27,11 +27,6 @@ bool ReadWord(FieldReader& r, char* word, size_t size);
 // Skips white space, then matches one literal character.
 bool MatchChar(FieldReader& r, char c);
 
-// A lowered in the ASCII way: A to Z become a to z, every other character stays.
-inline char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The decimal number at the start of `text` as atoi reads it (white space,
 // sign, digits; 0 without digits), clamped to the 32-bit range.
 int DecimalValue(const char* text);

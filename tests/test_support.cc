@@ -38,6 +38,12 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+std::string CrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+
 void StageTest::UseTestLevel(int level) {
   diagnostics_ = DiagnosticsFor(level);
   fpw_ = std::make_unique<RecordWriter>(disk_, console_, diagnostics_.short_fill_figures);

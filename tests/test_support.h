@@ -22,6 +22,9 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 // The lines of a text whose lines end in CR LF (or LF), without their ends.
 std::vector<std::string> Lines(const std::string& text);
 
+// The text as it reaches a file the tool writes: every newline as CR LF.
+std::string CrLf(const std::string& text);
+
 // A stage's surroundings: a work file on an in-memory disk, written through
 // `fpw()`, and a console that keeps what it is given.
 class StageTest : public ::testing::Test {
