@@ -8,7 +8,12 @@
 //   SHADOWBOX_NATIVE         the native tool (build/default/shadowbox)
 //   SHADOWBOX_PREVIEW        the preview     (build/default/preview/shadowbox-preview)
 //   SHADOWBOX_CHROMIUM       the browser     (chromium or chromium-browser on PATH)
-//   SHADOWBOX_SCREENSHOT     where the screenshot goes (docs/explorer.png)
+//   SHADOWBOX_SCREENSHOT     where the screenshot goes (build/web-test/explorer.png)
+//
+// The bytes behind the download buttons are read inside the page from the
+// object URL that the button's click made, with the download itself held
+// back: a browser may drop some of many downloads from one page. Each button
+// is also tried once by a real download, on a page of its own.
 import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
@@ -23,7 +28,7 @@ const setting = (name, fallback) => process.env[name] || fallback;
 const pagePath = setting("SHADOWBOX_EXPLORER_HTML", path.join(root, "build/web/web/shadowbox-explorer.html"));
 const nativeTool = setting("SHADOWBOX_NATIVE", path.join(root, "build/default/shadowbox"));
 const nativePreview = setting("SHADOWBOX_PREVIEW", path.join(root, "build/default/preview/shadowbox-preview"));
-const screenshotPath = setting("SHADOWBOX_SCREENSHOT", path.join(root, "docs/explorer.png"));
+const screenshotPath = setting("SHADOWBOX_SCREENSHOT", path.join(root, "build/web-test/explorer.png"));
 const sampleBytes = fs.readFileSync(path.join(root, "samples/vxk_temp.txt"));
 
 function findOnPath(names) {
@@ -85,7 +90,7 @@ after(async () => {
 });
 
 // A fresh page of its own, open and ready, and the errors it reports.
-async function openPage({ locale = "en-US", viewport = { width: 1280, height: 800 } } = {}) {
+async function openPage({ locale = "en-US", viewport = { width: 1280, height: 800 }, holdDownloads = true } = {}) {
   const context = await browser.newContext({ locale, viewport, acceptDownloads: true });
   const page = await context.newPage();
   const errors = [];
@@ -97,9 +102,45 @@ async function openPage({ locale = "en-US", viewport = { width: 1280, height: 80
   page.on("request", (request) => {
     if (!/^(file|blob|data):/.test(request.url())) errors.push(`request for ${request.url()}`);
   });
+  if (holdDownloads) await page.addInitScript(holdBackDownloads);
   await page.goto(pathToFileURL(pagePath).href);
   await page.waitForFunction(() => Number(document.getElementById("drawing").dataset.serial) > 0);
   return { page, context, errors };
+}
+
+// Runs in the page before its own script: a click on a download link (the
+// page makes one for each save) starts no download; its object URL and file
+// name are kept in window.heldDownloads instead.
+function holdBackDownloads() {
+  window.heldDownloads = [];
+  document.addEventListener("click", (event) => {
+    const link = event.target;
+    if (link instanceof HTMLAnchorElement && link.hasAttribute("download")) {
+      event.preventDefault();
+      window.heldDownloads.push({ name: link.download, url: link.href });
+    }
+  }, true);
+}
+
+// The bytes and file name that the button `name` would download.
+async function heldDownload(page, name) {
+  const count = await page.evaluate(() => window.heldDownloads.length);
+  await page.getByRole("button", { name }).click();
+  const held = await page.evaluate(async (count) => {
+    if (window.heldDownloads.length !== count + 1) return { error: `${window.heldDownloads.length - count} downloads` };
+    const { name, url } = window.heldDownloads[count];
+    return { name, base64: await base64Of(await (await fetch(url)).blob()) };
+    function base64Of(blob) {
+      return new Promise((resolve, reject) => {
+        const reader = new FileReader();
+        reader.onload = () => resolve(reader.result.slice(reader.result.indexOf(",") + 1));
+        reader.onerror = () => reject(reader.error);
+        reader.readAsDataURL(blob);
+      });
+    }
+  }, count);
+  assert.equal(held.error, undefined, `the button "${name}" made ${held.error}`);
+  return { name: held.name, bytes: Buffer.from(held.base64, "base64") };
 }
 
 const serialShown = (page) => page.locator("#status").getAttribute("data-serial").then(Number);
@@ -115,17 +156,44 @@ async function waitForOutcome(page, serial, command) {
   }, [serial, command ?? null]);
 }
 
-async function download(page, name) {
+// The download buttons: the name a screen reader reads, and the file's name.
+const SAVES = {
+  svg: { button: "Download the drawing (SVG)", file: "shadowbox.svg" },
+  result: { button: "Download the result (vxk_temp.txt)", file: "vxk_temp.txt" },
+  input: { button: "Download this box's exchange file", file: "vxk_temp-input.txt" },
+};
+
+// A real download by the button `save`: its bytes, checked for the file name.
+async function download(page, save) {
   const [file] = await Promise.all([
     page.waitForEvent("download"),
-    page.getByRole("button", { name }).click(),
+    page.getByRole("button", { name: save.button }).click(),
   ]);
+  assert.equal(file.suggestedFilename(), save.file);
   return fs.readFileSync(await file.path());
 }
 
-const pageSvg = (page) => download(page, "Download the drawing (SVG)");
-const pageResult = (page) => download(page, "Download the result (vxk_temp.txt)");
-const pageBoxInput = (page) => download(page, "Download this box's exchange file");
+// What the button `save` would download, read on a page that holds downloads back.
+async function saved(page, save) {
+  const { name, bytes } = await heldDownload(page, save.button);
+  assert.equal(name, save.file);
+  return bytes;
+}
+
+const pageSvg = (page) => saved(page, SAVES.svg);
+const pageResult = (page) => saved(page, SAVES.result);
+const pageBoxInput = (page) => saved(page, SAVES.input);
+
+// The drawing on the page: the SVG behind the picture's object URL.
+async function shownSvg(page) {
+  const base64 = await page.evaluate(async () => {
+    const bytes = new Uint8Array(await (await fetch(document.getElementById("drawing").src)).arrayBuffer());
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  });
+  return Buffer.from(base64, "base64");
+}
 
 // The controls, found by the names a screen reader reads out.
 const LABELS = {
@@ -203,6 +271,7 @@ describe("the drawing of a box", () => {
             assert.equal(native.status, 0);
             const expected = previewOf(native.result);
             assert.ok((await pageResult(page)).equals(native.result), `result of ${command} on ${width}×${height}`);
+            assert.ok((await shownSvg(page)).equals(expected), `drawing of ${command} on ${width}×${height}`);
             assert.ok((await pageSvg(page)).equals(expected), `SVG of ${command} on ${width}×${height}`);
             ++cases;
           }
@@ -212,6 +281,19 @@ describe("the drawing of a box", () => {
       assert.deepEqual(errors, []);
       await context.close();
     });
+
+  test("each download button saves its file by a real download", async () => {
+    const { page, context, errors } = await openPage({ holdDownloads: false });
+    await drawChoice(page, { f: 4, c: 1 });
+    const input = await download(page, SAVES.input);
+    assert.match(input.toString("latin1"), /^hn 0 0 40 26\r$/m);
+    const native = runNative(["/f4", "/c1"], input);
+    assert.equal(native.status, 0);
+    assert.ok((await download(page, SAVES.result)).equals(native.result), "the downloaded result");
+    assert.ok((await download(page, SAVES.svg)).equals(previewOf(native.result)), "the downloaded SVG");
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
 
   test("a box under the smallest size says so in a message record", async () => {
     const { page, context } = await openPage();
@@ -280,7 +362,9 @@ async function assertSameAsNative(page, words, bytes, what) {
   const drawingShown = await page.locator("#drawing").isVisible();
   assert.equal(drawingShown, native.status === 0, `drawing shown for ${what}`);
   if (native.status === 0) {
-    assert.ok((await pageSvg(page)).equals(previewOf(native.result)), `drawing of ${what}`);
+    const expected = previewOf(native.result);
+    assert.ok((await shownSvg(page)).equals(expected), `drawing of ${what}`);
+    assert.ok((await pageSvg(page)).equals(expected), `SVG of ${what}`);
   }
   return native;
 }
