@@ -1,4 +1,4 @@
-#include "base/number_format_diff.h"
+#include "tests/number_format_diff.h"
 
 #include <cfloat>
 #include <cmath>
