@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "base/format.h"
+#include "base/printf_format.h"
 
 namespace sb {
 

@@ -8,7 +8,7 @@
 
 #include "base/console.h"
 #include "base/disk.h"
-#include "base/format.h"
+#include "base/printf_format.h"
 #include "base/text_file.h"
 
 namespace sb {

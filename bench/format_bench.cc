@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "base/number_format.h"
+#include "base/exact_digits.h"
+#include "base/printf_format.h"
 
 namespace sb {
 namespace {

@@ -10,8 +10,9 @@
 #   frame     the frame styles                        (on exchange)
 #   driver    the run, the options, the settings      (on everything)
 
-# shadowbox_layer(NAME FOLDERS...): the include directory of layer NAME, which
-# sees FOLDERS (its own among them).
+# shadowbox_layer_includes(NAME FOLDERS...): the include directory of layer
+# NAME, which sees FOLDERS (its own among them); its path is left in
+# SHADOWBOX_LAYER_INCLUDE_<NAME>.
 function(shadowbox_layer_includes name)
   set(dir ${CMAKE_BINARY_DIR}/layers/${name})
   file(MAKE_DIRECTORY ${dir})
@@ -29,10 +30,12 @@ shadowbox_layer_includes(shadow base exchange shadow)
 shadowbox_layer_includes(frame base exchange frame)
 shadowbox_layer_includes(driver base exchange shadow frame driver)
 
-# The product sources of a folder: every .cc but the tests and the platform
-# files, which the folder's CMakeLists adds itself.
-function(shadowbox_folder_sources out folder)
-  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cc)
-  list(FILTER sources EXCLUDE REGEX "(_test|_diff|_diff_main|-posix|-win32|/main)\\.cc$")
-  set(${out} ${sources} PARENT_SCOPE)
+# shadowbox_unit_tests(SOURCES...): a folder's unit tests, which run in process
+# in shadowbox_tests (tests/CMakeLists.txt). Each folder lists its own beside
+# its product sources; relative paths are taken from the calling folder.
+function(shadowbox_unit_tests)
+  foreach(source ${ARGN})
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(GLOBAL APPEND PROPERTY SHADOWBOX_UNIT_TEST_SOURCES ${path})
+  endforeach()
 endfunction()

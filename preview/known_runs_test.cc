@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "preview/svg_reading.h"
+#include "tests/svg_reading.h"
 #include "tests/e2e_harness.h"
 
 namespace sb::preview {

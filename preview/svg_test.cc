@@ -8,7 +8,7 @@
 #include <regex>
 #include <string>
 
-#include "preview/svg_reading.h"
+#include "tests/svg_reading.h"
 
 namespace sb::preview {
 namespace {

@@ -105,7 +105,7 @@ step "Wine prefix ready in $WINEPREFIX"
 # The number formatter against the exe's own C library (mingw-w64's conforming
 # printf), on the values of the native differential test less the NaNs, whose
 # sign mingw does not print.
-"$wine" build/windows/base/number_format_diff.exe
+"$wine" build/windows/tests/number_format_diff.exe
 step "number formatter compared with the Windows C library"
 
 # The links and FIFOs of LinksEndToEnd are POSIX entries: they do not run here.

@@ -1,4 +1,4 @@
-#include "preview/svg_reading.h"
+#include "tests/svg_reading.h"
 
 #include <regex>
 #include <sstream>

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/number_format_diff.h"
+#include "tests/number_format_diff.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "base/number_format_diff.h"
+#include "tests/number_format_diff.h"
 
 #include <cfloat>
 #include <cmath>
@@ -7,7 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "base/number_format.h"
+#include "base/exact_digits.h"
+#include "base/printf_format.h"
 
 namespace sb {
 namespace {
