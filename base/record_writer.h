@@ -15,10 +15,7 @@ namespace sb {
 
 class RecordWriter {
  public:
-  // `short_fill_figures`: filled polygons carry two decimals instead of
-  // twelve, which makes the records of test level 1 readable.
-  RecordWriter(Disk& disk, Console& console, bool short_fill_figures = false)
-      : work_(disk), console_(console), short_fill_figures_(short_fill_figures) {}
+  RecordWriter(Disk& disk, Console& console) : work_(disk), console_(console) {}
 
   // Creates the work file `name` (see TextWriter::Create).
   bool Create(const char* name) { return work_.Create(name); }
@@ -33,12 +30,10 @@ class RecordWriter {
   // Formats a trace line onto standard output.
   void Trace(const char* format, ...) SB_PRINTF(2, 3);
   Console& console() { return console_; }
-  bool short_fill_figures() const { return short_fill_figures_; }
 
  private:
   TextWriter work_;
   Console& console_;
-  const bool short_fill_figures_;
 };
 
 }  // namespace sb

@@ -171,7 +171,7 @@ void EmitSen(RecordWriter& fpw, int i) {
 }
 void EmitSL4(RecordWriter& fpw, int i) {
   const double x = Coordinate(i);
-  SL4out(fpw, x, 19.6, x, 17.2, x + 91.13, 17.2, x + 91.13, 19.6);
+  SL4out(fpw, FillFigures::kFull, x, 19.6, x, 17.2, x + 91.13, 17.2, x + 91.13, 19.6);
 }
 void EmitSO(RecordWriter& fpw, int i) {
   const double x = Coordinate(i);

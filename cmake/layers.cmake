@@ -4,11 +4,12 @@
 # exactly those source folders, so that an include of a higher layer's header
 # fails to compile ("No such file or directory").
 #
-#   base      the record writer, the disk and console interfaces, constants
-#   exchange  the record grammar, the input scan, the emitters
-#   shadow    the box set-up and the shadows          (on exchange)
-#   frame     the frame styles                        (on exchange)
-#   driver    the run, the options, the settings      (on everything)
+#   base      the record writer, the disk and console, the formatter
+#   exchange  the shared constants, the record grammar, the input scan,
+#             the emitters                                  (on base)
+#   shadow    the test levels, the box set-up, the shadows  (on exchange)
+#   frame     the frame styles                              (on exchange)
+#   driver    the run, the options, the settings            (on everything)
 
 # shadowbox_layer_includes(NAME FOLDERS...): the include directory of layer
 # NAME, which sees FOLDERS (its own among them); its path is left in

@@ -85,7 +85,7 @@ int ProcessExchangeFile(Disk& disk, Console& console, const RunSettings& setting
   }
   if (diagnostics.trace_set_up) console.Trace("#  copyed to VXK_TEMP.$$$ \n");
 
-  RecordWriter fpw(disk, console, diagnostics.short_fill_figures);
+  RecordWriter fpw(disk, console);
   if (!fpw.Create(kWorkName)) {
     Report(console, "Cannot open file: ", kWorkName);
     return kExitFailure;

@@ -2,8 +2,8 @@
 // option words works with, and the part of it that each stage reads.
 #pragma once
 
-#include "base/diagnostics.h"
 #include "frame/frame.h"
+#include "shadow/diagnostics.h"
 #include "shadow/shadow.h"
 
 namespace sb {

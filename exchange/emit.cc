@@ -44,9 +44,9 @@ void SL3out(RecordWriter& fpw, double x1, double y1, double x2, double y2, doubl
   fpw.Record("sl %.12f %.12f %.12f %.12f %.12f %.12f\n", x1, y1, x2, y2, x3, y3);
 }
 
-void SL4out(RecordWriter& fpw, double x1, double y1, double x2, double y2, double x3, double y3,
-            double x4, double y4) {
-  if (fpw.short_fill_figures()) {
+void SL4out(RecordWriter& fpw, FillFigures figures, double x1, double y1, double x2, double y2,
+            double x3, double y3, double x4, double y4) {
+  if (figures == FillFigures::kShort) {
     fpw.Record("sl %.2f %.2f %.2f %.2f %.2f %.2f %.2f %.2f\n", x1, y1, x2, y2, x3, y3, x4, y4);
     return;
   }

@@ -18,10 +18,12 @@ void Lcout(RecordWriter& fpw, int pen);
 void Ltout(RecordWriter& fpw, int line_type);
 // Pen 10 with a packed colour 0xRRGGBB.
 void S16RGBout(RecordWriter& fpw, int rgb);
-// Filled quadrilateral; two decimals instead of twelve where the writer was
-// made for test level 1 (RecordWriter::short_fill_figures).
-void SL4out(RecordWriter& fpw, double x1, double y1, double x2, double y2, double x3, double y3,
-            double x4, double y4);
+// The decimals of a filled quadrilateral's coordinates: twelve, or two, which
+// makes the records of test level 1 readable.
+enum class FillFigures { kFull, kShort };
+// Filled quadrilateral.
+void SL4out(RecordWriter& fpw, FillFigures figures, double x1, double y1, double x2, double y2,
+            double x3, double y3, double x4, double y4);
 // Filled sector: centre, radius, two fixed fields, start angle and extent in
 // radians, and an eighth field.
 void SOout(RecordWriter& fpw, double cx, double cy, double r, double f4, double f5, double start,

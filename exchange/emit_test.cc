@@ -15,8 +15,7 @@ namespace {
 struct EmitCase {
   const char* name;
   std::function<void(RecordWriter&)> emit;
-  std::string text;    // with "\n" for the line end
-  int test_level = 0;  // the writer is made for this level
+  std::string text;  // with "\n" for the line end
 };
 
 class EmitterTest : public StageTest {};
@@ -41,19 +40,12 @@ TEST_F(EmitterTest, WritesExactlyOneRecord) {
       {"SL3out", [](RecordWriter& w) { SL3out(w, 1, 2, 3, 4, 5, -6); },
        "sl 1.000000000000 2.000000000000 3.000000000000 4.000000000000 5.000000000000 "
        "-6.000000000000\n"},
-      {"SL4out", [](RecordWriter& w) { SL4out(w, 1, 2, 3, 4, 5, 6, 7, 8.125); },
+      {"SL4out", [](RecordWriter& w) { SL4out(w, FillFigures::kFull, 1, 2, 3, 4, 5, 6, 7, 8.125); },
        "sl 1.000000000000 2.000000000000 3.000000000000 4.000000000000 5.000000000000 "
        "6.000000000000 7.000000000000 8.125000000000\n"},
-      {"SL4out at test level 1", [](RecordWriter& w) { SL4out(w, 1, 2.346, 3, 4, 5, 6, 7, -8.5); },
-       "sl 1.00 2.35 3.00 4.00 5.00 6.00 7.00 -8.50\n", 1},
-      {"SL4out at test level 2", [](RecordWriter& w) { SL4out(w, 1, 2, 3, 4, 5, 6, 7, 8); },
-       "sl 1.000000000000 2.000000000000 3.000000000000 4.000000000000 5.000000000000 "
-       "6.000000000000 7.000000000000 8.000000000000\n",
-       2},
-      {"SL4out at test level 6", [](RecordWriter& w) { SL4out(w, 0, 0, 0, 0, 0, 0, 0, 0.5); },
-       "sl 0.000000000000 0.000000000000 0.000000000000 0.000000000000 0.000000000000 "
-       "0.000000000000 0.000000000000 0.500000000000\n",
-       6},
+      {"SL4out with short figures",
+       [](RecordWriter& w) { SL4out(w, FillFigures::kShort, 1, 2.346, 3, 4, 5, 6, 7, -8.5); },
+       "sl 1.00 2.35 3.00 4.00 5.00 6.00 7.00 -8.50\n"},
       {"SCout", [](RecordWriter& w) { SCout(w, 1, 2, 4, 1, 0, PAI / 2, PAI / 2, 0.5); },
        "sc 1.0000000000 2.0000000000 4.0000000000 1.0000000000 0.0000000000 1.5707963268 "
        "1.5707963268 0.50\n"},
@@ -80,7 +72,7 @@ TEST_F(EmitterTest, WritesExactlyOneRecord) {
   };
   for (const EmitCase& c : cases) {
     SCOPED_TRACE(c.name);
-    UseTestLevel(c.test_level);
+    UseTestLevel(0);  // a fresh work file for each case
     c.emit(fpw());
     EXPECT_EQ(Work(), CrLf(c.text));
   }

@@ -3,9 +3,9 @@
 // and copies the comment and "bz" records to the work file.
 #pragma once
 
-#include "base/constants.h"
 #include "base/disk.h"
 #include "base/record_writer.h"
+#include "exchange/constants.h"
 
 namespace sb {
 

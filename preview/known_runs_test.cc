@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/svg_reading.h"
 #include "tests/e2e_harness.h"
+#include "tests/svg_reading.h"
 
 namespace sb::preview {
 namespace {

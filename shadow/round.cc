@@ -13,13 +13,13 @@ void RoundStep(const Box& b, int i, int raised_gray, bool solid, double inset, d
   S16RGBout(fpw, inGRAY[i]);
   if (solid) S16RGBout(fpw, inGRAY[raised_gray]);
   if (b.inner_y - (b.shadow_bottom + inset) > 0) {
-    SL4out(fpw, b.shadow_left + full_inset, b.inner_y, b.shadow_left + full_inset,
-           b.shadow_bottom + inset, b.inner_x - R_MEN, b.shadow_bottom + inset, b.inner_x - R_MEN,
-           b.inner_y);
+    SL4out(fpw, diagnostics.fill_figures, b.shadow_left + full_inset, b.inner_y,
+           b.shadow_left + full_inset, b.shadow_bottom + inset, b.inner_x - R_MEN,
+           b.shadow_bottom + inset, b.inner_x - R_MEN, b.inner_y);
   }
   if ((b.shadow_right - inset) - b.inner_x > 0) {
-    SL4out(fpw, b.inner_x, b.shadow_top - full_inset, b.inner_x, b.inner_y + R_MEN,
-           b.shadow_right - inset, b.inner_y + R_MEN, b.shadow_right - inset,
+    SL4out(fpw, diagnostics.fill_figures, b.inner_x, b.shadow_top - full_inset, b.inner_x,
+           b.inner_y + R_MEN, b.shadow_right - inset, b.inner_y + R_MEN, b.shadow_right - inset,
            b.shadow_top - full_inset);
   }
   if (b.shadow_x - inset > 0) {

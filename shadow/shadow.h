@@ -2,10 +2,10 @@
 // square-cornered or the round-cornered gradient shadow.
 #pragma once
 
-#include "base/constants.h"
-#include "base/diagnostics.h"
 #include "base/record_writer.h"
+#include "exchange/constants.h"
 #include "exchange/scan.h"
+#include "shadow/diagnostics.h"
 
 namespace sb {
 

@@ -105,9 +105,6 @@ Geometry GeometryOf(double x1, double y1, double x2, double y2, int back, int of
   return g;
 }
 
-// The double nearest to pi.
-constexpr double kPi = 3.141592653589793;
-
 std::string Quad(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                  double y4) {
   return Format("sl %.12f %.12f %.12f %.12f %.12f %.12f %.12f %.12f", x1, y1, x2, y2, x3, y3, x4,
@@ -116,7 +113,7 @@ std::string Quad(double x1, double y1, double x2, double y2, double x3, double y
 
 std::string Sector(double cx, double cy, double r, double start, double f8) {
   return Format("so %.10f %.10f %.10f %.10f %.10f %.10f %.10f %.2f", cx, cy, r, 1.0, 0.0, start,
-                kPi * 0.5, f8);
+                PAI * 0.5, f8);
 }
 
 const char kMarkerSegment[] = " 0.000000000000 0.000000000000 0.000000000000 0.000000000000 ";
@@ -504,6 +501,31 @@ TEST_F(ShadowTest, SquareStepTracesAtLevelOne) {
   EXPECT_EQ(Records()[3], "sl 100.50 48.80 100.50 -0.40 101.30 -0.40 101.30 48.80");
 }
 
+// Only test level 1 shortens the filled quadrilaterals, in both shadow forms
+// and with and without blur.
+TEST_F(ShadowTest, FillFiguresAreShortOnlyAtTestLevelOne) {
+  for (int test = 0; test <= 6; ++test) {
+    for (int deco : {1, 2}) {
+      for (int boke : {1, 3}) {
+        SCOPED_TRACE(Format("/t%d /f%d /b%d", test, deco, boke));
+        PickRange(0, 0, 40, 26);
+        Choose(deco, boke, 3, 2, test);
+        Shade();
+        int quads = 0;
+        for (const std::string& r : Records()) {
+          if (r.rfind("sl ", 0) != 0) continue;
+          ++quads;
+          const size_t point = r.find('.');
+          const size_t end = r.find(' ', point);
+          ASSERT_NE(point, std::string::npos) << r;
+          EXPECT_EQ(end - point - 1, test == 1 ? 2u : 12u) << r;
+        }
+        EXPECT_GT(quads, 0);
+      }
+    }
+  }
+}
+
 // The box-over check on a hand-made geometry with the step width 0.25, whose
 // insets are exact: each case puts one test at exactly 0 in step 8, which
 // passes, so that step 9 is the first to fail.
@@ -598,9 +620,9 @@ TEST_F(ShadowTest, RoundGradientStepsThinTheBand) {
                             g.inner_x - r, g.bottom + inset, g.inner_x - r, g.inner_y));
     expected.push_back(Quad(g.inner_x, g.top - full_inset, g.inner_x, g.inner_y + r,
                             g.right - inset, g.inner_y + r, g.right - inset, g.top - full_inset));
-    expected.push_back(Sector(g.left + full_inset, g.inner_y, thickness, kPi, 0.01));
+    expected.push_back(Sector(g.left + full_inset, g.inner_y, thickness, PAI, 0.01));
     expected.push_back(
-        Sector(g.inner_x - r, g.inner_y + r, (g.shadow_x + r) - inset, kPi * 1.5, r));
+        Sector(g.inner_x - r, g.inner_y + r, (g.shadow_x + r) - inset, PAI * 1.5, r));
     expected.push_back(Sector(g.inner_x, g.top - full_inset, thickness, 0, 0.01));
   }
   EXPECT_EQ(Records(), expected);

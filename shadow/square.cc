@@ -6,11 +6,11 @@
 namespace sb {
 namespace {
 
-void SolidSquareShadow(const Box& b, int raised_gray, RecordWriter& fpw) {
+void SolidSquareShadow(const Box& b, int raised_gray, FillFigures figures, RecordWriter& fpw) {
   S16RGBout(fpw, inGRAY[raised_gray]);
-  SL4out(fpw, b.shadow_left, b.inner_y, b.shadow_left, b.shadow_bottom, b.shadow_right,
+  SL4out(fpw, figures, b.shadow_left, b.inner_y, b.shadow_left, b.shadow_bottom, b.shadow_right,
          b.shadow_bottom, b.shadow_right, b.inner_y);
-  SL4out(fpw, b.inner_x, b.shadow_top, b.inner_x, b.inner_y, b.shadow_right, b.inner_y,
+  SL4out(fpw, figures, b.inner_x, b.shadow_top, b.inner_x, b.inner_y, b.shadow_right, b.inner_y,
          b.shadow_right, b.shadow_top);
 }
 
@@ -19,7 +19,7 @@ void SolidSquareShadow(const Box& b, int raised_gray, RecordWriter& fpw) {
 void SquareShadow(const Box& b, int raised_gray, int lowered_boke, const Diagnostics& diagnostics,
                   RecordWriter& fpw) {
   if (lowered_boke == 0) {
-    SolidSquareShadow(b, raised_gray, fpw);
+    SolidSquareShadow(b, raised_gray, diagnostics.fill_figures, fpw);
     return;
   }
   const double bx = GradientStepWidth(lowered_boke, 0.15);
@@ -40,10 +40,11 @@ void SquareShadow(const Box& b, int raised_gray, int lowered_boke, const Diagnos
     if (ay < 0) break;
 
     S16RGBout(fpw, inGRAY[i]);
-    SL4out(fpw, b.shadow_left + inset, b.inner_y, b.shadow_left + inset, b.shadow_bottom + inset,
-           b.shadow_right - inset, b.shadow_bottom + inset, b.shadow_right - inset, b.inner_y);
-    SL4out(fpw, b.inner_x, b.shadow_top - inset, b.inner_x, b.inner_y, b.shadow_right - inset,
-           b.inner_y, b.shadow_right - inset, b.shadow_top - inset);
+    SL4out(fpw, diagnostics.fill_figures, b.shadow_left + inset, b.inner_y, b.shadow_left + inset,
+           b.shadow_bottom + inset, b.shadow_right - inset, b.shadow_bottom + inset,
+           b.shadow_right - inset, b.inner_y);
+    SL4out(fpw, diagnostics.fill_figures, b.inner_x, b.shadow_top - inset, b.inner_x, b.inner_y,
+           b.shadow_right - inset, b.inner_y, b.shadow_right - inset, b.shadow_top - inset);
     if (diagnostics.trace_steps) {
       fpw.Record("h#  i=%d iGRAY=%d bx=%.2f ax=%.2f ay=%.2f\n", i, raised_gray, bx, ax, ay);
     }

@@ -46,7 +46,7 @@ std::string CrLf(const std::string& text) {
 
 void StageTest::UseTestLevel(int level) {
   diagnostics_ = DiagnosticsFor(level);
-  fpw_ = std::make_unique<RecordWriter>(disk_, console_, diagnostics_.short_fill_figures);
+  fpw_ = std::make_unique<RecordWriter>(disk_, console_);
   if (!fpw_->Create(kWork)) ADD_FAILURE() << "cannot create the work file in memory";
 }
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/console.h"
-#include "base/diagnostics.h"
 #include "base/memory_disk.h"
 #include "base/record_writer.h"
 #include "exchange/scan.h"
+#include "shadow/diagnostics.h"
 
 namespace sb {
 

@@ -2,6 +2,8 @@
 // number into the behaviours that the stages look at.
 #pragma once
 
+#include "exchange/emit.h"
+
 namespace sb {
 
 struct Diagnostics {
@@ -24,7 +26,7 @@ struct Diagnostics {
   // 1: a record per shadow step, and the driver's two end records.
   bool trace_steps = false;
   // 1: filled polygons with two decimals.
-  bool short_fill_figures = false;
+  FillFigures fill_figures = FillFigures::kFull;
 };
 
 constexpr Diagnostics DiagnosticsFor(int isTest) {
@@ -36,7 +38,7 @@ constexpr Diagnostics DiagnosticsFor(int isTest) {
   d.trace_box = isTest > 0;
   d.mark_geometry = isTest > 1;
   d.trace_steps = isTest == 1;
-  d.short_fill_figures = isTest == 1;
+  d.fill_figures = isTest == 1 ? FillFigures::kShort : FillFigures::kFull;
   return d;
 }
 
