@@ -17,6 +17,13 @@ constexpr int kMaxFixedIntegerDigits = 309;
 // smallest subnormal), so more decimals are all zeros and need no rounding.
 constexpr int kMaxExactDecimals = 1074;
 
+// The powers of ten that a double holds exactly: 10^0 to 10^22 (5^22 still
+// fits in the 53 bits of a mantissa, 5^23 does not).
+constexpr int kMaxExactPowerOfTen = 22;
+inline constexpr double kExactPowersOfTen[kMaxExactPowerOfTen + 1] = {
+    1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // The longest text FormatFixed writes for `decimals` decimals: a sign, every
 // integer digit of the largest double, the point and the decimals.
 constexpr int FixedLength(int decimals) {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/exact_digits.h"
+
 namespace sb {
 namespace {
 
@@ -117,12 +119,6 @@ bool AddDigit(uint64_t& mantissa, int& significant, char digit) {
   return true;
 }
 
-// The exact powers of ten that a double holds.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kMaxExactPower = 22;
-
 // Reads the `n` characters at `p` as a plain decimal number (sign, digits,
 // fraction, exponent) when a single multiplication or division of exact
 // doubles gives its value: a mantissa up to 2^53 and a power of ten up to
@@ -148,13 +144,13 @@ bool ReadShortDecimal(const char* p, size_t n, double& value) {
     const bool negative_exponent = p[1] == '-';
     p += p[1] == '+' || p[1] == '-' ? 2 : 1;
     int exponent = 0;
-    for (; p < end && IsDigit(*p) && exponent <= kMaxExactPower * 10; ++p) {
+    for (; p < end && IsDigit(*p) && exponent <= kMaxExactPowerOfTen * 10; ++p) {
       exponent = exponent * 10 + (*p - '0');
     }
     power += negative_exponent ? -exponent : exponent;
   }
   if (p != end || mantissa > (uint64_t{1} << 53)) return false;
-  if (power < -kMaxExactPower || power > kMaxExactPower) return false;
+  if (power < -kMaxExactPowerOfTen || power > kMaxExactPowerOfTen) return false;
   const double magnitude = static_cast<double>(mantissa);
   const double exact =
       power < 0 ? magnitude / kExactPowersOfTen[-power] : magnitude * kExactPowersOfTen[power];
@@ -183,7 +179,7 @@ bool ReadPlainDecimal(const char*& text, double& value) {
     }
   }
   if (count == 0 || count > 19 || (*p | 0x20) == 'e') return false;
-  if (mantissa > (uint64_t{1} << 53) || power < -kMaxExactPower) return false;
+  if (mantissa > (uint64_t{1} << 53) || power < -kMaxExactPowerOfTen) return false;
   const double exact = static_cast<double>(mantissa) / kExactPowersOfTen[-power];
   value = negative ? -exact : exact;
   text = p;

@@ -3,12 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "exchange/constants.h"
 #include "exchange/fields.h"
 
 namespace sb::preview {
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 // Far beyond any drawing; a larger number would only overflow the picture's
 // arithmetic, so a record that holds one is malformed.
@@ -99,7 +98,7 @@ RecordOutcome ReadArc(const std::string& record, const Pen& pen, Drawing& drawin
   }
   double sweep = std::fmod(end - start, 360.0);
   if (sweep < 0) sweep += 360.0;
-  const double to_radians = kPi / 180.0;
+  const double to_radians = PAI / 180.0;
   drawing.shapes.push_back(Arc{{v[0], v[1]},
                                v[2],
                                start * to_radians,

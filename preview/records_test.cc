@@ -8,10 +8,10 @@
 #include <sstream>
 #include <string>
 
+#include "exchange/constants.h"
+
 namespace sb::preview {
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 TEST(PreviewRecords, RecordsThatDrawNothing) {
   for (const char* record : {"# drawn by the host",
@@ -139,8 +139,8 @@ TEST(PreviewRecords, ArcAnglesRunCounterClockwiseFromStartToEnd) {
     Drawing drawing;
     ASSERT_EQ(ReadRecord(c.record, pen, drawing), RecordOutcome::kDrawn) << c.record;
     const Arc& arc = std::get<Arc>(drawing.shapes[0]);
-    EXPECT_NEAR(arc.start, c.start_degrees * kPi / 180, 1e-12) << c.record;
-    EXPECT_NEAR(arc.extent, c.extent_degrees * kPi / 180, 1e-12) << c.record;
+    EXPECT_NEAR(arc.start, c.start_degrees * PAI / 180, 1e-12) << c.record;
+    EXPECT_NEAR(arc.extent, c.extent_degrees * PAI / 180, 1e-12) << c.record;
     EXPECT_EQ(arc.full, c.full) << c.record;
   }
 }

@@ -79,18 +79,10 @@ int RecordPrecision(Draw* draw) {
   }
 }
 
-double PowerOfTen(int exponent) {
-  // Every power of ten up to 10^22 is a double exactly.
-  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  return kExact[exponent];
-}
-
 // A coordinate of the tool's scale: k / 10^d within +-1e6, d <= 5.
 double Coordinate(Draw* draw) {
   const int d = static_cast<int>(draw->Below(6));
-  const double scale = PowerOfTen(d);
+  const double scale = kExactPowersOfTen[d];
   const uint64_t span = static_cast<uint64_t>(2e6 * scale) + 1;
   const double k = static_cast<double>(draw->Below(span)) - 1e6 * scale;
   return k / scale;
@@ -121,9 +113,9 @@ double CoordinateSum(Draw* draw) {
 double DecimalHalfway(Draw* draw, int precision) {
   // k = 10 j + 5 stays below 2^53, so k and the quotient are as a parser
   // would read the literal.
-  const double limit = std::fmin(2e6 * PowerOfTen(precision), 9e14);
+  const double limit = std::fmin(2e6 * kExactPowersOfTen[precision], 9e14);
   const double k = 10 * static_cast<double>(draw->Below(static_cast<uint64_t>(limit))) + 5;
-  return draw->Sign() * (k / PowerOfTen(precision + 1));
+  return draw->Sign() * (k / kExactPowersOfTen[precision + 1]);
 }
 
 // An exact halfway case of `precision` decimals: t / 2^(p+1) with t odd has
