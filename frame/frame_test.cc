@@ -17,12 +17,12 @@ namespace {
 using Records_t = std::vector<std::string>;
 
 std::string Seg(double x1, double y1, double x2, double y2) {
-  return Format(" %.12f %.12f %.12f %.12f ", x1, y1, x2, y2);
+  return StringPrintf(" %.12f %.12f %.12f %.12f ", x1, y1, x2, y2);
 }
 
 std::string Arc(double cx, double cy, double r, double start, double end) {
-  return Format("ci %.12f %.12f %.12f %.12f %.12f 1.000000000000 0.000000000000 ", cx, cy, r, start,
-                end);
+  return StringPrintf("ci %.12f %.12f %.12f %.12f %.12f 1.000000000000 0.000000000000 ", cx, cy, r,
+                      start, end);
 }
 
 Records_t Join(std::initializer_list<Records_t> parts) {

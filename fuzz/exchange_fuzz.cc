@@ -13,6 +13,7 @@
 #include "driver/memory_run.h"
 #include "driver/run.h"
 #include "tests/record_lines.h"
+#include "tests/test_level.h"
 
 namespace {
 
@@ -35,15 +36,6 @@ std::vector<std::string> OptionWords(FuzzedDataProvider& provider) {
   return words;
 }
 
-bool AtTestLevel(const std::vector<std::string>& words) {
-  bool level = false;  // the last /t word decides
-  for (const std::string& w : words) {
-    if (w.size() >= 2 && (w[1] == 't' || w[1] == 'T'))
-      level = w.size() > 2 && w[2] >= '1' && w[2] <= '6';
-  }
-  return level;
-}
-
 [[noreturn]] void Fail(const std::string& what, const std::vector<std::string>& words) {
   fprintf(stderr, "%s\noption words:", what.c_str());
   for (const std::string& w : words) fprintf(stderr, " %s", w.c_str());
@@ -60,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const sb::MemoryRun run = sb::RunInMemory(words, {{sb::kHostExchangeName, content}});
   if (run.status != 0) return 0;  // only an input of more than 50000 lines is refused
-  const bool test_level = AtTestLevel(words);
+  const bool test_level = sb::KeepsInput(words);
   const auto result = run.files.find(test_level ? sb::kWorkName : sb::kHostExchangeName);
   if (result == run.files.end()) Fail("a completed run left no result", words);
   if (test_level && run.files.at(sb::kHostExchangeName) != content) {

@@ -107,13 +107,13 @@ Geometry GeometryOf(double x1, double y1, double x2, double y2, int back, int of
 
 std::string Quad(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                  double y4) {
-  return Format("sl %.12f %.12f %.12f %.12f %.12f %.12f %.12f %.12f", x1, y1, x2, y2, x3, y3, x4,
-                y4);
+  return StringPrintf("sl %.12f %.12f %.12f %.12f %.12f %.12f %.12f %.12f", x1, y1, x2, y2, x3, y3,
+                      x4, y4);
 }
 
 std::string Sector(double cx, double cy, double r, double start, double f8) {
-  return Format("so %.10f %.10f %.10f %.10f %.10f %.10f %.10f %.2f", cx, cy, r, 1.0, 0.0, start,
-                PAI * 0.5, f8);
+  return StringPrintf("so %.10f %.10f %.10f %.10f %.10f %.10f %.10f %.2f", cx, cy, r, 1.0, 0.0,
+                      start, PAI * 0.5, f8);
 }
 
 const char kMarkerSegment[] = " 0.000000000000 0.000000000000 0.000000000000 0.000000000000 ";
@@ -507,7 +507,7 @@ TEST_F(ShadowTest, FillFiguresAreShortOnlyAtTestLevelOne) {
   for (int test = 0; test <= 6; ++test) {
     for (int deco : {1, 2}) {
       for (int boke : {1, 3}) {
-        SCOPED_TRACE(Format("/t%d /f%d /b%d", test, deco, boke));
+        SCOPED_TRACE(StringPrintf("/t%d /f%d /b%d", test, deco, boke));
         PickRange(0, 0, 40, 26);
         Choose(deco, boke, 3, 2, test);
         Shade();

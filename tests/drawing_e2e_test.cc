@@ -7,24 +7,10 @@
 #include <vector>
 
 #include "tests/e2e_harness.h"
+#include "tests/line_ends.h"
 
 namespace sb::e2e {
 namespace {
-
-std::vector<std::string> CrlfRecords(const std::string& text) {
-  std::vector<std::string> records;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      ADD_FAILURE() << "last line without CR LF: " << text.substr(start);
-      end = text.size();
-    }
-    records.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return records;
-}
 
 std::vector<std::string> Slice(const std::vector<std::string>& records, size_t from, size_t n) {
   if (from + n > records.size()) return {};
@@ -39,7 +25,7 @@ const char kEnlargedBoxMessage[] =
     "\x82\xe7\x82\xa2\x82\xa2\x82\xcc\x82\xbe\x82\xaf\x82\xc7\x81\x42\x81\x42\x81\x42";
 
 TEST(Drawing, WholeRunWritesItsRecordsInTheOrderTheHostPaintsThem) {
-  const std::string exchange = Crlf(
+  const std::string exchange = CrLf(
       "# drawn by the host\n"
       "lc5\n"
       "lt2\n"
@@ -59,7 +45,7 @@ TEST(Drawing, WholeRunWritesItsRecordsInTheOrderTheHostPaintsThem) {
             std::string::npos)
       << r.out;
   ASSERT_EQ(r.files.count("VXK_TEMP.$$$"), 1u);
-  const std::vector<std::string> records = CrlfRecords(r.files.at("VXK_TEMP.$$$"));
+  const std::vector<std::string> records = CrLfLines(r.files.at("VXK_TEMP.$$$"));
   ASSERT_EQ(records.size(), 3u + 1u + 13u * 8u + 10u + 1u + 2u + 6u);
 
   // The echoed comments and "bz" record, in input order.

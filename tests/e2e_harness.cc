@@ -91,13 +91,4 @@ std::string StoredExchangeName(const std::string& host_spelling) {
   return TargetIsWindows() ? "VXK_TEMP.TXT" : host_spelling;
 }
 
-std::string Crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 }  // namespace sb::e2e

@@ -44,7 +44,4 @@ bool TargetIsWindows();
 // upper-case name of the take-over on the host's platform.
 std::string StoredExchangeName(const std::string& host_spelling = "vxk_temp.txt");
 
-// The text with every LF turned into CR LF: how the tool writes its lines.
-std::string Crlf(const std::string& text);
-
 }  // namespace sb::e2e

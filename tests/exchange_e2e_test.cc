@@ -7,27 +7,10 @@
 #include <vector>
 
 #include "tests/e2e_harness.h"
+#include "tests/line_ends.h"
 
 namespace sb::e2e {
 namespace {
-
-// The records of a result; every line must end in CR LF.
-std::vector<std::string> CrlfLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      ADD_FAILURE() << "last line without CR LF: " << text.substr(start);
-      break;
-    }
-    const std::string line = text.substr(start, end - start);
-    EXPECT_EQ(line.find('\n'), std::string::npos) << "a bare LF inside: " << line;
-    lines.push_back(line);
-    start = end + 2;
-  }
-  return lines;
-}
 
 bool IsCopied(const std::string& line) {
   return line.rfind("#", 0) == 0 || line.rfind("bz", 0) == 0;
@@ -45,11 +28,11 @@ std::vector<std::string> ResultOf(const std::string& exchange,
     ADD_FAILURE() << r.files.size() << " files left behind";
     return {};
   }
-  return CrlfLines(r.files.begin()->second);
+  return CrLfLines(r.files.begin()->second);
 }
 
 TEST(ExchangeRecords, CopiedRecordsComeFirstAndTheRestoreLast) {
-  const std::string exchange = Crlf(
+  const std::string exchange = CrLf(
       "# drawn by the host\n"
       "lc5\n"
       "bz 1\n"

@@ -14,6 +14,7 @@
 #include "driver/run.h"
 #include "tests/faulty_disk.h"
 #include "tests/inprocess_run.h"
+#include "tests/test_level.h"
 
 namespace sb {
 namespace {
@@ -51,17 +52,10 @@ bool IsTransitName(const std::string& name) {
   return name == kTransitName1 || name == kTransitName2;
 }
 
-bool IsTestLevel(const std::vector<std::string>& words) {
-  for (const std::string& w : words) {
-    if (w.size() == 3 && w[1] == 't' && w[2] != '0') return true;
-  }
-  return false;
-}
-
 // Checks one run with injected faults against the fault-free result.
 void CheckRun(const SweepCase& c, const std::string& result, const MemoryRun& run,
               FaultyDisk::Mode mode) {
-  const bool test_level = IsTestLevel(c.words);
+  const bool test_level = KeepsInput(c.words);
   // Where the host's content is now: its own name, or (only after a failure
   // that says where) the take-over's upper-case name or a transit name.
   std::vector<std::string> holders;
@@ -116,7 +110,7 @@ TEST(FaultSweep, EveryFailedFileOperationLeavesTheHostsFileWholeAndSaysSo) {
     const long operations = clean_folder.disk.operations();
     ASSERT_EQ(clean.status, 0) << c.name << ": " << clean.err;
     const std::string result =
-        IsTestLevel(c.words) ? clean.files.at(kWorkName) : clean.files.at(kHostExchangeName);
+        KeepsInput(c.words) ? clean.files.at(kWorkName) : clean.files.at(kHostExchangeName);
     ASSERT_NE(result, c.input) << c.name;
 
     for (FaultyDisk::Mode mode : {FaultyDisk::Mode::kOnce, FaultyDisk::Mode::kFromThenOn}) {

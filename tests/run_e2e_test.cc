@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/e2e_harness.h"
+#include "tests/line_ends.h"
 
 namespace sb::e2e {
 namespace {
@@ -194,14 +195,14 @@ TEST(RunEndToEnd, AResultLongerThanTheLineCapArrivesWhole) {
   RunResult r = RunOn(comments, {});
   EXPECT_EQ(r.status, 0);
   const std::string& result = r.files[StoredExchangeName()];
-  EXPECT_EQ(result.substr(0, Crlf(comments).size()), Crlf(comments));
+  EXPECT_EQ(result.substr(0, CrLf(comments).size()), CrLf(comments));
   EXPECT_GT(CountLines(result), 50001);
   const std::string restore_end = "lt20\r\nlc20\r\n";
   EXPECT_EQ(result.substr(result.size() - restore_end.size()), restore_end);
 }
 
 TEST(RunEndToEnd, LfAndCrLfLineEndsGiveTheSameResultInCrLf) {
-  std::string crlf_input = Crlf(kSample);
+  std::string crlf_input = CrLf(kSample);
   const std::string from_lf = ResultOf(kSample, {"/f5"});
   EXPECT_EQ(ResultOf(crlf_input, {"/f5"}), from_lf);
   for (size_t i = 0; i < from_lf.size(); ++i) {

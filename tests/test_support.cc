@@ -1,6 +1,7 @@
 #include "tests/test_support.h"
 
 #include <cstdarg>
+#include <cstdio>
 
 namespace sb {
 namespace {
@@ -16,32 +17,18 @@ unsigned LineCount(const std::string& text) {
 
 }  // namespace
 
-std::string Format(const char* format, ...) {
-  char text[1024];
+std::string StringPrintf(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, format, args);
   va_end(args);
+  std::string text(n > 0 ? static_cast<size_t>(n) + 1 : 1, '\0');
+  if (n > 0) std::vsnprintf(&text[0], text.size(), format, again);
+  va_end(again);
+  text.resize(n > 0 ? static_cast<size_t>(n) : 0);
   return text;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t nl = text.find('\n', start);
-    if (nl == std::string::npos) nl = text.size();
-    size_t end = nl > start && text[nl - 1] == '\r' ? nl - 1 : nl;
-    lines.push_back(text.substr(start, end - start));
-    start = nl + 1;
-  }
-  return lines;
-}
-
-std::string CrLf(const std::string& text) {
-  std::string out;
-  for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  return out;
 }
 
 void StageTest::UseTestLevel(int level) {

@@ -13,17 +13,13 @@
 #include "base/record_writer.h"
 #include "exchange/scan.h"
 #include "shadow/diagnostics.h"
+#include "tests/line_ends.h"
 
 namespace sb {
 
-// printf into a string, for building the expected text of a record.
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// The lines of a text whose lines end in CR LF (or LF), without their ends.
-std::vector<std::string> Lines(const std::string& text);
-
-// The text as it reaches a file the tool writes: every newline as CR LF.
-std::string CrLf(const std::string& text);
+// The C library's printf into a string, for building the expected text of a
+// record independently of the tool's own formatter.
+std::string StringPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // A stage's surroundings: a work file on an in-memory disk, written through
 // `fpw()`, and a console that keeps what it is given.

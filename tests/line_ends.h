@@ -1,0 +1,20 @@
+// The line ends of the texts the tests compare: the tool writes every line
+// of its files with CR LF.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sb {
+
+// The text as it reaches a file the tool writes: every LF as CR LF.
+std::string CrLf(const std::string& text);
+
+// The lines of a text whose lines end in CR LF or LF, without their ends.
+std::vector<std::string> Lines(const std::string& text);
+
+// The lines of a file the tool wrote, without their ends. Every line must end
+// in CR LF and hold no LF of its own; the test fails where one does not.
+std::vector<std::string> CrLfLines(const std::string& text);
+
+}  // namespace sb
