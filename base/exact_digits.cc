@@ -47,10 +47,10 @@ BinaryValue Decompose(uint64_t bits) {
   return {fraction | (uint64_t{1} << 52), biased - 1075};
 }
 
+// The characters of `text` without its terminating zero.
 char* WriteText(char* out, const char* text) {
-  const size_t n = std::strlen(text);
-  std::memcpy(out, text, n);
-  return out + n;
+  while (*text != '\0') *out++ = *text++;
+  return out;
 }
 
 char* WriteZeros(char* out, int count) {

@@ -8,7 +8,7 @@
 namespace sb {
 
 MemoryDisk::MemoryDisk(std::map<std::string, std::string> files) {
-  for (auto& [name, bytes] : files) PutFile(name, std::move(bytes));
+  for (auto& file : files) PutFile(file.first, std::move(file.second));
 }
 
 void MemoryDisk::PutFile(const std::string& name, std::string bytes) {

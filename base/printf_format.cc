@@ -183,6 +183,9 @@ int64_t SignedArgument(Length length, va_list* args) {
     case Length::kLongLong:
     case Length::kLongDouble:
       return va_arg(*args, long long);
+    // intmax_t, the signed size_t and ptrdiff_t are long here, long long on
+    // 64-bit Windows.
+    // NOLINTNEXTLINE(bugprone-branch-clone): the types differ between platforms
     case Length::kIntMax:
       return va_arg(*args, intmax_t);
     case Length::kSize:
@@ -206,6 +209,9 @@ uint64_t UnsignedArgument(Length length, va_list* args) {
     case Length::kLongLong:
     case Length::kLongDouble:
       return va_arg(*args, unsigned long long);
+    // uintmax_t, size_t and the unsigned ptrdiff_t are unsigned long here,
+    // unsigned long long on 64-bit Windows.
+    // NOLINTNEXTLINE(bugprone-branch-clone): the types differ between platforms
     case Length::kIntMax:
       return va_arg(*args, uintmax_t);
     case Length::kSize:
@@ -325,6 +331,7 @@ void SkipArgument(const Directive& directive, va_list* args) {
     case 'A':
     case 'f':
     case 'F':
+      // NOLINTNEXTLINE(bugprone-branch-clone): the branches take arguments of different types
       if (directive.length == Length::kLongDouble) {
         (void)va_arg(*args, long double);
       } else {
@@ -339,7 +346,9 @@ void SkipArgument(const Directive& directive, va_list* args) {
     case 'X':
       (void)UnsignedArgument(directive.length, args);
       break;
+    // NOLINTNEXTLINE(bugprone-branch-clone): a character's argument is no string's
     case 'c':
+      // NOLINTNEXTLINE(bugprone-branch-clone): a wide character is 16 bits on Windows
       if (directive.length == Length::kLong) {
         (void)va_arg(*args, PromotedWint);
       } else {
@@ -347,6 +356,7 @@ void SkipArgument(const Directive& directive, va_list* args) {
       }
       break;
     case 's':
+      // NOLINTNEXTLINE(bugprone-branch-clone): the branches take pointers of different types
       if (directive.length == Length::kLong) {
         (void)va_arg(*args, const wchar_t*);
       } else {

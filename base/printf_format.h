@@ -47,7 +47,7 @@ void FormatThen(Put put, const char* format, va_list args) {
     put(text, static_cast<size_t>(n));
   } else if (n > 0) {
     std::string long_text(static_cast<size_t>(n) + 1, '\0');
-    FormatV(&long_text[0], long_text.size(), format, again);
+    FormatV(long_text.data(), long_text.size(), format, again);
     put(long_text.data(), static_cast<size_t>(n));
   }
   va_end(again);

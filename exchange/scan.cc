@@ -268,34 +268,34 @@ void PLreset(ScanState& scan) {
   scan.iLengK = Period;
 }
 
-void ScanRecord(const char* buf, unsigned length, const ScanTarget& t) {
-  ScanState& scan = t.scan;
+void ScanRecord(const char* buf, unsigned length, const ScanTarget& into) {
+  ScanState& scan = into.scan;
   const Record rec{buf, strlen(buf)};  // a NUL byte ends the record's text
   switch (rec.At(1)) {
     case ' ':
-      ScanLineSegment(rec, t);
+      ScanLineSegment(rec, into);
       break;
     case '#':
       PLreset(scan);
-      Echo(buf, length, t.fpw);
+      Echo(buf, length, into.fpw);
       break;
     case 'b':
       if (rec.At(2) == 'z') {
         scan.isZUSUN = 1;
-        Echo(buf, length, t.fpw);
+        Echo(buf, length, into.fpw);
       }
       break;
     case 'c':
-      ScanC(rec, t);
+      ScanC(rec, into);
       break;
     case 'h':
-      ScanH(rec, t);
+      ScanH(rec, into);
       break;
     case 'l':
-      ScanL(rec, t);
+      ScanL(rec, into);
       break;
     case 'p':
-      ScanP(rec, t);
+      ScanP(rec, into);
       break;
     case 'z': {
       FieldReader r = rec.From(2);
