@@ -2,6 +2,8 @@
 // without regard to letter case; here every fixed name is matched against the
 // directory the same way, so that "vxk_temp.txt" and "VXK_TEMP.TXT" name one
 // file, and a rename never replaces an existing entry of either spelling.
+#include "base/disk-posix.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -26,14 +28,14 @@ namespace {
 
 // A rename that fails when `to` exists; rename(2) would silently replace it.
 // Where the kernel cannot refuse by itself, link `to` and unlink `from`.
-bool RenameNoReplace(const char* from, const char* to) {
+bool RenameNoReplace(const PosixCalls& calls, const char* from, const char* to) {
 #ifdef RENAME_NOREPLACE
   if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
 #endif
   if (link(from, to) != 0) return false;
-  if (unlink(from) != 0) {
-    unlink(to);
+  if (calls.unlink(from) != 0) {
+    calls.unlink(to);
     return false;
   }
   return true;
@@ -94,12 +96,12 @@ std::pair<std::string, std::string> StoredNames(const char* from, const char* to
 
 // Opens for reading without blocking on a FIFO or a device, and keeps the
 // descriptor only for a regular file, on which O_NONBLOCK changes nothing.
-int OpenRegularForReading(const char* name) {
-  const int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+int OpenRegularForReading(const PosixCalls& calls, const char* name) {
+  const int fd = calls.open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
   if (fd < 0) return -1;
   struct stat st;
   if (fstat(fd, &st) != 0 || KindOf(st) != EntryKind::kRegularFile) {
-    close(fd);
+    calls.close(fd);
     errno = EINVAL;
     return -1;
   }
@@ -108,19 +110,21 @@ int OpenRegularForReading(const char* name) {
 
 class PosixDisk : public BufferedDisk {
  public:
+  explicit PosixDisk(PosixCalls calls) : calls_(std::move(calls)) {}
+
   FileId OpenForReading(const char* name) override {
-    return OpenRegularForReading(StoredName(name).c_str());
+    return OpenRegularForReading(calls_, StoredName(name).c_str());
   }
 
   FileId CreateNew(const char* name) override {
     const std::string stored = StoredName(name);
-    unlink(stored.c_str());  // nothing there is the usual case; a directory stays and fails below
-    return open(stored.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    calls_.unlink(stored.c_str());  // nothing there is the usual case; a directory stays and fails below
+    return calls_.open(stored.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   }
 
   long Read(FileId f, void* buf, size_t n) override {
     for (;;) {
-      const ssize_t got = read(f, buf, n);
+      const ssize_t got = calls_.read(f, buf, n);
       if (got >= 0) return static_cast<long>(got);
       if (errno != EINTR) return -1;
     }
@@ -129,7 +133,7 @@ class PosixDisk : public BufferedDisk {
   bool WriteThrough(FileId f, const void* buf, size_t n) override {
     const char* p = static_cast<const char*>(buf);
     while (n > 0) {
-      const ssize_t put = write(f, p, n > SSIZE_MAX ? SSIZE_MAX : n);
+      const ssize_t put = calls_.write(f, p, n > SSIZE_MAX ? SSIZE_MAX : n);
       if (put < 0 && errno == EINTR) continue;
       if (put <= 0) return false;
       p += put;
@@ -138,13 +142,13 @@ class PosixDisk : public BufferedDisk {
     return true;
   }
 
-  bool CloseThrough(FileId f) override { return close(f) == 0; }
+  bool CloseThrough(FileId f) override { return calls_.close(f) == 0; }
 
   bool Rename(const char* from, const char* to) override {
     const std::string stored_from = StoredName(from);
     if (strcasecmp(stored_from.c_str(), to) == 0) {
       // Only the letter case changes: the same entry under a new spelling.
-      return stored_from == to || RenameNoReplace(stored_from.c_str(), to);
+      return stored_from == to || RenameNoReplace(calls_, stored_from.c_str(), to);
     }
     StoredSpelling target(to);
     LookUp(&target, 1);
@@ -152,7 +156,7 @@ class PosixDisk : public BufferedDisk {
       errno = EEXIST;
       return false;
     }
-    return RenameNoReplace(stored_from.c_str(), to);
+    return RenameNoReplace(calls_, stored_from.c_str(), to);
   }
 
   bool Replace(const char* from, const char* to) override {
@@ -179,12 +183,25 @@ class PosixDisk : public BufferedDisk {
     char path[PATH_MAX];
     return getcwd(path, sizeof path) ? path : ".";
   }
+
+ private:
+  const PosixCalls calls_;
 };
 
 }  // namespace
 
+PosixCalls RealPosixCalls() {
+  return PosixCalls{
+      [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
+      ::close, ::read, ::write, ::unlink};
+}
+
+std::unique_ptr<Disk> NewPosixDisk(PosixCalls calls) {
+  return std::make_unique<PosixDisk>(std::move(calls));
+}
+
 Disk& RealDisk() {
-  static PosixDisk disk;
+  static PosixDisk disk(RealPosixCalls());
   return disk;
 }
 

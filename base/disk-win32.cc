@@ -57,8 +57,9 @@ class Win32Disk : public BufferedDisk {
 
   bool CloseThrough(FileId f) override {
     HANDLE h = Handle(f);
+    if (h == INVALID_HANDLE_VALUE) return false;  // no open file of this disk, kNoFile among them
     handles_[static_cast<size_t>(f)] = INVALID_HANDLE_VALUE;
-    return h != INVALID_HANDLE_VALUE && CloseHandle(h) != 0;
+    return CloseHandle(h) != 0;
   }
 
   bool Rename(const char* from, const char* to) override {

@@ -12,28 +12,34 @@ MemoryDisk::MemoryDisk(std::map<std::string, std::string> files) {
 }
 
 void MemoryDisk::PutFile(const std::string& name, std::string bytes) {
-  entries_[name] = Entry{EntryKind::kRegularFile, std::move(bytes)};
+  entries_[name] = std::make_shared<Entry>(Entry{EntryKind::kRegularFile, std::move(bytes)});
 }
 
 void MemoryDisk::PutDirectory(const std::string& name) {
-  entries_[name] = Entry{EntryKind::kDirectory, {}};
+  entries_[name] = std::make_shared<Entry>(Entry{EntryKind::kDirectory, {}});
 }
 
 void MemoryDisk::PutSpecial(const std::string& name) {
-  entries_[name] = Entry{EntryKind::kSpecial, {}};
+  entries_[name] = std::make_shared<Entry>(Entry{EntryKind::kSpecial, {}});
 }
 
 std::map<std::string, std::string> MemoryDisk::Files() const {
   std::map<std::string, std::string> files;
   for (const auto& [name, entry] : entries_) {
-    if (entry.kind == EntryKind::kRegularFile) files[name] = entry.bytes;
+    if (entry->kind == EntryKind::kRegularFile) files[name] = entry->bytes;
   }
   return files;
 }
 
+std::map<std::string, EntryKind> MemoryDisk::Kinds() const {
+  std::map<std::string, EntryKind> kinds;
+  for (const auto& [name, entry] : entries_) kinds[name] = entry->kind;
+  return kinds;
+}
+
 std::string MemoryDisk::FileBytes(const std::string& name) const {
   auto it = entries_.find(name);
-  return it == entries_.end() ? std::string() : it->second.bytes;
+  return it == entries_.end() ? std::string() : it->second->bytes;
 }
 
 std::string MemoryDisk::StoredName(const char* name) {
@@ -46,23 +52,23 @@ std::string MemoryDisk::StoredName(const char* name) {
 
 MemoryDisk::Entry* MemoryDisk::Find(const std::string& stored) {
   auto it = entries_.find(stored);
-  return it == entries_.end() ? nullptr : &it->second;
+  return it == entries_.end() ? nullptr : it->second.get();
 }
 
 MemoryDisk::Open* MemoryDisk::OpenFile(FileId f) {
   if (f < 0 || static_cast<size_t>(f) >= open_.size()) return nullptr;
   Open& file = open_[static_cast<size_t>(f)];
-  return file.open ? &file : nullptr;
+  return file.entry ? &file : nullptr;
 }
 
-FileId MemoryDisk::Keep(const std::string& name) {
+FileId MemoryDisk::Keep(const std::shared_ptr<Entry>& entry, bool writable) {
   for (size_t i = 0; i < open_.size(); ++i) {
-    if (!open_[i].open) {
-      open_[i] = Open{name, 0, true};
+    if (!open_[i].entry) {
+      open_[i] = Open{entry, 0, writable};
       return static_cast<FileId>(i);
     }
   }
-  open_.push_back(Open{name, 0, true});
+  open_.push_back(Open{entry, 0, writable});
   return static_cast<FileId>(open_.size() - 1);
 }
 
@@ -70,21 +76,22 @@ FileId MemoryDisk::OpenForReading(const char* name) {
   const std::string stored = StoredName(name);
   const Entry* entry = Find(stored);
   if (!entry || entry->kind != EntryKind::kRegularFile) return kNoFile;
-  return Keep(stored);
+  return Keep(entries_[stored], false);
 }
 
 FileId MemoryDisk::CreateNew(const char* name) {
   const std::string stored = StoredName(name);
   RemoveEntry(stored);
   if (Find(stored)) return kNoFile;
-  entries_[stored] = Entry{};
-  return Keep(stored);
+  auto created = std::make_shared<Entry>();
+  entries_[stored] = created;
+  return Keep(created, true);
 }
 
 long MemoryDisk::Read(FileId f, void* buf, size_t n) {
   Open* file = OpenFile(f);
-  const Entry* entry = file ? Find(file->name) : nullptr;
-  if (!entry) return -1;
+  if (!file || file->writable) return -1;
+  const Entry* entry = file->entry.get();
   const size_t left = file->pos < entry->bytes.size() ? entry->bytes.size() - file->pos : 0;
   const size_t got = n < left ? n : left;
   memcpy(buf, entry->bytes.data() + file->pos, got);
@@ -94,26 +101,22 @@ long MemoryDisk::Read(FileId f, void* buf, size_t n) {
 
 bool MemoryDisk::Write(FileId f, const void* buf, size_t n) {
   Open* file = OpenFile(f);
-  Entry* entry = file ? Find(file->name) : nullptr;
-  if (!entry) return false;
-  entry->bytes.append(static_cast<const char*>(buf), n);
+  if (!file || !file->writable) return false;
+  file->entry->bytes.append(static_cast<const char*>(buf), n);
   return true;
 }
 
 bool MemoryDisk::Close(FileId f) {
   Open* file = OpenFile(f);
   if (!file) return false;
-  file->open = false;
+  file->entry.reset();
   return true;
 }
 
 void MemoryDisk::MoveEntry(const std::string& from, const std::string& to) {
-  Entry moved = std::move(entries_[from]);
+  std::shared_ptr<Entry> moved = std::move(entries_[from]);
   entries_.erase(from);
   entries_[to] = std::move(moved);
-  for (Open& file : open_) {
-    if (file.open && file.name == from) file.name = to;
-  }
 }
 
 bool MemoryDisk::Rename(const char* from, const char* to) {

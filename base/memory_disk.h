@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ class MemoryDisk : public Disk {
   void PutSpecial(const std::string& name);
   // Every regular file, by name.
   std::map<std::string, std::string> Files() const;
+  // Every entry, by the name it is stored under.
+  std::map<std::string, EntryKind> Kinds() const;
   // The bytes of the file stored under exactly `name`; empty when there is none.
   std::string FileBytes(const std::string& name) const;
 
@@ -44,22 +47,23 @@ class MemoryDisk : public Disk {
     EntryKind kind = EntryKind::kRegularFile;
     std::string bytes;
   };
-  // An open file: the entry's name and the read position; an entry renamed
-  // while open keeps its open files, as on a real disk.
+  // An open file: the entry itself, not its name, as on a real disk: it
+  // stays open when the entry is renamed, and goes on reading the bytes it
+  // opened when another entry replaces it under its name.
   struct Open {
-    std::string name;
+    std::shared_ptr<Entry> entry;
     size_t pos = 0;
-    bool open = false;
+    bool writable = false;
   };
 
   Entry* Find(const std::string& stored);
   Open* OpenFile(FileId f);
-  FileId Keep(const std::string& name);
+  FileId Keep(const std::shared_ptr<Entry>& entry, bool writable);
   void MoveEntry(const std::string& from, const std::string& to);
   // Removes the file or special entry stored under `stored`; a directory stays.
   void RemoveEntry(const std::string& stored);
 
-  std::map<std::string, Entry> entries_;
+  std::map<std::string, std::shared_ptr<Entry>> entries_;
   std::vector<Open> open_;
 };
 

@@ -15,24 +15,6 @@
 namespace sb {
 namespace {
 
-// Enters a directory and returns to where it was, whatever happens between.
-class WorkingDirectory {
- public:
-  explicit WorkingDirectory(const std::string& path) {
-    if (!getcwd(previous_, sizeof previous_) || chdir(path.c_str()) != 0) {
-      ADD_FAILURE() << "cannot enter " << path;
-    }
-  }
-  ~WorkingDirectory() {
-    if (chdir(previous_) != 0) ADD_FAILURE() << "cannot return to " << previous_;
-  }
-  WorkingDirectory(const WorkingDirectory&) = delete;
-  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-
- private:
-  char previous_[PATH_MAX] = {};
-};
-
 // A "VmRSS:" or "VmHWM:" line of the process status, in kB; -1 if absent.
 long MemoryKb(const char* key) {
   FILE* status = fopen("/proc/self/status", "r");

@@ -1,6 +1,7 @@
 #include "tests/scratch_dir.h"
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +39,16 @@ std::string ReadWholeFile(const std::string& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+WorkingDirectory::WorkingDirectory(const std::string& path) {
+  if (!getcwd(previous_, sizeof previous_) || chdir(path.c_str()) != 0) {
+    ADD_FAILURE() << "cannot enter " << path;
+  }
+}
+
+WorkingDirectory::~WorkingDirectory() {
+  if (chdir(previous_) != 0) ADD_FAILURE() << "cannot return to " << previous_;
 }
 
 ScratchDir::ScratchDir() {

@@ -2,6 +2,7 @@
 // it at the end, and the files it holds.
 #pragma once
 
+#include <climits>
 #include <map>
 #include <string>
 
@@ -23,6 +24,18 @@ class ScratchDir {
 
  private:
   std::string path_;
+};
+
+// Enters a directory and returns to where it was, whatever happens between.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::string& path);
+  ~WorkingDirectory();
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+ private:
+  char previous_[PATH_MAX] = {};
 };
 
 // The whole contents of the file at `path`; empty when it cannot be read.

@@ -108,6 +108,11 @@ step "Wine prefix ready in $WINEPREFIX"
 "$wine" build/windows/tests/number_format_diff.exe
 step "number formatter compared with the Windows C library"
 
+# The table of the Disk contract on the Windows disk; only its failed cases
+# and the count are shown.
+"$wine" build/windows/tests/disk_contract.exe | grep -v '^ok '
+step "Disk contract on the Windows disk"
+
 # The links and FIFOs of LinksEndToEnd are POSIX entries: they do not run here.
 SHADOWBOX_RUN="$wine $exe" SHADOWBOX_TARGET=windows "$native_build/shadowbox_e2e" --gtest_brief=1 \
   --gtest_filter='-LinksEndToEnd.*'

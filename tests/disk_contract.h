@@ -1,0 +1,83 @@
+// The promises of every Disk (base/disk.h), as one table of cases that runs
+// against each implementation: the POSIX disk and the in-memory folder under
+// GoogleTest (disk_contract_test.cc), the Windows disk under Wine with a plain
+// runner (disk_contract_win32_main.cc). The in-memory folder stands in for
+// the real disks in most tests, so it must keep the same promises.
+//
+// A case sets entries up in the folder of the disk under test, makes the disk
+// act on them, and looks at the folder again without the disk. A case that
+// needs what a folder cannot hold (a link in memory, a FIFO entry on Windows)
+// says so, and does not run on that folder. A new operation of the interface
+// gets its rows by adding cases to DiskContract().
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/disk.h"
+
+namespace sb {
+
+// What a folder can hold beyond files and directories, as bits.
+enum FolderHolds : unsigned {
+  kLinks = 1,          // symbolic links
+  kFifoEntries = 2,    // FIFOs under names of the folder
+  kCaseVariants = 4,   // two names that differ only in letter case, side by side
+};
+
+// The folder that a disk under test works on.
+class ContractFolder {
+ public:
+  virtual ~ContractFolder() = default;
+
+  virtual Disk& disk() = 0;
+  virtual void PutFile(const std::string& name, const std::string& bytes) = 0;
+  virtual void PutDirectory(const std::string& name) = 0;
+  // Each makes an entry and returns the name under which the disk reaches it,
+  // or "" when it could not be made. A FIFO or pipe never has a writer; it
+  // stands under `name` itself where the folder holds kFifoEntries. PutLink
+  // is called only where the folder holds kLinks.
+  virtual std::string PutFifo(const std::string& name) = 0;
+  virtual std::string PutDevice(const std::string& name) = 0;
+  virtual std::string PutLink(const std::string& name, const std::string& target) = 0;
+  // What stands under `name`, as the folder itself finds it: a file's bytes,
+  // or "<absent>", "<directory>", "<special>", "<link to TARGET>". By default
+  // the entry of exactly that spelling.
+  virtual std::string Look(const std::string& name);
+  // Every entry under the spelling it is stored in, described as by Look.
+  virtual std::map<std::string, std::string> Entries() = 0;
+  // The FolderHolds bits of this folder.
+  virtual unsigned Holds() = 0;
+  bool Holds(FolderHolds what) { return (Holds() & what) != 0; }
+  // The folder's path as Disk::Folder must name it.
+  virtual std::string ExpectedFolder() = 0;
+};
+
+// What a case found: the promises it saw broken.
+class Verdict {
+ public:
+  // Notes `promise` as broken unless `kept`; returns `kept`.
+  bool Expect(bool kept, const std::string& promise);
+  // Expects two texts to be equal; long texts are told apart by their sizes
+  // and first differing offset, never printed whole.
+  bool ExpectSame(const std::string& got, const std::string& want, const std::string& what);
+
+  const std::vector<std::string>& broken() const { return broken_; }
+
+ private:
+  std::vector<std::string> broken_;
+};
+
+struct ContractCase {
+  const char* name;
+  unsigned needs;  // FolderHolds bits
+  void (*check)(ContractFolder& folder, Verdict& verdict);
+};
+
+// Every case of the contract.
+std::vector<ContractCase> DiskContract();
+// The cases that a folder holding `holds` (FolderHolds bits) can run.
+std::vector<ContractCase> DiskContractFor(unsigned holds);
+
+}  // namespace sb
