@@ -1,11 +1,13 @@
 #include "driver/messages.h"
 
+#include "driver/options.h"
+#include "driver/settings.h"
 #include "shadowbox_version.h"
 
 namespace sb {
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kAbout =
     "shadowbox " SHADOWBOX_VERSION
     ": draws a box with a soft drop shadow and a frame, as an external\n"
     "drawing command of a 2D CAD host.\n"
@@ -13,37 +15,80 @@ constexpr const char* kUsage =
     "The host writes the exchange file vxk_temp.txt into the current folder,\n"
     "starts shadowbox in that folder with option words, and afterwards adds the\n"
     "records that shadowbox wrote back into the same file to the drawing.\n"
-    "\n"
-    "usage: shadowbox [/cN] [/bN] [/dN] [/oN] [/fN] [/gN] [/hN] [/tN]\n"
-    "  /cN  grey level of the shadow, 0 (lightest) to 5 (darkest); default 3\n"
-    "  /bN  blur, 1 (one solid grey) to 6; default 3\n"
-    "  /dN  shadow depth, 1 to 5, in steps of 0.8 units; default 3\n"
-    "  /oN  gap between box and shadow, 0 to 5, in steps of 0.2 units; default 2\n"
-    "  /fN  frame style, 0 to 6: 0 none, 1 single, 2 rounded, 3 double, 4 triple,\n"
-    "       5 double rounded, 6 mitred double; default 0\n"
-    "  /gN  pen of the outer frame lines, 0 to 10; default 3\n"
-    "  /hN  pen of the inner frame lines (styles 3, 4, 5), 0 to 10; default 1\n"
-    "  /tN  test level, 0 to 6; 1 to 6 leave vxk_temp.txt as it was, put the\n"
-    "       result into VXK_TEMP.$$$ and print traces; default 0\n"
+    "\n";
+
+constexpr const char* kWordRules =
     "A word may begin with / or -, and its letter may be upper case; a later word\n"
-    "overrides an earlier one, and a number out of range leaves the default.\n"
-    "  --help, -?, /?  print this text       --version  print the version\n";
+    "overrides an earlier one, and a number out of range leaves the setting as it\n"
+    "was.\n"
+    "  --help, -help, /help, -h, -?, /?  print this text\n"
+    "  --version, -version, /version, -v  print the version\n";
+
+constexpr size_t kUsageWidth = 79;
+constexpr const char* kUsageIndent = "       ";
+
+// `text` broken at spaces into lines of at most kUsageWidth characters, the
+// lines after the first indented under the first one's text.
+std::string Wrapped(const std::string& text) {
+  std::string wrapped;
+  std::string line;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(' ', start + 1);
+    if (end == std::string::npos) end = text.size();
+    const std::string piece = text.substr(start, end - start);
+    if (line.size() + piece.size() > kUsageWidth && !line.empty()) {
+      wrapped += line + "\n";
+      line = kUsageIndent + piece.substr(1);
+    } else {
+      line += piece;
+    }
+    start = end;
+  }
+  return wrapped + line + "\n";
+}
+
+// The usage: what the tool does, then one entry per row of the option table.
+std::string Usage() {
+  std::string usage = kAbout;
+  usage += "usage: shadowbox";
+  for (const OptionRow& row : kOptionTable) usage += std::string(" [/") + row.letter + "N]";
+  usage += "\n";
+  for (const OptionRow& row : kOptionTable) {
+    usage += Wrapped(std::string("  /") + row.letter + "N  " + row.meaning + " (" +
+                     std::to_string(row.low) + " to " + std::to_string(row.high) + ", default " +
+                     std::to_string(row.fallback) + ")" + OptionDetails(row));
+  }
+  return usage + kWordRules;
+}
 
 constexpr const char* kVersion = "shadowbox " SHADOWBOX_VERSION "\n";
+
+// Whole words only: "/h3" is the inner pen, and so is "/h" without a number.
+constexpr const char* kUsageWords[] = {"--help", "-help", "/help", "-h", "-?", "/?"};
+constexpr const char* kVersionWords[] = {"--version", "-version", "/version", "-v"};
+
+template <size_t N>
+bool IsOneOf(const std::string& word, const char* const (&words)[N]) {
+  for (const char* w : words) {
+    if (word == w) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
 HelpRequest HelpRequested(const std::vector<std::string>& words) {
   HelpRequest request = HelpRequest::kNone;
   for (const std::string& w : words) {
-    if (w == "--help" || w == "-?" || w == "/?") return HelpRequest::kUsage;
-    if (w == "--version") request = HelpRequest::kVersion;
+    if (IsOneOf(w, kUsageWords)) return HelpRequest::kUsage;
+    if (IsOneOf(w, kVersionWords)) request = HelpRequest::kVersion;
   }
   return request;
 }
 
 void PrintHelp(Console& console, HelpRequest request) {
-  console.Trace("%s", request == HelpRequest::kVersion ? kVersion : kUsage);
+  console.Trace("%s", request == HelpRequest::kVersion ? kVersion : Usage().c_str());
 }
 
 void NoExchangeFileHint(Console& console, const std::string& folder) {

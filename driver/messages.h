@@ -12,7 +12,8 @@ namespace sb {
 
 enum class HelpRequest { kNone, kUsage, kVersion };
 
-// "--help", "-?" and "/?" ask for the usage, "--version" for the version;
+// "--help", "-help", "/help", "-h", "-?" and "/?" ask for the usage,
+// "--version", "-version", "/version" and "-v" for the version;
 // the host never sends these words. Any of them, anywhere among the words,
 // makes the run print the text and touch no file.
 HelpRequest HelpRequested(const std::vector<std::string>& words);

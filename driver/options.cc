@@ -6,67 +6,120 @@
 namespace sb {
 namespace {
 
-// Stores `n` when it lies within [low, high]; otherwise the setting stays.
-void SetInRange(int& setting, int n, int low, int high) {
-  if (n >= low && n <= high) setting = n;
+// The argument text of a word, read as a decimal number the way atoi reads
+// it (white space, a sign, digits; 0 without digits).
+struct Argument {
+  bool present = false;  // the text is not empty
+  bool digits = false;   // a number was read from its start
+  bool whole = false;    // and nothing follows the number
+  int n = 0;
+};
+
+Argument ReadArgument(const char* text) {
+  Argument a;
+  a.present = *text != '\0';
+  if (!a.present) return a;
+  FieldReader r{text};
+  a.digits = ReadInt(r, a.n);
+  a.whole = a.digits && *r.p == '\0';
+  return a;
+}
+
+// A letter accepted for compatibility: it stores by a rule of its own.
+struct CompatibilityOption {
+  char letter;
+  void (*apply)(RunSettings& s, const Argument& a);
+};
+
+constexpr CompatibilityOption kCompatibilityOptions[] = {
+    {'a', [](RunSettings& s, const Argument& a) { s.wSCLR = a.present ? a.n % 9 : 7; }},
+    {'e',
+     [](RunSettings& s, const Argument& a) {
+       s.exiro = a.present ? a.n / 10 : 0;
+       s.exsyu = a.present ? a.n % 10 : 0;
+     }},
+    {'m', [](RunSettings& s, const Argument& a) { s.iMode = a.present && a.n > 0 ? a.n - 1 : a.n; }},
+    {'n',
+     [](RunSettings& s, const Argument& a) {
+       if (a.present) s.isNUM = a.n % 10;
+     }},
+    {'s', [](RunSettings& s, const Argument&) { s.isSunpo = 1; }},
+    {'u', [](RunSettings&, const Argument&) {}},
+    {'w',
+     [](RunSettings& s, const Argument& a) {
+       if (a.present) s.iMOJI_w = a.n > 30 ? 30 : a.n;
+     }},
+};
+
+const CompatibilityOption* CompatibilityOptionOf(char letter) {
+  for (const CompatibilityOption& option : kCompatibilityOptions) {
+    if (option.letter == letter) return &option;
+  }
+  return nullptr;
+}
+
+// Why a ranged word did not simply store its number, or null when it did.
+const char* RangedTrouble(const Argument& a, bool in_range) {
+  if (!a.present) return "no number";
+  if (a.whole) return in_range ? nullptr : "out of range";
+  if (!a.digits) return in_range ? "not a number, read as 0" : "not a number, read as 0, out of range";
+  return in_range ? "not a whole number, read as its first digits"
+                  : "not a whole number, read as its first digits, out of range";
+}
+
+// Stores a number within the row's range; a word without a number, with a
+// number out of range or with text that is no whole number is reported,
+// saying which value the setting keeps or takes.
+void ApplyRanged(const OptionRow& row, const char* word, const Argument& a, RunSettings& s,
+                 Console& console) {
+  int& setting = s.*row.setting;
+  const bool in_range = a.present && a.n >= row.low && a.n <= row.high;
+  if (in_range) setting = a.n;
+  const char* trouble = RangedTrouble(a, in_range);
+  if (trouble == nullptr) return;
+  console.Message("%s: %s; the %s (%d to %d) %s %d.\n", word, trouble, row.meaning, row.low,
+                  row.high, in_range ? "is now" : "stays", setting);
+}
+
+// Only the first character counts: "1" to "6" set that level, anything else 0.
+void ApplyTestLevel(const OptionRow& row, const char* arg, RunSettings& s) {
+  const int digit = *arg - '0';
+  s.*row.setting = digit > row.low && digit <= row.high ? digit : 0;
 }
 
 }  // namespace
 
+std::string OptionDetails(const OptionRow& row) {
+  if (row.note != nullptr) return std::string("; ") + row.note;
+  if (row.value_names == nullptr) return "";
+  std::string names;
+  for (int v = row.low; v <= row.high; ++v) {
+    names += (v == row.low ? ": " : ", ") + std::to_string(v) + " " + row.value_names[v - row.low];
+  }
+  return names;
+}
+
+std::string CompatibilityLetters() {
+  std::string letters;
+  for (const CompatibilityOption& option : kCompatibilityOptions) letters += option.letter;
+  return letters;
+}
+
 void opt(const char* word, RunSettings& s, Console& console) {
   const char letter = AsciiLower(word[1]);
   const char* arg = letter == '\0' ? word + 1 : word + 2;
-  const bool has_arg = *arg != '\0';
-  const int n = has_arg ? DecimalValue(arg) : 0;
-  switch (letter) {
-    case 'a':
-      s.wSCLR = has_arg ? n % 9 : 7;
-      break;
-    case 'b':
-      if (has_arg) SetInRange(s.iBOKE, n, 1, 6);
-      break;
-    case 'c':
-      if (has_arg) SetInRange(s.iGRAY, n, 0, 5);
-      break;
-    case 'd':
-      if (has_arg) SetInRange(s.iBACK, n, 1, 5);
-      break;
-    case 'e':
-      s.exiro = has_arg ? n / 10 : 0;
-      s.exsyu = has_arg ? n % 10 : 0;
-      break;
-    case 'f':
-      if (has_arg) SetInRange(s.iDECO, n, 0, 6);
-      break;
-    case 'g':
-      if (has_arg) SetInRange(s.iPEN1, n, 0, 10);
-      break;
-    case 'h':
-      if (has_arg) SetInRange(s.iPEN2, n, 0, 10);
-      break;
-    case 'm':
-      s.iMode = has_arg && n > 0 ? n - 1 : n;
-      break;
-    case 'n':
-      if (has_arg) s.isNUM = n % 10;
-      break;
-    case 'o':
-      if (has_arg) SetInRange(s.iOFFSET, n, 0, 5);
-      break;
-    case 's':
-      s.isSunpo = 1;
-      break;
-    case 't':
-      s.isTest = *arg >= '1' && *arg <= '6' ? *arg - '0' : 0;
-      break;
-    case 'u':
-      break;
-    case 'w':
-      if (has_arg) s.iMOJI_w = n > 30 ? 30 : n;
-      break;
-    default:
-      console.Message("\n illegal Option.\n");
-      break;
+  if (const OptionRow* row = OptionRowOf(letter)) {
+    if (row->rule == OptionRule::kTestLevel) {
+      ApplyTestLevel(*row, arg, s);
+    } else {
+      ApplyRanged(*row, word, ReadArgument(arg), s, console);
+    }
+  } else if (const CompatibilityOption* option = CompatibilityOptionOf(letter)) {
+    option->apply(s, ReadArgument(arg));
+  } else {
+    console.Message("\n illegal Option.\n");
+    console.Message("%s: no option has this letter; shadowbox --help lists the option words.\n",
+                    word);
   }
   if (DiagnosticsFor(s.isTest).trace_options) {
     console.Trace("# --- command line option ---------------\n");

@@ -9,14 +9,25 @@
 
 namespace sb {
 
-// Applies one option word (its first character "-" or "/") to `settings`:
-// an unknown letter is reported on `console`, and from test level 3 on every
-// word is followed by the option trace.
+// Applies one option word (its first character "-" or "/") to `settings` as
+// kOptionTable says, or as the letters kept for compatibility do: an unknown
+// letter, and a ranged letter whose number is missing, out of range or no
+// whole number, are reported on `console`; from test level 3 on every word
+// is followed by the option trace.
 void opt(const char* word, RunSettings& settings, Console& console);
 
 // The settings made from the command line's words, in their order; a later
 // word overrides an earlier one, and words that do not begin with "-" or "/"
 // are ignored.
 RunSettings ReadOptionWords(const std::vector<std::string>& words, Console& console);
+
+// What follows a row's meaning in the usage and the README: "; " and its
+// note, or ": " and the name of each value ("0 none, 1 single, ..."), or
+// nothing.
+std::string OptionDetails(const OptionRow& row);
+
+// The letters accepted for compatibility, which store a value that nothing
+// in the run reads ("aemnsuw").
+std::string CompatibilityLetters();
 
 }  // namespace sb

@@ -92,7 +92,57 @@ TEST_F(OptionTest, EachWordChangesItsSettingAsTheTableSays) {
     for (const char* w : c.words) words += std::string(w) + " ";
     EXPECT_EQ(settings.*c.field, c.expected) << words;
   }
-  EXPECT_EQ(Err(), "");
+}
+
+// Without a number a ranged letter leaves its setting, whatever an earlier
+// word made it; the top of each range is not its default, so a letter that
+// reset its setting, or took 0, would show.
+TEST_F(OptionTest, ARangedLetterWithoutANumberLeavesItsSetting) {
+  for (const OptionRow& row : kOptionTable) {
+    if (row.rule != OptionRule::kRanged) continue;
+    const std::string bare = std::string("-") + row.letter;
+    const std::string top = bare + std::to_string(row.high);
+    SCOPED_TRACE(bare);
+    EXPECT_EQ(Apply({bare.c_str()}).*row.setting, row.fallback);
+    EXPECT_EQ(Apply({top.c_str(), bare.c_str()}).*row.setting, row.high);
+  }
+}
+
+// A ranged word that does not simply store its number says so on one line:
+// the word, what was wrong, the range, and the value now in force. Test
+// levels and the letters kept for compatibility stay silent.
+TEST_F(OptionTest, ARangedWordThatStoresNoPlainNumberSaysWhichValueHolds) {
+  const struct {
+    std::vector<const char*> words;
+    const char* err;
+  } cases[] = {
+      {{"/f2", "/f9"}, "/f9: out of range; the frame style (0 to 6) stays 2.\n"},
+      {{"-c6"}, "-c6: out of range; the grey level of the shadow (0 to 5) stays 3.\n"},
+      {{"-c-1"}, "-c-1: out of range; the grey level of the shadow (0 to 5) stays 3.\n"},
+      {{"-g11"}, "-g11: out of range; the pen of the outer frame lines (0 to 10) stays 3.\n"},
+      {{"-c99999999999"},
+       "-c99999999999: out of range; the grey level of the shadow (0 to 5) stays 3.\n"},
+      {{"-o4", "/o"}, "/o: no number; the gap between box and shadow (0 to 5) stays 4.\n"},
+      {{"-c1", "-cx"},
+       "-cx: not a number, read as 0; the grey level of the shadow (0 to 5) is now 0.\n"},
+      {{"-bx"}, "-bx: not a number, read as 0, out of range; the blur (1 to 6) stays 3.\n"},
+      {{"-c3.7"},
+       "-c3.7: not a whole number, read as its first digits; the grey level of the shadow "
+       "(0 to 5) is now 3.\n"},
+      {{"-d9x"},
+       "-d9x: not a whole number, read as its first digits, out of range; the shadow depth "
+       "(1 to 5) stays 3.\n"},
+      {{"-c 4", "-C+2", "-h10", "-b1"}, ""},
+      {{"-t7", "-t", "-tx", "-t12"}, ""},
+      {{"-a", "-a99999", "-ex", "-m", "-n", "-s9", "-u5", "-w99", "-w"}, ""},
+  };
+  for (const auto& c : cases) {
+    StringConsole console;
+    RunSettings settings;
+    for (const char* w : c.words) opt(w, settings, console);
+    EXPECT_EQ(console.err, c.err) << c.words.back();
+    EXPECT_EQ(console.out, "");
+  }
 }
 
 TEST_F(OptionTest, DefaultsHoldWithoutWordsAndUnreadOptionsLeaveTheRestAlone) {
@@ -110,9 +160,14 @@ TEST_F(OptionTest, DefaultsHoldWithoutWordsAndUnreadOptionsLeaveTheRestAlone) {
 }
 
 TEST_F(OptionTest, LettersWithoutAnOptionAreReportedAndChangeNothing) {
-  EXPECT_EQ(Apply({"-", "--c3", "-i", "/z9", "-?", "-l"}).iGRAY, 3);
+  const std::vector<const char*> words = {"-", "--c3", "-i", "/z9", "-?", "-l", "/V"};
+  EXPECT_EQ(Apply(words).iGRAY, 3);
+  // The host's own line first, as it always was, then the word and where to look.
   std::string expected;
-  for (int k = 0; k < 6; ++k) expected += "\n illegal Option.\n";
+  for (const char* w : words) {
+    expected += std::string("\n illegal Option.\n") + w +
+                ": no option has this letter; shadowbox --help lists the option words.\n";
+  }
   EXPECT_EQ(Err(), expected);
 }
 

@@ -93,8 +93,14 @@ TEST(RunEndToEnd, OptionWordsAsTheHostPassesThem) {
   const Case cases[] = {
       {{"/F2", "/C1"}, {"-f2", "-c1"}, ""},              // either lead character, any case
       {{"f2", "", "x/c1"}, {}, ""},                      // other arguments are ignored
-      {{"/f2", "/f9"}, {"/f2"}, ""},                     // out of range keeps the earlier value
-      {{"/q", "/f1"}, {"/f1"}, "\n illegal Option.\n"},  // reported, and the run goes on
+      // Out of range keeps the earlier value, and says so.
+      {{"/f2", "/f9"}, {"/f2"}, "/f9: out of range; the frame style (0 to 6) stays 2.\n"},
+      // Reported, and the run goes on.
+      {{"/q", "/f1"},
+       {"/f1"},
+       "\n illegal Option.\n/q: no option has this letter; shadowbox --help lists the option "
+       "words.\n"},
+      {{"/h3"}, {"-H3"}, ""},  // a letter with its number is no help word
       {{"/a5", "/e12", "/m3", "/n4", "/s", "/w9", "/u"}, {}, ""},  // stored, read by nothing
   };
   for (const Case& c : cases) {
@@ -125,10 +131,17 @@ TEST(RunEndToEnd, HelpAndVersionPrintTheirTextAndTouchNoFile) {
     const char* starts;
   } cases[] = {
       {{"--help"}, "shadowbox 1.0.0: draws a box"},
+      {{"-help"}, "shadowbox 1.0.0: draws a box"},
+      {{"/help"}, "shadowbox 1.0.0: draws a box"},
+      {{"-h"}, "shadowbox 1.0.0: draws a box"},
       {{"-?"}, "shadowbox 1.0.0: draws a box"},
       {{"/?"}, "shadowbox 1.0.0: draws a box"},
       {{"/f2", "--help"}, "shadowbox 1.0.0: draws a box"},
       {{"--version"}, "shadowbox 1.0.0\n"},
+      {{"-version"}, "shadowbox 1.0.0\n"},
+      {{"/version"}, "shadowbox 1.0.0\n"},
+      {{"-v"}, "shadowbox 1.0.0\n"},
+      {{"-v", "/help"}, "shadowbox 1.0.0: draws a box"},  // the usage wins
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words.back());
