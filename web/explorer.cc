@@ -21,7 +21,7 @@ val ByteArray(const std::string& bytes) {
 }
 
 // The settings a script hands over, one number per option word in the order
-// of kOptionWords.
+// of PageOptions().
 sb::web::Choice ChoiceOf(const val& values) {
   sb::web::Choice choice;
   const unsigned count = values["length"].as<unsigned>();
@@ -29,14 +29,25 @@ sb::web::Choice ChoiceOf(const val& values) {
   return choice;
 }
 
+// The page's controls, one per row of PageOptions(): the letter, the range,
+// the default and the English words (the page keeps its own translations).
 val OptionWords() {
   val table = val::array();
-  for (const sb::web::OptionWord& word : sb::web::kOptionWords) {
+  for (const sb::OptionRow* row : sb::web::PageOptions()) {
     val entry = val::object();
-    entry.set("letter", std::string(1, word.letter));
-    entry.set("low", word.low);
-    entry.set("high", word.high);
-    entry.set("fallback", word.fallback);
+    entry.set("letter", std::string(1, row->letter));
+    entry.set("low", row->low);
+    entry.set("high", row->high);
+    entry.set("fallback", row->fallback);
+    entry.set("label", std::string(row->label));
+    if (row->note != nullptr) entry.set("note", std::string(row->note));
+    if (row->value_names != nullptr) {
+      val names = val::array();
+      for (int v = row->low; v <= row->high; ++v) {
+        names.call<void>("push", std::string(row->value_names[v - row->low]));
+      }
+      entry.set("values", names);
+    }
     table.call<void>("push", entry);
   }
   return table;

@@ -1,17 +1,17 @@
 #include "web/explorer_core.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
 
 #include "base/ascii.h"
+#include "driver/run.h"
 #include "preview/records.h"
 #include "preview/svg.h"
 
 namespace sb::web {
 namespace {
-
-constexpr const char* kExchangeName = "vxk_temp.txt";
 
 double Side(double side) {
   if (!std::isfinite(side)) return kSmallestSide;
@@ -45,13 +45,22 @@ std::string MessageRecords(const std::string& records) {
 
 }  // namespace
 
+std::vector<const OptionRow*> PageOptions() {
+  std::vector<const OptionRow*> rows;
+  for (const char* letter = kPageLetters; *letter != '\0'; ++letter) {
+    rows.push_back(OptionRowOf(*letter));
+  }
+  return rows;
+}
+
 std::vector<std::string> WordsOf(const Choice& choice) {
+  const std::vector<const OptionRow*> rows = PageOptions();
   std::vector<std::string> words;
-  for (int i = 0; i < kOptionWordCount && i < static_cast<int>(choice.size()); ++i) {
-    const OptionWord& word = kOptionWords[i];
+  for (size_t i = 0; i < rows.size() && i < choice.size(); ++i) {
+    const OptionRow& row = *rows[i];
     const int value = choice[i];
-    if (value == word.fallback || value < word.low || value > word.high) continue;
-    words.push_back(std::string("/") + word.letter + std::to_string(value));
+    if (value == row.fallback || value < row.low || value > row.high) continue;
+    words.push_back(std::string("/") + row.letter + std::to_string(value));
   }
   return words;
 }
@@ -73,9 +82,9 @@ Explored Explore(const Choice& choice, std::string exchange) {
   const std::vector<std::string> words = WordsOf(choice);
   explored.command = HostCommand(words);
   explored.input = exchange;
-  explored.run = RunInMemory(words, {{kExchangeName, std::move(exchange)}});
+  explored.run = RunInMemory(words, {{kHostExchangeName, std::move(exchange)}});
   for (const auto& [name, content] : explored.run.files) {
-    if (!SameNameIgnoringCase(name, kExchangeName)) continue;
+    if (!SameNameIgnoringCase(name, kHostExchangeName)) continue;
     explored.result_name = name;
     explored.result = content;
   }

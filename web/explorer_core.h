@@ -7,31 +7,18 @@
 #include <vector>
 
 #include "driver/memory_run.h"
+#include "driver/settings.h"
 
 namespace sb::web {
 
-// An option word that takes a number: its letter, its range and the value a
-// run without the word works with.
-struct OptionWord {
-  char letter;
-  int low;
-  int high;
-  int fallback;
-};
+// The letters of the option table that the page offers a control for, in
+// the order the page shows them and writes their words.
+inline constexpr char kPageLetters[] = "fcbdogh";
 
-// The words the page offers, in the order the page shows them and writes them.
-inline constexpr OptionWord kOptionWords[] = {
-    {'f', 0, 6, 0},   // frame style
-    {'c', 0, 5, 3},   // grey level of the shadow
-    {'b', 1, 6, 3},   // blur
-    {'d', 1, 5, 3},   // shadow depth
-    {'o', 0, 5, 2},   // gap between box and shadow
-    {'g', 0, 10, 3},  // pen of the outer frame lines
-    {'h', 0, 10, 1},  // pen of the inner frame lines
-};
-inline constexpr int kOptionWordCount = sizeof kOptionWords / sizeof kOptionWords[0];
+// The rows of those letters, in that order.
+std::vector<const OptionRow*> PageOptions();
 
-// One number per option word of kOptionWords, in its order.
+// One number per option word of PageOptions(), in its order.
 using Choice = std::vector<int>;
 
 // The box the page starts with and the sides it accepts, in drawing units.

@@ -46,19 +46,8 @@
       broken: (error) => `The tool stopped in this browser: ${error}`,
       units: (length) => `${length} drawing units`,
       unitsShort: "units",
-      options_f: "Frame style",
-      options_c: "Shadow grey",
-      options_b: "Blur",
-      options_d: "Shadow depth",
-      options_o: "Gap to the shadow",
-      options_g: "Pen of the outer frame lines",
-      options_h: "Pen of the inner frame lines",
-      notes_c: "5 is the darkest",
-      notes_b: "1 gives a solid shadow",
-      notes_d: "n × 0.8 units",
-      notes_o: "n × 0.2 units",
-      notes_h: "styles 3, 4 and 5",
-      styles: ["none", "single", "rounded", "double", "triple", "double rounded", "mitred double"],
+      // The names of the option words, their notes and the frame styles'
+      // names come with the option table from the module (wordsInEnglish).
       pens: ["black", "blue", "red", "magenta", "green", "cyan", "yellow", "white (drawn black)",
         "grey", "orange", "dark grey"],
     },
@@ -232,9 +221,19 @@
 
   function valueText(word, value) {
     const t = text();
-    if (word.letter === "f") return `${value} ${t.styles[value]}`;
+    if (word.values) return `${value} ${t.styles[value]}`;
     if (word.letter === "g" || word.letter === "h") return `${value} ${t.pens[value]}`;
     return String(value);
+  }
+
+  // The English words of the controls as the module's option table has them;
+  // the Japanese ones are this page's translations.
+  function wordsInEnglish(table) {
+    for (const word of table) {
+      TEXT.en[`options_${word.letter}`] = word.label;
+      if (word.note) TEXT.en[`notes_${word.letter}`] = word.note;
+      if (word.values) TEXT.en.styles = word.values;
+    }
   }
 
   function buildControls() {
@@ -258,7 +257,7 @@
       hint.id = `${id}-hint`;
 
       let input;
-      if (word.letter === "f") {
+      if (word.values) {
         input = document.createElement("select");
         for (let v = word.low; v <= word.high; ++v) input.append(new Option("", String(v)));
       } else {
@@ -356,6 +355,7 @@
     if (state.table) return;
     state.table = message.optionWords;
     state.box = message.box;
+    wordsInEnglish(state.table);
     for (const side of ["width", "height"]) {
       const input = $(side);
       input.min = String(message.box.smallest);

@@ -1,0 +1,126 @@
+// The explorer's glue without the browser: the page's controls as the option
+// table gives them, the words a choice comes to, the box's exchange file, and
+// the run and picture that the page shows.
+#include "web/explorer_core.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "driver/run.h"
+
+namespace sb::web {
+namespace {
+
+// The defaults of the page's controls, in the page's order.
+Choice Defaults() {
+  Choice choice;
+  for (const OptionRow* row : PageOptions()) choice.push_back(row->fallback);
+  return choice;
+}
+
+TEST(ExplorerCore, EachControlIsARangedRowOfTheOptionTableWithALabel) {
+  const std::vector<const OptionRow*> rows = PageOptions();
+  ASSERT_EQ(rows.size(), std::string(kPageLetters).size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_NE(rows[i], nullptr) << kPageLetters[i];
+    EXPECT_EQ(rows[i]->letter, kPageLetters[i]);
+    EXPECT_EQ(rows[i]->rule, OptionRule::kRanged) << kPageLetters[i];
+    EXPECT_NE(rows[i]->label, nullptr) << kPageLetters[i];
+  }
+  // The defaults of a run without words, which the page starts from.
+  EXPECT_EQ(Defaults(), (Choice{0, 3, 3, 3, 2, 3, 1}));
+}
+
+TEST(ExplorerCore, AChoiceComesToTheWordsOfTheSettingsThatDifferFromTheDefaults) {
+  const struct {
+    Choice choice;
+    std::vector<std::string> words;
+  } cases[] = {
+      {Defaults(), {}},
+      {{5, 2, 4, 3, 2, 3, 1}, {"/f5", "/c2", "/b4"}},
+      {{6, 5, 6, 5, 5, 10, 10}, {"/f6", "/c5", "/b6", "/d5", "/o5", "/g10", "/h10"}},
+      {{0, 0, 1, 1, 0, 0, 0}, {"/c0", "/b1", "/d1", "/o0", "/g0", "/h0"}},
+      // Values out of their range give no word; so do missing ones.
+      {{7, -1, 0, 6, 6, 11, -5}, {}},
+      {{2}, {"/f2"}},
+      {{}, {}},
+      {{0, 3, 3, 3, 2, 3, 1, 9, 9}, {}},  // numbers beyond the controls are ignored
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WordsOf(c.choice), c.words) << HostCommand(WordsOf(c.choice));
+  }
+  EXPECT_EQ(HostCommand({}), "shadowbox.exe");
+  EXPECT_EQ(HostCommand({"/f5", "/c2"}), "shadowbox.exe /f5 /c2");
+}
+
+TEST(ExplorerCore, TheBoxIsPickedFromTheOriginWithItsSidesBroughtIntoRange) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double width, height;
+    const char* sides;  // as the "hn" record and the second picked point give them
+  } cases[] = {
+      {40, 26, "40 26"},     {250, 120.5, "250 120.5"}, {0.25, 1000, "1 1000"},
+      {0, 5000, "1 1000"},   {-3, 1e300, "1 1000"},     {nan, 7, "1 7"},
+      {inf, -inf, "1 1"},    {12.000001, 7, "12.000001 7"},
+  };
+  for (const auto& c : cases) {
+    const std::string sides = c.sides;
+    EXPECT_EQ(BoxExchange(c.width, c.height),
+              "lc5\r\nlt1\r\nhn 0 0 " + sides + "\r\nhp1 0 0\r\nhp2 " + sides + "\r\n")
+        << c.width << " by " << c.height;
+  }
+}
+
+TEST(ExplorerCore, ARunIsTheToolsRunInMemoryWithItsPictureAndMessageRecords) {
+  const struct {
+    const char* name;
+    Choice choice;
+    std::string exchange;
+    int status;
+    bool drawn;
+    const char* notes_start;  // the first message record, or ""
+  } cases[] = {
+      {"a box", {5, 2, 4, 3, 2, 3, 1}, BoxExchange(40, 26), 0, true, ""},
+      {"an enlarged box", Defaults(), BoxExchange(12, 7), 0, true, "h#"},
+      {"a file without a range", {1, 3, 3, 3, 2, 3, 1}, "no record\n", 0, true, "h#"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Explored explored = Explore(c.choice, c.exchange);
+    const std::vector<std::string> words = WordsOf(c.choice);
+    const MemoryRun run = RunInMemory(words, {{kHostExchangeName, c.exchange}});
+    EXPECT_EQ(explored.command, HostCommand(words));
+    EXPECT_EQ(explored.input, c.exchange);
+    EXPECT_EQ(explored.run.status, run.status);
+    EXPECT_EQ(explored.run.err, run.err);
+    // The result under the host's own spelling, as the tool left it.
+    EXPECT_EQ(explored.result_name, kHostExchangeName);
+    ASSERT_EQ(run.files.count(kHostExchangeName), 1u);
+    EXPECT_EQ(explored.result, run.files.at(kHostExchangeName));
+    EXPECT_EQ(explored.svg.rfind("<svg", 0) == 0 || explored.svg.rfind("<?xml", 0) == 0, c.drawn)
+        << explored.svg.substr(0, 40);
+    EXPECT_EQ(explored.notes.rfind(c.notes_start, 0), 0u) << explored.notes;
+    if (*c.notes_start == '\0') {
+      EXPECT_EQ(explored.notes, "");
+    }
+  }
+}
+
+TEST(ExplorerCore, AFileTheToolRefusesGivesItsStatusAndNoPicture) {
+  std::string too_long;
+  for (int i = 0; i < 50001; ++i) too_long += "lc1\r\n";
+  const Explored explored = Explore(Defaults(), too_long);
+  EXPECT_EQ(explored.run.status, 1);
+  EXPECT_EQ(explored.run.err, "Refused file: VXK_TEMP.TXT has more than 50000 lines \n");
+  EXPECT_EQ(explored.result, too_long) << "the input, as the failed run left it";
+  EXPECT_EQ(explored.svg, "");
+  EXPECT_EQ(explored.notes, "");
+}
+
+}  // namespace
+}  // namespace sb::web
