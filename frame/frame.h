@@ -6,11 +6,12 @@
 
 namespace sb {
 
-// The option settings that shape the frame.
+// The option settings that shape the frame, as the driver's option table
+// reads them from the option words; a caller gives every one.
 struct FrameSettings {
-  int iDECO = 0;  // style 0..6: none, single, rounded, double, triple, double rounded, mitred
-  int iPEN1 = 3;  // pen of the outer lines
-  int iPEN2 = 1;  // pen of the inner lines of styles 3, 4 and 5
+  int iDECO;  // style: none, single, rounded, double, triple, double rounded, mitred
+  int iPEN1;  // pen of the outer lines
+  int iPEN2;  // pen of the inner lines of styles 3, 4 and 5
 };
 
 // Writes the frame's records on the corners (x1, y1) and (x2, y2), taken as

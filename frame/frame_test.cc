@@ -114,8 +114,7 @@ TEST_P(FrameAfterEarlyStop, DrawsOnThePickedPointsAsStored) {
   scan.PNY1 = 0;
   scan.PNX2 = 100;
   scan.PNY2 = 50;
-  ShadowSettings shadow_settings;
-  shadow_settings.iDECO = 2;
+  const ShadowSettings shadow_settings{3, 3, 3, 2, 2};  // the default shadow of style 2
   EXPECT_FALSE(SHADED_SQ1(scan, shadow_settings, diagnostics(), fpw()).set_up());
   const Corners picked{scan.PX[1], scan.PY[1], scan.PX[2], scan.PY[2]};
   DECO_WAKU1(picked, FrameSettings{2, 3, 1}, fpw());

@@ -9,13 +9,14 @@
 
 namespace sb {
 
-// The option settings that shape the shadow.
+// The option settings that shape the shadow, as the driver's option table
+// reads them from the option words; a caller gives every one.
 struct ShadowSettings {
-  int iGRAY = 3;    // grey level 0..5; the stage works with it raised by 10
-  int iBACK = 3;    // depth 1..5, in units of 0.8
-  int iBOKE = 3;    // blur 1..6; the stage works with it lowered by 1
-  int iOFFSET = 2;  // gap 0..5, in units of 0.2
-  int iDECO = 0;    // frame style: 2 and 5 get the round-cornered shadow
+  int iGRAY;    // grey level; the stage works with it raised by 10
+  int iBACK;    // depth, in units of 0.8
+  int iBOKE;    // blur; the stage works with it lowered by 1
+  int iOFFSET;  // gap, in units of 0.2
+  int iDECO;    // frame style: 2 and 5 get the round-cornered shadow
 };
 
 // The box and its shadow geometry, derived once by the set-up.

@@ -119,6 +119,10 @@ std::string Sector(double cx, double cy, double r, double start, double f8) {
 const char kMarkerSegment[] = " 0.000000000000 0.000000000000 0.000000000000 0.000000000000 ";
 const char kMarkerPoint[] = "pt 0.000000000000 0.000000000000 ";
 
+// The settings of a run without option words: grey 3, depth 3, blur 3, gap 2,
+// no frame.
+constexpr ShadowSettings kTheDefaults{3, 3, 3, 2, 0};
+
 // The stage's inputs as values, and the stage run on them.
 class ShadowTest : public StageTest {
  protected:
@@ -138,7 +142,7 @@ class ShadowTest : public StageTest {
   ShadowResult Shade() { return SHADED_SQ1(scan, settings, diagnostics(), fpw()); }
 
   ScanState scan;
-  ShadowSettings settings;
+  ShadowSettings settings = kTheDefaults;
 };
 
 // --- Box set-up --------------------------------------------------------------
@@ -227,7 +231,7 @@ TEST_F(ShadowTest, RaisesGreyAndLowersBlurNotBelowZero) {
   const int blur_after[] = {0, 0, 2, 5};
   for (int k = 0; k < 4; ++k) {
     SCOPED_TRACE(blur_before[k]);
-    settings = ShadowSettings{};
+    settings = kTheDefaults;
     settings.iBOKE = blur_before[k];
     PickRange(0, 0, 100, 50);
     UseTestLevel(0);
