@@ -38,7 +38,8 @@ constexpr CompatibilityOption kCompatibilityOptions[] = {
        s.exiro = a.present ? a.n / 10 : 0;
        s.exsyu = a.present ? a.n % 10 : 0;
      }},
-    {'m', [](RunSettings& s, const Argument& a) { s.iMode = a.present && a.n > 0 ? a.n - 1 : a.n; }},
+    {'m',
+     [](RunSettings& s, const Argument& a) { s.iMode = a.present && a.n > 0 ? a.n - 1 : a.n; }},
     {'n',
      [](RunSettings& s, const Argument& a) {
        if (a.present) s.isNUM = a.n % 10;
@@ -62,7 +63,9 @@ const CompatibilityOption* CompatibilityOptionOf(char letter) {
 const char* RangedTrouble(const Argument& a, bool in_range) {
   if (!a.present) return "no number";
   if (a.whole) return in_range ? nullptr : "out of range";
-  if (!a.digits) return in_range ? "not a number, read as 0" : "not a number, read as 0, out of range";
+  if (!a.digits) {
+    return in_range ? "not a number, read as 0" : "not a number, read as 0, out of range";
+  }
   return in_range ? "not a whole number, read as its first digits"
                   : "not a whole number, read as its first digits, out of range";
 }

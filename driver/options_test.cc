@@ -226,7 +226,8 @@ TEST(OptionTable, IsTheREADMEsOptionTable) {
     const std::string has = i < readme.size() ? readme[i] : "(no line)";
     const std::string should = i < expected.size() ? expected[i] : "(no line)";
     ASSERT_EQ(has, should) << "row " << i + 1 << " of the README's option table differs; the table "
-                           << "as the tool has it:\n" << wanted;
+                           << "as the tool has it:\n"
+                           << wanted;
   }
 }
 

@@ -50,9 +50,9 @@ struct OptionRow {
   OptionRule rule;
   int low;
   int high;
-  int fallback;         // the value of a run without the word
-  const char* meaning;  // what the setting is, as the usage, the README and the page say
-  const char* note;     // what the values mean beyond the range, or null
+  int fallback;                    // the value of a run without the word
+  const char* meaning;             // what the setting is, as the usage, the README and the page say
+  const char* note;                // what the values mean beyond the range, or null
   const char* const* value_names;  // the name of each value from low on, or null
   const char* label;               // the explorer's short name of its control; null: no control
 };
@@ -80,9 +80,6 @@ inline constexpr OptionRow kOptionTable[] = {
     {'t', &RunSettings::isTest, OptionRule::kTestLevel, 0, 6, 0, "test level",
      "1 to 6 keep the input and leave the result with traces in VXK_TEMP.$$$", nullptr, nullptr},
 };
-
-
-
 
 constexpr RunSettings::RunSettings() {
   for (const OptionRow& row : kOptionTable) this->*row.setting = row.fallback;

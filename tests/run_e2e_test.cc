@@ -91,8 +91,8 @@ TEST(RunEndToEnd, OptionWordsAsTheHostPassesThem) {
     const char* err;
   };
   const Case cases[] = {
-      {{"/F2", "/C1"}, {"-f2", "-c1"}, ""},              // either lead character, any case
-      {{"f2", "", "x/c1"}, {}, ""},                      // other arguments are ignored
+      {{"/F2", "/C1"}, {"-f2", "-c1"}, ""},  // either lead character, any case
+      {{"f2", "", "x/c1"}, {}, ""},          // other arguments are ignored
       // Out of range keeps the earlier value, and says so.
       {{"/f2", "/f9"}, {"/f2"}, "/f9: out of range; the frame style (0 to 6) stays 2.\n"},
       // Reported, and the run goes on.

@@ -64,9 +64,9 @@ TEST(ExplorerCore, TheBoxIsPickedFromTheOriginWithItsSidesBroughtIntoRange) {
     double width, height;
     const char* sides;  // as the "hn" record and the second picked point give them
   } cases[] = {
-      {40, 26, "40 26"},     {250, 120.5, "250 120.5"}, {0.25, 1000, "1 1000"},
-      {0, 5000, "1 1000"},   {-3, 1e300, "1 1000"},     {nan, 7, "1 7"},
-      {inf, -inf, "1 1"},    {12.000001, 7, "12.000001 7"},
+      {40, 26, "40 26"},   {250, 120.5, "250 120.5"},     {0.25, 1000, "1 1000"},
+      {0, 5000, "1 1000"}, {-3, 1e300, "1 1000"},         {nan, 7, "1 7"},
+      {inf, -inf, "1 1"},  {12.000001, 7, "12.000001 7"},
   };
   for (const auto& c : cases) {
     const std::string sides = c.sides;
