@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/memory_run.h"
+#include "driver/messages.h"
 #include "driver/run.h"
 #include "tests/record_lines.h"
 #include "tests/test_level.h"
@@ -52,6 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const sb::MemoryRun run = sb::RunInMemory(words, {{sb::kHostExchangeName, content}});
   if (run.status != 0) return 0;  // only an input of more than 50000 lines is refused
+  if (sb::HelpRequested(words) != sb::HelpRequest::kNone) {  // "-h", "-v": only a text printed
+    if (run.files.size() != 1 || run.files.begin()->second != content) {
+      Fail("a request for help touched a file", words);
+    }
+    return 0;
+  }
   const bool test_level = sb::KeepsInput(words);
   const auto result = run.files.find(test_level ? sb::kWorkName : sb::kHostExchangeName);
   if (result == run.files.end()) Fail("a completed run left no result", words);
