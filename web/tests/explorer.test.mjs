@@ -444,6 +444,39 @@ describe("the page", () => {
     await context.close();
   });
 
+  test("offers each option word with the range, default and words of the native tool's usage", async () => {
+    // "  /cN  grey level of the shadow (0 to 5, default 3); 5 is the darkest",
+    // its continuation lines joined on.
+    const usage = spawnSync(nativeTool, ["--help"]).stdout.toString().replace(/\n {7}/g, " ");
+    const words = new Map();
+    for (const [, letter, meaning, low, high, fallback, details] of
+      usage.matchAll(/^ {2}\/([a-z])N {2}(.+?) \((\d+) to (\d+), default (\d+)\)(.*)$/gm)) {
+      words.set(letter, { meaning, low: Number(low), high: Number(high), fallback: Number(fallback), details });
+    }
+    const { page, context } = await openPage();
+    const controls = await page.evaluate(() => [...document.querySelectorAll("#options [name]")].map((input) => ({
+      letter: input.name,
+      min: input.tagName === "SELECT" ? Number(input.options[0].value) : Number(input.min),
+      max: input.tagName === "SELECT" ? Number(input.options[input.options.length - 1].value) : Number(input.max),
+      value: Number(input.value),
+      names: input.tagName === "SELECT" ? [...input.options].map((option) => option.textContent) : null,
+      hint: document.getElementById(`${input.id}-hint`).textContent,
+    })));
+    assert.deepEqual(controls.map((control) => control.letter), ORDER);
+    for (const control of controls) {
+      const word = words.get(control.letter);
+      assert.ok(word, `/${control.letter} is not in the usage`);
+      assert.deepEqual([control.min, control.max, control.value], [word.low, word.high, word.fallback],
+        `/${control.letter}`);
+      assert.ok(control.hint.startsWith(`${word.low} to ${word.high}, default ${word.fallback}`), control.hint);
+      // "; 5 is the darkest" in the usage, the same note on the page.
+      if (word.details.startsWith("; ")) assert.ok(control.hint.endsWith(word.details.slice(2)), control.hint);
+      // ": 0 none, 1 single, ..." in the usage, the same names in the list.
+      if (word.details.startsWith(": ")) assert.deepEqual(control.names, word.details.slice(2).split(", "));
+    }
+    await context.close();
+  });
+
   test("fits a narrow window without sideways scrolling", async () => {
     const { page, context } = await openPage({ viewport: { width: 380, height: 700 } });
     const fit = await page.evaluate(() => ({
