@@ -1,5 +1,8 @@
 #include "driver/messages.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "driver/options.h"
 #include "driver/settings.h"
 #include "shadowbox_version.h"
@@ -70,10 +73,7 @@ constexpr const char* kVersionWords[] = {"--version", "-version", "/version", "-
 
 template <size_t N>
 bool IsOneOf(const std::string& word, const char* const (&words)[N]) {
-  for (const char* w : words) {
-    if (word == w) return true;
-  }
-  return false;
+  return std::any_of(std::begin(words), std::end(words), [&](const char* w) { return word == w; });
 }
 
 }  // namespace
