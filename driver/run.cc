@@ -153,13 +153,8 @@ CopyResult Tcopy(Disk& disk, const char* from, const char* to) {
     return result;
   }
   LineReader reader(disk, in);
-  char buf[kPieceMax + 1];
-  while (result.lines <= jd_limit) {
-    const size_t length = reader.ReadPiece(buf);
-    if (length == 0) break;
-    ++result.lines;
-    out.Write(buf, length);
-  }
+  // One line more than the limit, so that a longer file shows as such.
+  result.lines = static_cast<unsigned>(reader.CopyPieces(size_t{jd_limit} + 1, out));
   const bool written = out.Close();
   disk.Close(in);
   if (reader.failed()) {

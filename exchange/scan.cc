@@ -258,17 +258,9 @@ void ScanP(const Record& rec, const ScanTarget& t) {
   }
 }
 
-}  // namespace
-
-void PLreset(ScanState& scan) {
-  scan.iPL = 0;
-  scan.iPLcounter = 0;
-  scan.iKtensu = 0;
-  scan.KYleng = 0.0;
-  scan.iLengK = Period;
-}
-
-void ScanRecord(const char* buf, unsigned length, const ScanTarget& into) {
+// Takes one record into the scan's state; true when it is echoed (a comment
+// or a "bz" record).
+bool TakeRecord(const char* buf, const ScanTarget& into) {
   ScanState& scan = into.scan;
   const Record rec{buf, strlen(buf)};  // a NUL byte ends the record's text
   switch (rec.At(1)) {
@@ -277,14 +269,11 @@ void ScanRecord(const char* buf, unsigned length, const ScanTarget& into) {
       break;
     case '#':
       PLreset(scan);
-      Echo(buf, length, into.fpw);
-      break;
+      return true;
     case 'b':
-      if (rec.At(2) == 'z') {
-        scan.isZUSUN = 1;
-        Echo(buf, length, into.fpw);
-      }
-      break;
+      if (rec.At(2) != 'z') break;
+      scan.isZUSUN = 1;
+      return true;
     case 'c':
       ScanC(rec, into);
       break;
@@ -305,24 +294,83 @@ void ScanRecord(const char* buf, unsigned length, const ScanTarget& into) {
     default:
       break;
   }
+  return false;
+}
+
+// A run of echoed lines that lie one after the other in the reader's buffer,
+// each ending in CR LF there: the file's bytes of the run are exactly what
+// echoing its lines one by one writes, so they go out in one write.
+class EchoRun {
+ public:
+  explicit EchoRun(RecordWriter& fpw) : fpw_(fpw) {}
+  EchoRun(const EchoRun&) = delete;
+  EchoRun& operator=(const EchoRun&) = delete;
+
+  // Echoes `piece`: adds it to the run when it continues it, and otherwise
+  // writes the run and starts another one with it (or, when the piece has no
+  // CR LF of its own, echoes it alone).
+  void Add(const Piece& piece) {
+    if (piece.crlf && piece.text == end_) {
+      end_ += piece.length + 1;
+      return;
+    }
+    Flush();
+    if (piece.crlf) {
+      begin_ = piece.text;
+      end_ = piece.text + piece.length + 1;
+    } else {
+      Echo(piece.text, piece.length, fpw_);
+    }
+  }
+  // Writes the run. Its last line's bytes must be the file's again (see
+  // LineReader::Restore).
+  void Flush() {
+    if (end_ != begin_) fpw_.Verbatim(begin_, static_cast<size_t>(end_ - begin_));
+    begin_ = end_ = nullptr;
+  }
+
+ private:
+  RecordWriter& fpw_;
+  const char* begin_ = nullptr;
+  const char* end_ = nullptr;
+};
+
+}  // namespace
+
+void PLreset(ScanState& scan) {
+  scan.iPL = 0;
+  scan.iPLcounter = 0;
+  scan.iKtensu = 0;
+  scan.KYleng = 0.0;
+  scan.iLengK = Period;
+}
+
+void ScanRecord(const char* buf, unsigned length, const ScanTarget& into) {
+  if (TakeRecord(buf, into)) Echo(buf, length, into.fpw);
 }
 
 ScanResult VX_PATTERN(Disk& disk, FileId fp, RecordWriter& fpw, bool trace_scan, unsigned jd_xmax,
-                      unsigned jd_limit) {
+                      unsigned line_limit) {
   ScanResult result;
   const ScanTarget into{result.scan, result.snapshots, fpw, trace_scan};
   LineReader reader(disk, fp);
-  char buf[kPieceMax + 1];
-  for (unsigned jd_x = 0; jd_x != jd_limit; ++jd_x) {
-    const size_t length = reader.ReadPiece(buf);
-    if (length == 0) break;
+  EchoRun echoes(fpw);
+  for (unsigned jd_x = 0; jd_x != line_limit; ++jd_x) {
+    if (reader.NextMovesBuffer()) {
+      reader.Restore();
+      echoes.Flush();
+    }
+    const Piece piece = reader.Next();
+    if (piece.length == 0) break;
     if (trace_scan) {
       fpw.Trace("## ---- VX_PATTERN()  vxk_temp.txt processing --------\n");
-      fpw.Trace("##  jd_x=%u/%u : jd_x/jd_xmax  jd_limit=%u\n", jd_x, jd_xmax, jd_limit);
-      fpw.Trace("##  buf=(%s)\n", buf);
+      fpw.Trace("##  jd_x=%u/%u : jd_x/jd_xmax  jd_limit=%u\n", jd_x, jd_xmax, line_limit);
+      fpw.Trace("##  buf=(%s)\n", piece.text);
     }
-    ScanRecord(buf, static_cast<unsigned>(length), into);
+    if (TakeRecord(piece.text, into)) echoes.Add(piece);
   }
+  reader.Restore();
+  echoes.Flush();
   result.read_failed = reader.failed();
   return result;
 }

@@ -93,11 +93,12 @@ struct ScanTarget {
   bool trace_points;
 };
 
-// Reads the exchange file `fp` to its end, or to `jd_limit` lines, echoing
-// into `fpw`. `jd_xmax` (the file's line count) only shows in the trace of
-// every line read, printed when `trace_scan` is set.
+// Reads the exchange file `fp` to its end, or to `line_limit` lines (the
+// driver gives jd_limit), echoing into `fpw`. `jd_xmax` (the file's line
+// count) only shows in the trace of every line read, printed when
+// `trace_scan` is set.
 ScanResult VX_PATTERN(Disk& disk, FileId fp, RecordWriter& fpw, bool trace_scan, unsigned jd_xmax,
-                      unsigned jd_limit);
+                      unsigned line_limit);
 
 // Clears the polyline counters.
 void PLreset(ScanState& scan);

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/record_lines.h"
 #include "tests/test_support.h"
 
 namespace sb {
@@ -178,6 +179,16 @@ const ScanCase kCases[] = {
      }},
     {"MarkerQAfterSegment", " 0 0 1 1\nhq\n",
      [](const ScanResult& r) { EXPECT_EQ(r.scan.stepcnt, 1); }},
+    {"HorizontalSegment", " 0 5 9 5\n",
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.iLine_cnt, 1);
+       EXPECT_EQ(r.scan.stepcnt, 3);
+     }},
+    {"VerticalSegment", " 7 0 7 -3\n",
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.scan.iLine_cnt, 1);
+       EXPECT_EQ(r.scan.stepcnt, 3);
+     }},
     {"SegmentOfZeroLength", " 5 5 5 5\n",
      [](const ScanResult& r) {
        EXPECT_EQ(r.scan.ILINEx2, 5);
@@ -351,6 +362,25 @@ INSTANTIATE_TEST_SUITE_P(Records, ScanTableTest, ::testing::ValuesIn(kCases),
                            }
                            return name;
                          });
+
+// Runs of comments of every kind over several read buffers: runs that a
+// refill of the buffer cuts, runs broken by other records, comments with LF
+// or no line end, comments longer than a piece and a "bz" record among them.
+// The echo is what echoing each piece alone writes.
+TEST_F(ScanTest, EchoesRunsOfCommentsAsEachPieceAloneWould) {
+  std::string input;
+  for (int i = 0; input.size() < 200000; ++i) {
+    input += "# comment " + std::to_string(i) + std::string(static_cast<size_t>(i % 50), '-');
+    input += i % 17 == 0 ? "\n" : "\r\n";
+    if (i % 11 == 0) input += "lc" + std::to_string(i % 9) + "\r\n";
+    if (i % 23 == 0) input += "bz\r\n";
+    if (i % 29 == 0) input += "#" + std::string(252 + static_cast<size_t>(i % 5), 'x') + "\r\n";
+    if (i % 31 == 0) input += "# a comment with\ra lone CR\r\n";
+  }
+  input += "# the last comment, without a line end";
+  Scan(input);
+  EXPECT_EQ(FirstDifference(Work(), EchoedRecords(input)), "same");
+}
 
 TEST_F(ScanTest, StopsAtTheLineLimit) { EXPECT_EQ(Scan("lc5\nlc6\nlc7\n", 2).scan.COLOR, 6); }
 
