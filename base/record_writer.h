@@ -24,6 +24,9 @@ class RecordWriter {
   void Record(const char* format, ...) SB_PRINTF(2, 3);
   // Copies text as it stands into the work file (newlines as CR LF).
   void Text(const char* text, size_t n) { work_.Write(text, n); }
+  // Copies bytes that already have the file's form (CR LF line ends) into
+  // the work file unchanged.
+  void Verbatim(const char* bytes, size_t n) { work_.WriteFileBytes(bytes, n); }
   // Closes the work file: true when every record got through.
   bool Close() { return work_.Close(); }
 

@@ -34,46 +34,100 @@ void LineReader::Refill() {
   end_ -= pos_;
   pos_ = 0;
   while (!at_end_ && end_ - pos_ <= kPieceMax + 1) {
-    const long got = disk_.Read(file_, data_ + end_, sizeof data_ - end_);
+    const long got = disk_.Read(file_, data_ + end_, kBufferBytes - end_);
     if (got < 0) failed_ = true;
     if (got <= 0) at_end_ = true;
     if (got > 0) end_ += static_cast<size_t>(got);
   }
 }
 
-size_t LineReader::ReadPiece(char (&buf)[kPieceMax + 1]) {
-  Refill();
-  if (at_start_) {
-    at_start_ = false;
-    if (end_ >= 3 && memcmp(data_, "\xEF\xBB\xBF", 3) == 0) {
-      pos_ = 3;
-      Refill();
-    }
+void LineReader::SkipByteOrderMark() {
+  if (!at_start_) return;
+  at_start_ = false;
+  if (end_ >= 3 && memcmp(data_, "\xEF\xBB\xBF", 3) == 0) {
+    pos_ = 3;
+    Refill();
   }
+}
+
+void LineReader::Measure(size_t& taken, size_t& length, bool& crlf) const {
   const char* start = data_ + pos_;
   const size_t avail = end_ - pos_;
   // A CR LF pair counts as one character, so a full piece can span one more byte.
   const size_t window = avail < kPieceMax + 1 ? avail : kPieceMax + 1;
   const char* nl = static_cast<const char*>(memchr(start, '\n', window));
-  size_t taken;  // bytes consumed from the file
-  size_t n;      // characters of the piece
-  if (nl && nl > start && nl[-1] == '\r') {
+  crlf = nl && nl > start && nl[-1] == '\r';
+  if (crlf) {
     taken = static_cast<size_t>(nl - start) + 1;
-    n = taken - 1;
-    memcpy(buf, start, n - 1);
-    buf[n - 1] = '\n';
+    length = taken - 1;
   } else {
     if (nl && static_cast<size_t>(nl - start) < kPieceMax) {
       taken = static_cast<size_t>(nl - start) + 1;
     } else {
       taken = avail < kPieceMax ? avail : kPieceMax;
     }
-    n = taken;
-    memcpy(buf, start, n);
+    length = taken;
   }
+}
+
+void LineReader::Restore() {
+  if (patched_ == nullptr) return;
+  memcpy(patched_, saved_, saved_count_);
+  patched_ = nullptr;
+}
+
+Piece LineReader::Next() {
+  Restore();
+  Refill();
+  SkipByteOrderMark();
+  size_t taken;
+  size_t length;
+  bool crlf;
+  Measure(taken, length, crlf);
+  char* text = data_ + pos_;
   pos_ += taken;
-  buf[n] = '\0';
-  return n;
+  // The piece is made to stand alone where it lies: its CR LF becomes one
+  // newline and the byte after it a zero, both put back on the next call.
+  patched_ = crlf ? text + length - 1 : text + length;
+  saved_count_ = crlf ? 2 : 1;
+  memcpy(saved_, patched_, saved_count_);
+  if (crlf) text[length - 1] = '\n';
+  text[length] = '\0';
+  return Piece{text, length, crlf};
+}
+
+size_t LineReader::ReadPiece(char (&buf)[kPieceMax + 1]) {
+  const Piece piece = Next();
+  memcpy(buf, piece.text, piece.length + 1);
+  return piece.length;
+}
+
+size_t LineReader::CopyPieces(size_t limit, TextWriter& out) {
+  Restore();
+  size_t count = 0;
+  while (count < limit) {
+    Refill();
+    SkipByteOrderMark();
+    if (pos_ == end_) break;
+    // The pieces that Next would read before its next refill, taken in
+    // place; the bytes between bare LFs go out as they stand.
+    size_t run = pos_;
+    while (count < limit && pos_ < end_ && !NextMovesBuffer()) {
+      size_t taken;
+      size_t length;
+      bool crlf;
+      Measure(taken, length, crlf);
+      pos_ += taken;
+      ++count;
+      if (!crlf && data_[pos_ - 1] == '\n') {
+        out.WriteFileBytes(data_ + run, pos_ - 1 - run);
+        out.WriteFileBytes("\r\n", 2);
+        run = pos_;
+      }
+    }
+    out.WriteFileBytes(data_ + run, pos_ - run);
+  }
+  return count;
 }
 
 TextWriter::~TextWriter() {
@@ -98,6 +152,11 @@ void TextWriter::Write(const char* text, size_t n) {
       failed_ = true;
     }
   }
+}
+
+void TextWriter::WriteFileBytes(const char* bytes, size_t n) {
+  if (n == 0) return;
+  if (file_ == kNoFile || !disk_.Write(file_, bytes, n)) failed_ = true;
 }
 
 bool TextWriter::Close() {

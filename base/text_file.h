@@ -13,23 +13,56 @@ namespace sb {
 // pieces, each one a record and one line of its own.
 constexpr size_t kPieceMax = 254;
 
+class TextWriter;
+
+// One piece as the reader holds it in its buffer, valid until the reader's
+// next call: `text` is zero-terminated, its line end (LF or CR LF in the
+// file) one newline.
+struct Piece {
+  const char* text;
+  size_t length;
+  // The piece ended in a CR LF pair: the file's own bytes for it, the
+  // `length + 1` bytes at `text` once the reader has put them back (see
+  // LineReader::Restore), are exactly what writing it gives.
+  bool crlf;
+};
+
 class LineReader {
  public:
   LineReader(Disk& disk, FileId file) : disk_(disk), file_(file) {}
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
-  // Reads the next piece into `buf`, zero-terminated, and returns its length:
-  // up to and including the next newline, but at most kPieceMax characters.
-  // A UTF-8 byte-order mark at the very start of the file (what some editors
-  // put there) is skipped, so that the first record reads as written.
-  // Returns 0 at the end of the file or after a read error (see failed()).
+  // The next piece, read in place: up to and including the next newline, but
+  // at most kPieceMax characters. A UTF-8 byte-order mark at the very start
+  // of the file (what some editors put there) is skipped, so that the first
+  // record reads as written. A length of 0 means the end of the file or a
+  // read error (see failed()).
+  Piece Next();
+  // Copies the next piece into `buf`, zero-terminated, and returns its length.
   size_t ReadPiece(char (&buf)[kPieceMax + 1]);
+  // Puts back the bytes that the last piece's zero and newline replaced, so
+  // that the buffer again holds the file's bytes; that piece's text is then
+  // no longer zero-terminated.
+  void Restore();
+  // True when the next call moves the bytes not yet read to the start of
+  // the buffer: pointers into the buffer from earlier pieces then go stale.
+  bool NextMovesBuffer() const { return !at_end_ && end_ - pos_ <= kPieceMax + 1; }
+
+  // Copies pieces from the file to `out` unchanged (each LF written as CR LF)
+  // until `limit` pieces have been copied or the file ends, and returns their
+  // count: what as many calls of Next would read, counted over the buffer in
+  // place, and written in runs of whole lines.
+  size_t CopyPieces(size_t limit, TextWriter& out);
+
   // True after a read error, as opposed to the end of the file.
   bool failed() const { return failed_; }
 
  private:
   void Refill();
+  void SkipByteOrderMark();
+  // The byte count and character count of the piece at `pos_`.
+  void Measure(size_t& taken, size_t& length, bool& crlf) const;
 
   Disk& disk_;
   FileId file_;
@@ -38,9 +71,16 @@ class LineReader {
   bool at_start_ = true;
   size_t pos_ = 0;
   size_t end_ = 0;
+  // The bytes that the last piece's terminating zero (and, for a CR LF
+  // piece, its newline) replaced.
+  char* patched_ = nullptr;
+  char saved_[2] = {};
+  size_t saved_count_ = 0;
   // 32 KiB: few reads for a long file, and still so little that the peak
   // memory of a 50000-line run stays that of a short one (bench/run.sh).
-  char data_[1 << 15];
+  // One byte more for the zero after a piece that ends the buffer.
+  static constexpr size_t kBufferBytes = 1 << 15;
+  char data_[kBufferBytes + 1];
 };
 
 // A file being written: text goes in with LF line ends and reaches the disk
@@ -59,6 +99,9 @@ class TextWriter {
   bool Create(const char* name);
   // Writes `n` characters, each newline as CR LF.
   void Write(const char* text, size_t n);
+  // Writes `n` bytes that already have the file's form (CR LF line ends)
+  // unchanged, straight into the disk's buffer.
+  void WriteFileBytes(const char* bytes, size_t n);
   // Closes the file. True when every byte written since Create got through
   // and the close succeeded.
   bool Close();

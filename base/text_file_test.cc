@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/memory_disk.h"
+#include "tests/line_ends.h"
 
 namespace sb {
 namespace {
@@ -23,9 +26,57 @@ std::vector<std::string> Pieces(const std::string& contents) {
   auto reader = std::make_unique<LineReader>(disk, file);  // 32 KiB: not on the stack
   std::vector<std::string> pieces;
   char buf[kPieceMax + 1];
-  while (size_t n = reader->ReadPiece(buf)) pieces.emplace_back(buf, n);
+  // Every piece takes at least one byte of the file, so a reader that keeps
+  // returning pieces beyond that is faulty: the loop stops there.
+  for (size_t n = 0; pieces.size() <= contents.size() && (n = reader->ReadPiece(buf)) != 0;) {
+    pieces.emplace_back(buf, n);
+  }
+  EXPECT_LE(pieces.size(), contents.size()) << "the reader does not reach the end";
   EXPECT_FALSE(reader->failed());
   return pieces;
+}
+
+// The file's bytes rebuilt from the pieces that Next reads in place: a piece
+// that ended in CR LF contributes its bytes as they stand in the buffer once
+// Restore has put them back, any other piece its text. Checks on the way
+// that every piece is zero-terminated where it lies.
+std::string RebuiltInPlace(const std::string& contents) {
+  MemoryDisk disk({{kName, contents}});
+  auto reader = std::make_unique<LineReader>(disk, disk.OpenForReading(kName));
+  std::string bytes;
+  for (size_t count = 0; count <= contents.size(); ++count) {
+    const Piece piece = reader->Next();
+    if (piece.length == 0) break;
+    EXPECT_EQ(piece.text[piece.length], '\0');
+    if (!piece.crlf) {
+      bytes.append(piece.text, piece.length);
+      continue;
+    }
+    EXPECT_EQ(piece.text[piece.length - 1], '\n');
+    reader->Restore();
+    bytes.append(piece.text, piece.length + 1);
+  }
+  return bytes;
+}
+
+// What CopyPieces writes of `contents` with the piece limit `limit`, and the
+// count it returns.
+std::pair<std::string, size_t> Copied(const std::string& contents, size_t limit) {
+  MemoryDisk disk({{kName, contents}});
+  auto reader = std::make_unique<LineReader>(disk, disk.OpenForReading(kName));
+  TextWriter out(disk);
+  EXPECT_TRUE(out.Create("copy"));
+  const size_t count = reader->CopyPieces(limit, out);
+  EXPECT_TRUE(out.Close());
+  EXPECT_FALSE(reader->failed());
+  return {disk.FileBytes("copy"), count};
+}
+
+// Writing `pieces` through a TextWriter, as a copy piece by piece does.
+std::string CrLfOf(const std::vector<std::string>& pieces, size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count && i < pieces.size(); ++i) text += pieces[i];
+  return CrLf(text);
 }
 
 // What a text-mode read with a 255-character buffer returns: a byte-order
@@ -109,6 +160,42 @@ TEST(LineReader, ReadPieceOverALongFileMatchesTheTextModeModel) {
   EXPECT_EQ(Pieces(contents), ModelPieces(contents));
 }
 
+// Lines of every length with both line ends, lone CRs, and a byte-order mark
+// at the start, over several buffers.
+std::string LongFile() {
+  std::string contents = kBom;
+  for (int length = 0; length <= 600; ++length) {
+    contents += std::string(static_cast<size_t>(length), static_cast<char>('a' + length % 26));
+    contents += length % 3 == 0 ? "\n" : "\r\n";
+    if (length % 7 == 0) contents += "\r";
+  }
+  return contents;
+}
+
+TEST(LineReader, NextReadsThePiecesInPlaceAndRestoreGivesBackTheFilesBytes) {
+  const std::string contents = LongFile();
+  ASSERT_GT(contents.size(), sizeof(LineReader) * 2);
+  EXPECT_EQ(FirstDifference(RebuiltInPlace(contents), contents.substr(kBom.size())), "same");
+}
+
+// The copy counts and writes exactly the pieces that Next reads, and stops
+// after the limit at the same place, whichever piece that is.
+TEST(LineReader, CopyPiecesCopiesAndCountsWhatAsManyReadsWould) {
+  const std::string contents = LongFile();
+  const std::vector<std::string> pieces = ModelPieces(contents);
+  for (size_t limit : {size_t{0}, size_t{1}, size_t{2}, size_t{137}, size_t{138}, size_t{139},
+                       pieces.size() / 2, pieces.size() - 1, pieces.size(), pieces.size() + 1}) {
+    SCOPED_TRACE(limit);
+    const auto copied = Copied(contents, limit);
+    EXPECT_EQ(copied.second, std::min(limit, pieces.size()));
+    EXPECT_EQ(FirstDifference(copied.first, CrLfOf(pieces, limit)), "same");
+  }
+  for (const char* small : {"", "a", "a\n", "a\r", "\r\n\n", "\xEF\xBB\xBF"}) {
+    SCOPED_TRACE(small);
+    EXPECT_EQ(Copied(small, 10).first, CrLfOf(ModelPieces(small), 10));
+  }
+}
+
 // A memory disk whose reads fail after the first `good_reads`, whose
 // `failing_write`-th write fails (counted from 1; 0 for none), and whose
 // closes fail when `close_fails` is set.
@@ -139,9 +226,20 @@ TEST(LineReader, AReadErrorEndsTheFileAsAFailureAfterWhatWasRead) {
   auto reader = std::make_unique<LineReader>(disk, disk.OpenForReading(kName));
   char buf[kPieceMax + 1];
   std::vector<std::string> pieces;
-  while (size_t n = reader->ReadPiece(buf)) pieces.emplace_back(buf, n);
+  for (size_t n = 0; pieces.size() < 3 && (n = reader->ReadPiece(buf)) != 0;) {
+    pieces.emplace_back(buf, n);
+  }
   EXPECT_EQ(pieces, (std::vector<std::string>{"abc\n", "def\n"}));
   EXPECT_TRUE(reader->failed());
+
+  disk.good_reads = 1;
+  auto copier = std::make_unique<LineReader>(disk, disk.OpenForReading(kName));
+  TextWriter out(disk);
+  ASSERT_TRUE(out.Create("copy"));
+  EXPECT_EQ(copier->CopyPieces(10, out), 2u);
+  EXPECT_TRUE(copier->failed());
+  EXPECT_TRUE(out.Close());
+  EXPECT_EQ(disk.FileBytes("copy"), "abc\r\ndef\r\n");
 
   disk.good_reads = 0;
   auto unread = std::make_unique<LineReader>(disk, disk.OpenForReading(kName));

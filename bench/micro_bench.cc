@@ -122,9 +122,9 @@ struct SinkOutput {
 void BM_ScanRecord(benchmark::State& state) {
   const std::vector<std::string> records = Records(state.range(0) == 1);
   SinkOutput out;
-  ScanState scan;
-  AttributeSnapshots snapshots;
-  const ScanTarget into{scan, snapshots, out.fpw, false};
+  ScanResult result;
+  const ScanTarget into{result.scan,    result.snapshots, result.traces,
+                        result.grammar, out.fpw,          false};
   for (auto _ : state) {
     for (const std::string& record : records) {
       ScanRecord(record.c_str(), static_cast<unsigned>(record.size()), into);

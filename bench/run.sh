@@ -10,14 +10,17 @@
 #   - a typical exchange file (20 records) against copy_floor, a statically
 #     linked C program that only opens, copies and renames a file of that size;
 #   - 50000 lines of mixed records, and 50000 comment lines (all echoed),
-#     against cp of the same file three times (the tool reads the file twice
-#     and writes it, or its echo, twice);
+#     against copy_floor told to copy the file twice in one process (the tool
+#     reads the file twice and writes it, or its echo, twice), and against cp
+#     of the same file three times;
 #   - the peak memory (/usr/bin/time -v, the median of seven runs) of each
 #     50000-line run against a run on the first 20 lines of the same file.
 # Every timed run gets a fresh copy of its input through --prepare, on both
 # sides, since the tool replaces the exchange file with its result.
-# Afterwards the micro-benchmarks of the scan and the emitters run, when
-# Google Benchmark is installed.
+# The targets come from bench/targets.txt. When valgrind is installed,
+# callgrind then counts the instructions per input line of both big cases and
+# of the double copy. Afterwards the micro-benchmarks of the scan and the
+# emitters run, when Google Benchmark is installed.
 #
 # Environment: SMALL_RUNS (default 900) and LARGE_RUNS (default 90) set the
 # number of timed runs of each command, split into ROUNDS (default 9); MICRO=0
@@ -34,6 +37,7 @@ for tool in cmake ninja cc hyperfine /usr/bin/time awk; do
   command -v "$tool" >/dev/null || { echo "bench: $tool is missing" >&2; exit 1; }
 done
 
+echo "== $(hyperfine --version)"
 echo "== building the release binary in build/bench"
 (cd "$repo" && cmake --preset bench >/dev/null && cmake --build --preset bench >/dev/null)
 cc -O2 -static -o "$build/copy_floor" "$repo/bench/copy_floor.c"
@@ -146,10 +150,12 @@ time_pair() {
 
 time_pair typical "$scratch/typical.txt" "$small_runs" none \
   "$shadowbox /f2 /c3" "$floor vxk_temp.txt work.tmp"
-time_pair mixed "$scratch/mixed.txt" "$large_runs" sh \
-  "$shadowbox /f2 /c3" "cp vxk_temp.txt copy1; cp copy1 copy2; cp copy2 copy3"
-time_pair comments "$scratch/comments.txt" "$large_runs" sh \
-  "$shadowbox /f2 /c3" "cp vxk_temp.txt copy1; cp copy1 copy2; cp copy2 copy3"
+for input in mixed comments; do
+  time_pair "$input-double-copy" "$scratch/$input.txt" "$large_runs" none \
+    "$shadowbox /f2 /c3" "$floor vxk_temp.txt work.tmp 2"
+  time_pair "$input-cp" "$scratch/$input.txt" "$large_runs" sh \
+    "$shadowbox /f2 /c3" "cp vxk_temp.txt copy1; cp copy1 copy2; cp copy2 copy3"
+done
 
 # --- peak memory ------------------------------------------------------------
 
@@ -181,16 +187,48 @@ awk '
   function ms(s) { return sprintf("%.3f ms", s * 1000) }
   function kib(k) { return sprintf("%d KiB", k) }
   function row(label, a, b, ratio, target) {
-    printf "%-40s %12s %12s %6.2f  <= %-4s %s\n", label, a, b, ratio, target,
-      ratio <= target ? "met" : "MISSED"
+    printf "%-44s %12s %12s %6.2f  <= %-4s %s\n", label, a, b, ratio, target,
+      ratio <= target + 0 ? "met" : "MISSED"
   }
-  BEGIN { printf "%-40s %12s %12s %6s  %s\n", "case", "shadowbox", "floor", "ratio", "target" }
-  $1 == "typical" { row("typical, 20 records vs copy_floor", ms($2), ms($3), $4, 1.5) }
-  $1 == "mixed" { row("50000 mixed records vs 3 x cp", ms($2), ms($3), $4, 2) }
-  $1 == "comments" { row("50000 comment lines vs 3 x cp", ms($2), ms($3), $4, 2) }
-  $1 == "memory-mixed" { row("peak memory, 50000 vs 20 mixed lines", kib($2), kib($3), $2 / $3, 1.1) }
-  $1 == "memory-comments" { row("peak memory, 50000 vs 20 comments", kib($2), kib($3), $2 / $3, 1.1) }
-' "$results"
+  FNR == NR { if ($1 !~ /^#/ && NF == 2) target[$1] = $2; next }
+  FNR == 1 { printf "%-44s %12s %12s %6s  %s\n", "case", "shadowbox", "floor", "ratio", "target" }
+  $1 == "typical" { row("typical, 20 records vs copy_floor", ms($2), ms($3), $4, target[$1]) }
+  $1 == "mixed-double-copy" {
+    row("50000 mixed records vs copy_floor x 2", ms($2), ms($3), $4, target[$1]) }
+  $1 == "comments-double-copy" {
+    row("50000 comment lines vs copy_floor x 2", ms($2), ms($3), $4, target[$1]) }
+  $1 == "mixed-cp" { row("50000 mixed records vs 3 x cp", ms($2), ms($3), $4, target[$1]) }
+  $1 == "comments-cp" { row("50000 comment lines vs 3 x cp", ms($2), ms($3), $4, target[$1]) }
+  $1 == "memory-mixed" {
+    row("peak memory, 50000 vs 20 mixed lines", kib($2), kib($3), $2 / $3, target["memory"]) }
+  $1 == "memory-comments" {
+    row("peak memory, 50000 vs 20 comments", kib($2), kib($3), $2 / $3, target["memory"]) }
+' "$repo/bench/targets.txt" "$results"
+
+# --- instructions per input line ------------------------------------------
+
+# User-space instructions of one whole run as callgrind counts them: a steady
+# measure on a loaded machine, where the times move from run to run.
+instructions() {  # COMMAND...: run in a directory holding a fresh copy of the input
+  local dir="$scratch/callgrind"
+  (cd "$dir" && valgrind --tool=callgrind --callgrind-out-file="$dir/out" "$@" >/dev/null 2>&1)
+  awk '/^(summary|totals):/ { print $2; exit }' "$dir/out"
+}
+if command -v valgrind >/dev/null; then
+  echo
+  echo "== instructions per input line (callgrind, $(valgrind --version))"
+  mkdir -p "$scratch/callgrind"
+  for input in mixed comments; do
+    lines=$(wc -l <"$scratch/$input.txt")
+    cp "$scratch/$input.txt" "$scratch/callgrind/vxk_temp.txt"
+    tool=$(instructions "$shadowbox" /f2 /c3)
+    cp "$scratch/$input.txt" "$scratch/callgrind/vxk_temp.txt"
+    copy=$(instructions "$floor" vxk_temp.txt work.tmp 2)
+    awk -v name="$input" -v lines="$lines" -v tool="$tool" -v copy="$copy" 'BEGIN {
+      printf "%-10s shadowbox %6.1f per line (%d), copy_floor x 2 %5.1f per line (%d)\n",
+        name, tool / lines, tool, copy / lines, copy }'
+  done
+fi
 
 if [ "${MICRO:-1}" != 0 ] && [ -x "$build/bench/shadowbox_bench" ]; then
   echo

@@ -124,16 +124,19 @@ Corners PickedCorners(const ScanState& scan) {
   return Corners{scan.PX[1], scan.PY[1], scan.PX[2], scan.PY[2]};
 }
 
-void WriteEndTraces(const ScanState& scan, const Diagnostics& diagnostics, unsigned jd_xmax,
+void WriteEndTraces(const ScanTraces& traces, const Diagnostics& diagnostics, unsigned jd_xmax,
                     RecordWriter& fpw) {
+  // The length total of the level-1 trace: no stage adds to it.
+  constexpr double KYlengTotal = 0.0;
   if (diagnostics.trace_scan) {
     fpw.Trace("# ------------------ main() Pattern1 end file closing ------------------ \n");
-    fpw.Trace("# jd_xmax= %d stepcnt= %d Error(%d)\n", static_cast<int>(jd_xmax), scan.stepcnt, 0);
+    fpw.Trace("# jd_xmax= %d stepcnt= %d Error(%d)\n", static_cast<int>(jd_xmax), traces.stepcnt,
+              0);
   }
   if (diagnostics.trace_steps) {
     fpw.Record("# ------------------ main() Pattern1 end file closing ------------------ \n");
     fpw.Record("#    jd_xmax= %d stepcnt= %d KYlengTotal= %.8f\n", static_cast<int>(jd_xmax),
-               scan.stepcnt, scan.KYlengTotal);
+               traces.stepcnt, KYlengTotal);
   }
 }
 
@@ -153,13 +156,8 @@ CopyResult Tcopy(Disk& disk, const char* from, const char* to) {
     return result;
   }
   LineReader reader(disk, in);
-  char buf[kPieceMax + 1];
-  while (result.lines <= jd_limit) {
-    const size_t length = reader.ReadPiece(buf);
-    if (length == 0) break;
-    ++result.lines;
-    out.Write(buf, length);
-  }
+  // One line more than the limit, so that a longer file shows as such.
+  result.lines = static_cast<unsigned>(reader.CopyPieces(size_t{jd_limit} + 1, out));
   const bool written = out.Close();
   disk.Close(in);
   if (reader.failed()) {
@@ -178,7 +176,7 @@ bool RunPipeline(Disk& disk, FileId fp, RecordWriter& fpw, const RunSettings& se
   const Corners frame_corners = shadow.set_up() ? shadow.box.corners : PickedCorners(scanned.scan);
   DECO_WAKU1(frame_corners, FramePart(settings), fpw);
   if (shadow.set_up() && shadow.box.iNOSHADOW == 1) EnlargedBoxMessage(fpw);
-  WriteEndTraces(scanned.scan, diagnostics, jd_xmax, fpw);
+  WriteEndTraces(scanned.traces, diagnostics, jd_xmax, fpw);
   IniZokusei(fpw, scanned.snapshots);
   return !scanned.read_failed;
 }

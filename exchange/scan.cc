@@ -40,20 +40,21 @@ void Echo(const char* buf, size_t length, RecordWriter& fpw) {
 }
 
 void ScanLineSegment(const Record& rec, const ScanTarget& t) {
-  ScanState& scan = t.scan;
+  RecordGrammarState& grammar = t.grammar;
   FieldReader r = rec.From(2);
-  ReadReal(r, scan.ILINEx1);
-  ReadReal(r, scan.ILINEy1);
-  ReadReal(r, scan.ILINEx2);
-  ReadReal(r, scan.ILINEy2);
-  if (scan.ILINEx1 != scan.ILINEx2 || scan.ILINEy1 != scan.ILINEy2) {
-    ++scan.iLine_cnt;
-    scan.stepcnt = 3;
+  ReadReal(r, grammar.ILINEx1);
+  ReadReal(r, grammar.ILINEy1);
+  ReadReal(r, grammar.ILINEx2);
+  ReadReal(r, grammar.ILINEy2);
+  if (grammar.ILINEx1 != grammar.ILINEx2 || grammar.ILINEy1 != grammar.ILINEy2) {
+    ++grammar.iLine_cnt;
+    t.traces.stepcnt = 3;
   }
 }
 
 // "cn": a text-size class, or "cn0" with an explicit size W H D C.
 void ScanTextSize(const Record& rec, const ScanTarget& t) {
+  RecordGrammarState& grammar = t.grammar;
   ScanState& scan = t.scan;
   AttributeSnapshots& snapshots = t.snapshots;
   const char form = rec.At(3);
@@ -66,40 +67,42 @@ void ScanTextSize(const Record& rec, const ScanTarget& t) {
   }
   scan.MOJIS = 0;
   FieldReader r = rec.From(4);
-  ReadReal(r, scan.MOJI_W[0]);
-  ReadReal(r, scan.MOJI_H[0]);
-  ReadReal(r, scan.MOJI_D[0]);
-  ReadInt(r, scan.MOJI_C[0]);
+  ReadReal(r, grammar.MOJI_W[0]);
+  ReadReal(r, grammar.MOJI_H[0]);
+  ReadReal(r, grammar.MOJI_D[0]);
+  ReadInt(r, grammar.MOJI_C[0]);
   if (snapshots.MOJISi == kNotCaptured) {
-    snapshots.MOJIWi = scan.MOJI_W[0];
-    snapshots.MOJIHi = scan.MOJI_H[0];
-    snapshots.MOJIDi = scan.MOJI_D[0];
-    snapshots.MOJICi = scan.MOJI_C[0];
+    snapshots.MOJIWi = grammar.MOJI_W[0];
+    snapshots.MOJIHi = grammar.MOJI_H[0];
+    snapshots.MOJIDi = grammar.MOJI_D[0];
+    snapshots.MOJICi = grammar.MOJI_C[0];
     snapshots.MOJISi = 0;
   }
 }
 
 // "ci": a circle, or an arc when the angles are given.
 void ScanCircle(const Record& rec, const ScanTarget& t) {
-  ScanState& scan = t.scan;
-  scan.SK = 0.0;
-  scan.EK = 360.0;
-  scan.HP = -2.0;
-  scan.JK = 0.0;
+  RecordGrammarState& grammar = t.grammar;
+  grammar.SK = 0.0;
+  grammar.EK = 360.0;
+  grammar.HP = -2.0;
+  grammar.JK = 0.0;
   FieldReader r = rec.From(3);
-  for (double* field : {&scan.CX, &scan.CY, &scan.CR, &scan.SK, &scan.EK, &scan.HP, &scan.JK}) {
+  for (double* field : {&grammar.CX, &grammar.CY, &grammar.CR, &grammar.SK, &grammar.EK,
+                        &grammar.HP, &grammar.JK}) {
     ReadReal(r, *field);
   }
-  ++scan.iCi_cnt;
+  ++grammar.iCi_cnt;
 }
 
 // Text record: x y, two numbers, then a double quote and the text, of which
 // the first word is kept.
 void ScanText(const Record& rec, const ScanTarget& t) {
-  ScanState& scan = t.scan;
+  RecordGrammarState& grammar = t.grammar;
   FieldReader r = rec.From(3);
-  for (double* field : {&scan.ChX, &scan.ChY, &scan.ChDX, &scan.ChDY}) ReadReal(r, *field);
-  if (MatchChar(r, '"')) ReadWord(r, scan.ChSTR, sizeof scan.ChSTR);
+  for (double* field : {&grammar.ChX, &grammar.ChY, &grammar.ChDX, &grammar.ChDY})
+    ReadReal(r, *field);
+  if (MatchChar(r, '"')) ReadWord(r, grammar.ChSTR, sizeof grammar.ChSTR);
 }
 
 void ScanC(const Record& rec, const ScanTarget& t) {
@@ -127,21 +130,21 @@ void ScanC(const Record& rec, const ScanTarget& t) {
 // "hcw", "hch", "hcd", "hcc": the text-size tables for the classes 1 to 10.
 // The fourth character is skipped, whatever it is.
 void ScanSizeTable(const Record& rec, const ScanTarget& t) {
-  ScanState& scan = t.scan;
+  RecordGrammarState& grammar = t.grammar;
   double* reals = nullptr;
   switch (rec.At(3)) {
     case 'w':
-      reals = scan.MOJI_W;
+      reals = grammar.MOJI_W;
       break;
     case 'h':
-      reals = scan.MOJI_H;
+      reals = grammar.MOJI_H;
       break;
     case 'd':
-      reals = scan.MOJI_D;
+      reals = grammar.MOJI_D;
       break;
     case 'c': {
       FieldReader r = rec.From(5);
-      for (int i = 1; i <= 10; ++i) ReadInt(r, scan.MOJI_C[i]);
+      for (int i = 1; i <= 10; ++i) ReadInt(r, grammar.MOJI_C[i]);
       return;
     }
     default:
@@ -181,13 +184,14 @@ void ScanPickedPoint(const Record& rec, const ScanTarget& t) {
 }
 
 void ScanH(const Record& rec, const ScanTarget& t) {
+  RecordGrammarState& grammar = t.grammar;
   ScanState& scan = t.scan;
   switch (rec.At(2)) {
     case 'c':
       ScanSizeTable(rec, t);
       break;
     case 'h':
-      if (rec.At(4) == '1') scan.stepcnt = 2;
+      if (rec.At(4) == '1') t.traces.stepcnt = 2;
       break;
     case 'n': {
       FieldReader r = rec.From(3);
@@ -198,10 +202,10 @@ void ScanH(const Record& rec, const ScanTarget& t) {
       ScanPickedPoint(rec, t);
       break;
     case 'q':
-      scan.stepcnt = 1;
+      t.traces.stepcnt = 1;
       break;
     case 's':  // the third character is skipped, whatever it is
-      ReadReals(rec.From(4), scan.G_SCALE, 16);
+      ReadReals(rec.From(4), grammar.G_SCALE, 16);
       break;
     default:
       break;
@@ -235,6 +239,7 @@ void ScanL(const Record& rec, const ScanTarget& t) {
 }
 
 void ScanP(const Record& rec, const ScanTarget& t) {
+  RecordGrammarState& grammar = t.grammar;
   ScanState& scan = t.scan;
   AttributeSnapshots& snapshots = t.snapshots;
   FieldReader r = rec.From(3);
@@ -244,31 +249,24 @@ void ScanP(const Record& rec, const ScanTarget& t) {
       Capture(snapshots.TENSi, scan.TENS);
       break;
     case 't':
-      ReadReal(r, scan.KX[1]);
-      ReadReal(r, scan.KY[1]);
+      ReadReal(r, grammar.KX[1]);
+      ReadReal(r, grammar.KY[1]);
       break;
     case 'l':
-      PLreset(scan);
-      scan.iPL = 1;
-      scan.iPLcounter = 0;
-      ++scan.iPLcnt;
+      PLreset(grammar);
+      grammar.iPL = 1;
+      grammar.iPLcounter = 0;
+      ++grammar.iPLcnt;
       break;
     default:
       break;
   }
 }
 
-}  // namespace
-
-void PLreset(ScanState& scan) {
-  scan.iPL = 0;
-  scan.iPLcounter = 0;
-  scan.iKtensu = 0;
-  scan.KYleng = 0.0;
-  scan.iLengK = Period;
-}
-
-void ScanRecord(const char* buf, unsigned length, const ScanTarget& into) {
+// Takes one record into the scan's state; true when it is echoed (a comment
+// or a "bz" record).
+bool TakeRecord(const char* buf, const ScanTarget& into) {
+  RecordGrammarState& grammar = into.grammar;
   ScanState& scan = into.scan;
   const Record rec{buf, strlen(buf)};  // a NUL byte ends the record's text
   switch (rec.At(1)) {
@@ -276,15 +274,12 @@ void ScanRecord(const char* buf, unsigned length, const ScanTarget& into) {
       ScanLineSegment(rec, into);
       break;
     case '#':
-      PLreset(scan);
-      Echo(buf, length, into.fpw);
-      break;
+      PLreset(grammar);
+      return true;
     case 'b':
-      if (rec.At(2) == 'z') {
-        scan.isZUSUN = 1;
-        Echo(buf, length, into.fpw);
-      }
-      break;
+      if (rec.At(2) != 'z') break;
+      grammar.isZUSUN = 1;
+      return true;
     case 'c':
       ScanC(rec, into);
       break;
@@ -305,24 +300,84 @@ void ScanRecord(const char* buf, unsigned length, const ScanTarget& into) {
     default:
       break;
   }
+  return false;
+}
+
+// A run of echoed lines that lie one after the other in the reader's buffer,
+// each ending in CR LF there: the file's bytes of the run are exactly what
+// echoing its lines one by one writes, so they go out in one write.
+class EchoRun {
+ public:
+  explicit EchoRun(RecordWriter& fpw) : fpw_(fpw) {}
+  EchoRun(const EchoRun&) = delete;
+  EchoRun& operator=(const EchoRun&) = delete;
+
+  // Echoes `piece`: adds it to the run when it continues it, and otherwise
+  // writes the run and starts another one with it (or, when the piece has no
+  // CR LF of its own, echoes it alone).
+  void Add(const Piece& piece) {
+    if (piece.crlf && piece.text == end_) {
+      end_ += piece.length + 1;
+      return;
+    }
+    Flush();
+    if (piece.crlf) {
+      begin_ = piece.text;
+      end_ = piece.text + piece.length + 1;
+    } else {
+      Echo(piece.text, piece.length, fpw_);
+    }
+  }
+  // Writes the run. Its last line's bytes must be the file's again (see
+  // LineReader::Restore).
+  void Flush() {
+    if (end_ != begin_) fpw_.Verbatim(begin_, static_cast<size_t>(end_ - begin_));
+    begin_ = end_ = nullptr;
+  }
+
+ private:
+  RecordWriter& fpw_;
+  const char* begin_ = nullptr;
+  const char* end_ = nullptr;
+};
+
+}  // namespace
+
+void PLreset(RecordGrammarState& grammar) {
+  grammar.iPL = 0;
+  grammar.iPLcounter = 0;
+  grammar.iKtensu = 0;
+  grammar.KYleng = 0.0;
+  grammar.iLengK = Period;
+}
+
+void ScanRecord(const char* buf, unsigned length, const ScanTarget& into) {
+  if (TakeRecord(buf, into)) Echo(buf, length, into.fpw);
 }
 
 ScanResult VX_PATTERN(Disk& disk, FileId fp, RecordWriter& fpw, bool trace_scan, unsigned jd_xmax,
-                      unsigned jd_limit) {
+                      unsigned line_limit) {
   ScanResult result;
-  const ScanTarget into{result.scan, result.snapshots, fpw, trace_scan};
+  const ScanTarget into{result.scan, result.snapshots, result.traces, result.grammar,
+                        fpw,         trace_scan};
   LineReader reader(disk, fp);
-  char buf[kPieceMax + 1];
-  for (unsigned jd_x = 0; jd_x != jd_limit; ++jd_x) {
-    const size_t length = reader.ReadPiece(buf);
-    if (length == 0) break;
+  EchoRun echoes(fpw);
+  for (unsigned jd_x = 0; jd_x != line_limit; ++jd_x) {
+    if (reader.NextMovesBuffer()) {
+      reader.Restore();
+      echoes.Flush();
+    }
+    const Piece piece = reader.Next();
+    if (piece.length == 0) break;
     if (trace_scan) {
       fpw.Trace("## ---- VX_PATTERN()  vxk_temp.txt processing --------\n");
-      fpw.Trace("##  jd_x=%u/%u : jd_x/jd_xmax  jd_limit=%u\n", jd_x, jd_xmax, jd_limit);
-      fpw.Trace("##  buf=(%s)\n", buf);
+      fpw.Trace("##  jd_x=%u/%u : jd_x/jd_xmax  jd_limit=%u\n", jd_x, jd_xmax, line_limit);
+      fpw.Trace("##  buf=(%s)\n", piece.text);
     }
-    ScanRecord(buf, static_cast<unsigned>(length), into);
+    if (TakeRecord(piece.text, into)) echoes.Add(piece);
   }
+  reader.Restore();
+  echoes.Flush();
   result.read_failed = reader.failed();
   return result;
 }

@@ -29,6 +29,8 @@ struct AttributeSnapshots {
   int MOJIKi = 20;
 };
 
+// What the stages after the scan read: the picked range, the picked points
+// and the attributes in force.
 struct ScanState {
   // Picked points by index 0..HPmax, and the picked range.
   double PX[HPmax + 1] = {};
@@ -46,7 +48,16 @@ struct ScanState {
   int MOJIS = 1;
   int MOJIK = 0;
   int ZOKU = 0;
+};
 
+// What the scan keeps only for the traces at the end of a run.
+struct ScanTraces {
+  int stepcnt = 0;  // 1 "hq", 2 "hh 1", 3 a line segment of non-zero length
+};
+
+// What the record grammar fills and nothing after the scan reads: the values
+// of the tables, circles, texts, segments and polylines that the host reports.
+struct RecordGrammarState {
   // Text-size tables: entry 0 from "cn0", entries 1..10 from "hcw/hch/hcd/hcc".
   double MOJI_W[11] = {};
   double MOJI_H[11] = {};
@@ -55,7 +66,6 @@ struct ScanState {
   double G_SCALE[16] = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0,
                         1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
 
-  // Other records, taken in and read by nothing else.
   double CX = 0.0, CY = 0.0, CR = 0.0, SK = 0.0, EK = 0.0, HP = 0.0, JK = 0.0;
   int iCi_cnt = 0;
   double ChX = 0.0, ChY = 0.0, ChDX = 0.0, ChDY = 0.0;
@@ -64,7 +74,6 @@ struct ScanState {
   double KY[10] = {};
   double ILINEx1 = 0.0, ILINEy1 = 0.0, ILINEx2 = 0.0, ILINEy2 = 0.0;
   int iLine_cnt = 0;
-  int stepcnt = 0;  // 1 "hq", 2 "hh 1", 3 a line segment of non-zero length
   int isZUSUN = 1;
 
   // Polyline counters.
@@ -74,13 +83,14 @@ struct ScanState {
   int iKtensu = 0;
   double KYleng = 0.0;
   double iLengK = 0.0;
-  double KYlengTotal = 0.0;  // reported by the driver's level-1 trace; nothing adds to it
 };
 
 // What the scan captured, and whether the exchange file could be read to its end.
 struct ScanResult {
   ScanState scan;
   AttributeSnapshots snapshots;
+  ScanTraces traces;
+  RecordGrammarState grammar;
   bool read_failed = false;
 };
 
@@ -89,18 +99,21 @@ struct ScanResult {
 struct ScanTarget {
   ScanState& scan;
   AttributeSnapshots& snapshots;
+  ScanTraces& traces;
+  RecordGrammarState& grammar;
   RecordWriter& fpw;
   bool trace_points;
 };
 
-// Reads the exchange file `fp` to its end, or to `jd_limit` lines, echoing
-// into `fpw`. `jd_xmax` (the file's line count) only shows in the trace of
-// every line read, printed when `trace_scan` is set.
+// Reads the exchange file `fp` to its end, or to `line_limit` lines (the
+// driver gives jd_limit), echoing into `fpw`. `jd_xmax` (the file's line
+// count) only shows in the trace of every line read, printed when
+// `trace_scan` is set.
 ScanResult VX_PATTERN(Disk& disk, FileId fp, RecordWriter& fpw, bool trace_scan, unsigned jd_xmax,
-                      unsigned jd_limit);
+                      unsigned line_limit);
 
 // Clears the polyline counters.
-void PLreset(ScanState& scan);
+void PLreset(RecordGrammarState& grammar);
 
 // Takes one record (a piece of at most 254 characters, zero-terminated) into
 // the scan's state and echoes it when it is a comment or a "bz" record.

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/record_lines.h"
 #include "tests/test_support.h"
 
 namespace sb {
@@ -24,7 +25,10 @@ void DumpArray(std::ostream& os, const char* name, const T (&values)[N]) {
 
 // Every field of a ScanState and of the snapshots as text, so that a case can
 // check that a record changed nothing at all.
-std::string Dump(const ScanState& s, const AttributeSnapshots& a) {
+std::string Dump(const ScanResult& r) {
+  const ScanState& s = r.scan;
+  const RecordGrammarState& g = r.grammar;
+  const AttributeSnapshots& a = r.snapshots;
   std::ostringstream os;
   os.precision(17);
   DumpArray(os, "PX", s.PX);
@@ -33,20 +37,20 @@ std::string Dump(const ScanState& s, const AttributeSnapshots& a) {
      << s.PNY2 << '\n';
   os << s.COLOR << ' ' << s.TYPE << ' ' << s.LAYER << ' ' << s.GROUP << ' ' << s.TENS << ' '
      << s.MOJIS << ' ' << s.MOJIK << ' ' << s.ZOKU << '\n';
-  DumpArray(os, "MOJI_W", s.MOJI_W);
-  DumpArray(os, "MOJI_H", s.MOJI_H);
-  DumpArray(os, "MOJI_D", s.MOJI_D);
-  DumpArray(os, "MOJI_C", s.MOJI_C);
-  DumpArray(os, "G_SCALE", s.G_SCALE);
-  os << s.CX << ' ' << s.CY << ' ' << s.CR << ' ' << s.SK << ' ' << s.EK << ' ' << s.HP << ' '
-     << s.JK << ' ' << s.iCi_cnt << '\n';
-  os << s.ChX << ' ' << s.ChY << ' ' << s.ChDX << ' ' << s.ChDY << " [" << s.ChSTR << "]\n";
-  DumpArray(os, "KX", s.KX);
-  DumpArray(os, "KY", s.KY);
-  os << s.ILINEx1 << ' ' << s.ILINEy1 << ' ' << s.ILINEx2 << ' ' << s.ILINEy2 << ' ' << s.iLine_cnt
-     << ' ' << s.stepcnt << ' ' << s.isZUSUN << '\n';
-  os << s.iPL << ' ' << s.iPLcounter << ' ' << s.iPLcnt << ' ' << s.iKtensu << ' ' << s.KYleng
-     << ' ' << s.iLengK << ' ' << s.KYlengTotal << '\n';
+  DumpArray(os, "MOJI_W", g.MOJI_W);
+  DumpArray(os, "MOJI_H", g.MOJI_H);
+  DumpArray(os, "MOJI_D", g.MOJI_D);
+  DumpArray(os, "MOJI_C", g.MOJI_C);
+  DumpArray(os, "G_SCALE", g.G_SCALE);
+  os << g.CX << ' ' << g.CY << ' ' << g.CR << ' ' << g.SK << ' ' << g.EK << ' ' << g.HP << ' '
+     << g.JK << ' ' << g.iCi_cnt << '\n';
+  os << g.ChX << ' ' << g.ChY << ' ' << g.ChDX << ' ' << g.ChDY << " [" << g.ChSTR << "]\n";
+  DumpArray(os, "KX", g.KX);
+  DumpArray(os, "KY", g.KY);
+  os << g.ILINEx1 << ' ' << g.ILINEy1 << ' ' << g.ILINEx2 << ' ' << g.ILINEy2 << ' ' << g.iLine_cnt
+     << ' ' << r.traces.stepcnt << ' ' << g.isZUSUN << '\n';
+  os << g.iPL << ' ' << g.iPLcounter << ' ' << g.iPLcnt << ' ' << g.iKtensu << ' ' << g.KYleng
+     << ' ' << g.iLengK << '\n';
   os << a.COLORi << ' ' << a.TYPEi << ' ' << a.LAYERi << ' ' << a.GROUPi << ' ' << a.TENSi << ' '
      << a.MOJISi << ' ' << a.MOJIWi << ' ' << a.MOJIHi << ' ' << a.MOJIDi << ' ' << a.MOJICi << ' '
      << a.MOJIKi << '\n';
@@ -77,9 +81,7 @@ TEST_P(ScanTableTest, CapturesTheRecords) {
 }
 
 // For records that must leave every field at its start value.
-void Unchanged(const ScanResult& r) {
-  EXPECT_EQ(Dump(r.scan, r.snapshots), Dump(ScanState{}, AttributeSnapshots{}));
-}
+void Unchanged(const ScanResult& r) { EXPECT_EQ(Dump(r), Dump(ScanResult{})); }
 
 const std::string k300 = "hn1 2 3 4" + std::string(245, ' ') + "lc7" + std::string(42, ' ') + "\n";
 // The UTF-8 byte-order mark that some editors put at the start of a file.
@@ -169,43 +171,53 @@ const ScanCase kCases[] = {
      }},
     // Markers.
     {"MarkerNeedsOneAtPosition4", "hh 1\n",
-     [](const ScanResult& r) { EXPECT_EQ(r.scan.stepcnt, 2); }},
+     [](const ScanResult& r) { EXPECT_EQ(r.traces.stepcnt, 2); }},
     {"MarkerWithOtherFourthCharacterIgnored", "hh 2\nhh\nhh1\n", Unchanged},
     {"MarkerOfLastRecordWins", "hq\n 0 0 1 1\n",
      [](const ScanResult& r) {
-       EXPECT_EQ(r.scan.stepcnt, 3);
-       EXPECT_EQ(r.scan.iLine_cnt, 1);
+       EXPECT_EQ(r.traces.stepcnt, 3);
+       EXPECT_EQ(r.grammar.iLine_cnt, 1);
      }},
     {"MarkerQAfterSegment", " 0 0 1 1\nhq\n",
-     [](const ScanResult& r) { EXPECT_EQ(r.scan.stepcnt, 1); }},
+     [](const ScanResult& r) { EXPECT_EQ(r.traces.stepcnt, 1); }},
+    {"HorizontalSegment", " 0 5 9 5\n",
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.grammar.iLine_cnt, 1);
+       EXPECT_EQ(r.traces.stepcnt, 3);
+     }},
+    {"VerticalSegment", " 7 0 7 -3\n",
+     [](const ScanResult& r) {
+       EXPECT_EQ(r.grammar.iLine_cnt, 1);
+       EXPECT_EQ(r.traces.stepcnt, 3);
+     }},
     {"SegmentOfZeroLength", " 5 5 5 5\n",
      [](const ScanResult& r) {
-       EXPECT_EQ(r.scan.ILINEx2, 5);
-       EXPECT_EQ(r.scan.iLine_cnt, 0);
-       EXPECT_EQ(r.scan.stepcnt, 0);
+       EXPECT_EQ(r.grammar.ILINEx2, 5);
+       EXPECT_EQ(r.grammar.iLine_cnt, 0);
+       EXPECT_EQ(r.traces.stepcnt, 0);
      }},
     // Tables: "hs" skips character 3, the "hc" tables character 4.
     {"ScaleSkipsThirdCharacter", "hs12 3\n",
      [](const ScanResult& r) {
-       EXPECT_EQ(r.scan.G_SCALE[0], 2);
-       EXPECT_EQ(r.scan.G_SCALE[1], 3);
-       EXPECT_EQ(r.scan.G_SCALE[2], 1.0);
+       EXPECT_EQ(r.grammar.G_SCALE[0], 2);
+       EXPECT_EQ(r.grammar.G_SCALE[1], 3);
+       EXPECT_EQ(r.grammar.G_SCALE[2], 1.0);
      }},
     {"ScaleAllSixteen", "hs 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17\n",
      [](const ScanResult& r) {
-       EXPECT_EQ(r.scan.G_SCALE[0], 1);
-       EXPECT_EQ(r.scan.G_SCALE[15], 16);
+       EXPECT_EQ(r.grammar.G_SCALE[0], 1);
+       EXPECT_EQ(r.grammar.G_SCALE[15], 16);
      }},
     {"SizeTablesSkipFourthCharacter", "hcw91 2\nhch 3 4 5 6 7 8 9 10 11 12 13\nhcd-7\nhcc71 2\n",
      [](const ScanResult& r) {
-       EXPECT_EQ(r.scan.MOJI_W[1], 1);
-       EXPECT_EQ(r.scan.MOJI_W[2], 2);
-       EXPECT_EQ(r.scan.MOJI_W[0], 0);
-       EXPECT_EQ(r.scan.MOJI_H[1], 3);
-       EXPECT_EQ(r.scan.MOJI_H[10], 12);
-       EXPECT_EQ(r.scan.MOJI_D[1], 7);
-       EXPECT_EQ(r.scan.MOJI_C[1], 1);
-       EXPECT_EQ(r.scan.MOJI_C[2], 2);
+       EXPECT_EQ(r.grammar.MOJI_W[1], 1);
+       EXPECT_EQ(r.grammar.MOJI_W[2], 2);
+       EXPECT_EQ(r.grammar.MOJI_W[0], 0);
+       EXPECT_EQ(r.grammar.MOJI_H[1], 3);
+       EXPECT_EQ(r.grammar.MOJI_H[10], 12);
+       EXPECT_EQ(r.grammar.MOJI_D[1], 7);
+       EXPECT_EQ(r.grammar.MOJI_C[1], 1);
+       EXPECT_EQ(r.grammar.MOJI_C[2], 2);
      }},
     // Attributes and their r.snapshots.
     {"FirstValueIsTheSnapshot", "lc5\nlc7\n",
@@ -250,10 +262,10 @@ const ScanCase kCases[] = {
        EXPECT_EQ(r.snapshots.MOJIHi, 20.0);
        EXPECT_EQ(r.snapshots.MOJIDi, 20.0);
        EXPECT_EQ(r.snapshots.MOJICi, 20);
-       EXPECT_EQ(r.scan.MOJI_W[0], 2);
-       EXPECT_EQ(r.scan.MOJI_H[0], 2);
-       EXPECT_EQ(r.scan.MOJI_D[0], 1);
-       EXPECT_EQ(r.scan.MOJI_C[0], 1);
+       EXPECT_EQ(r.grammar.MOJI_W[0], 2);
+       EXPECT_EQ(r.grammar.MOJI_H[0], 2);
+       EXPECT_EQ(r.grammar.MOJI_D[0], 1);
+       EXPECT_EQ(r.grammar.MOJI_C[0], 1);
      }},
     {"ExplicitSizeThenSizeClass", "cn0 2.5 2.5 0.5 1\ncn4\n",
      [](const ScanResult& r) {
@@ -273,57 +285,57 @@ const ScanCase kCases[] = {
     // "ci" sets its defaults before reading.
     {"CircleIsAFullCircle", "ci 1 2 3 10 20 1 0\nci 5 5 2\n",
      [](const ScanResult& r) {
-       EXPECT_EQ(r.scan.CX, 5);
-       EXPECT_EQ(r.scan.CR, 2);
-       EXPECT_EQ(r.scan.SK, 0.0);
-       EXPECT_EQ(r.scan.EK, 360.0);
-       EXPECT_EQ(r.scan.HP, -2.0);
-       EXPECT_EQ(r.scan.JK, 0.0);
-       EXPECT_EQ(r.scan.iCi_cnt, 2);
+       EXPECT_EQ(r.grammar.CX, 5);
+       EXPECT_EQ(r.grammar.CR, 2);
+       EXPECT_EQ(r.grammar.SK, 0.0);
+       EXPECT_EQ(r.grammar.EK, 360.0);
+       EXPECT_EQ(r.grammar.HP, -2.0);
+       EXPECT_EQ(r.grammar.JK, 0.0);
+       EXPECT_EQ(r.grammar.iCi_cnt, 2);
      }},
     {"CircleWithoutFieldsStillCountsAndResets", "ci 1 2 3 10 20 1 7\nci\n",
      [](const ScanResult& r) {
-       EXPECT_EQ(r.scan.CX, 1);
-       EXPECT_EQ(r.scan.JK, 0.0);
-       EXPECT_EQ(r.scan.iCi_cnt, 2);
+       EXPECT_EQ(r.grammar.CX, 1);
+       EXPECT_EQ(r.grammar.JK, 0.0);
+       EXPECT_EQ(r.grammar.iCi_cnt, 2);
      }},
     // Text records: every "c" record but "cc", "cn" and "ci".
     {"TextKeepsTheFirstWord", "cx 1 2 3 4 \"two words\n",
      [](const ScanResult& r) {
-       EXPECT_EQ(r.scan.ChX, 1);
-       EXPECT_EQ(r.scan.ChDY, 4);
-       EXPECT_STREQ(r.scan.ChSTR, "two");
+       EXPECT_EQ(r.grammar.ChX, 1);
+       EXPECT_EQ(r.grammar.ChDY, 4);
+       EXPECT_STREQ(r.grammar.ChSTR, "two");
      }},
     {"TextWithoutBlanks", "ch1 2 3 4\"abc\n",
-     [](const ScanResult& r) { EXPECT_STREQ(r.scan.ChSTR, "abc"); }},
+     [](const ScanResult& r) { EXPECT_STREQ(r.grammar.ChSTR, "abc"); }},
     {"TextWithoutQuoteKeepsTheText", "ch 1 2 3 4 \"first\nch 5 6 7 8 second\n",
      [](const ScanResult& r) {
-       EXPECT_EQ(r.scan.ChX, 5);
-       EXPECT_STREQ(r.scan.ChSTR, "first");
+       EXPECT_EQ(r.grammar.ChX, 5);
+       EXPECT_STREQ(r.grammar.ChSTR, "first");
      }},
     {"TextBoundedTo127", "ch 1 2 3 4 \"" + std::string(200, 'w') + "\n",
-     [](const ScanResult& r) { EXPECT_EQ(std::string(r.scan.ChSTR), std::string(127, 'w')); }},
+     [](const ScanResult& r) { EXPECT_EQ(std::string(r.grammar.ChSTR), std::string(127, 'w')); }},
     // The rest.
     {"Point", "pt 3 -4\n",
      [](const ScanResult& r) {
-       EXPECT_EQ(r.scan.KX[1], 3);
-       EXPECT_EQ(r.scan.KY[1], -4);
+       EXPECT_EQ(r.grammar.KX[1], 3);
+       EXPECT_EQ(r.grammar.KY[1], -4);
      }},
     {"PolylineThenComment", "pl\npl\n# c\n",
      [](const ScanResult& r) {
-       EXPECT_EQ(r.scan.iPL, 0);
-       EXPECT_EQ(r.scan.iPLcnt, 2);
-       EXPECT_EQ(r.scan.iLengK, Period);
+       EXPECT_EQ(r.grammar.iPL, 0);
+       EXPECT_EQ(r.grammar.iPLcnt, 2);
+       EXPECT_EQ(r.grammar.iLengK, Period);
      },
      "# c\r\n"},
     {"Polyline", "pl\n",
      [](const ScanResult& r) {
-       EXPECT_EQ(r.scan.iPL, 1);
-       EXPECT_EQ(r.scan.iPLcnt, 1);
-       EXPECT_EQ(r.scan.iLengK, Period);
+       EXPECT_EQ(r.grammar.iPL, 1);
+       EXPECT_EQ(r.grammar.iPLcnt, 1);
+       EXPECT_EQ(r.grammar.iLengK, Period);
      }},
     {"AttributeZ", "z 7\n", [](const ScanResult& r) { EXPECT_EQ(r.scan.ZOKU, 7); }},
-    {"Connection", "bz\n", [](const ScanResult& r) { EXPECT_EQ(r.scan.isZUSUN, 1); }, "bz\r\n"},
+    {"Connection", "bz\n", [](const ScanResult& r) { EXPECT_EQ(r.grammar.isZUSUN, 1); }, "bz\r\n"},
     // Long lines: each piece of 254 characters is a record of its own.
     {"Line300CharactersIsTwoRecords", k300,
      [](const ScanResult& r) {
@@ -351,6 +363,25 @@ INSTANTIATE_TEST_SUITE_P(Records, ScanTableTest, ::testing::ValuesIn(kCases),
                            }
                            return name;
                          });
+
+// Runs of comments of every kind over several read buffers: runs that a
+// refill of the buffer cuts, runs broken by other records, comments with LF
+// or no line end, comments longer than a piece and a "bz" record among them.
+// The echo is what echoing each piece alone writes.
+TEST_F(ScanTest, EchoesRunsOfCommentsAsEachPieceAloneWould) {
+  std::string input;
+  for (int i = 0; input.size() < 200000; ++i) {
+    input += "# comment " + std::to_string(i) + std::string(static_cast<size_t>(i % 50), '-');
+    input += i % 17 == 0 ? "\n" : "\r\n";
+    if (i % 11 == 0) input += "lc" + std::to_string(i % 9) + "\r\n";
+    if (i % 23 == 0) input += "bz\r\n";
+    if (i % 29 == 0) input += "#" + std::string(252 + static_cast<size_t>(i % 5), 'x') + "\r\n";
+    if (i % 31 == 0) input += "# a comment with\ra lone CR\r\n";
+  }
+  input += "# the last comment, without a line end";
+  Scan(input);
+  EXPECT_EQ(FirstDifference(Work(), EchoedRecords(input)), "same");
+}
 
 TEST_F(ScanTest, StopsAtTheLineLimit) { EXPECT_EQ(Scan("lc5\nlc6\nlc7\n", 2).scan.COLOR, 6); }
 

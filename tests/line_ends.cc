@@ -43,4 +43,12 @@ std::vector<std::string> CrLfLines(const std::string& text) {
   return lines;
 }
 
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  size_t at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  if (at == a.size() && at == b.size()) return "same";
+  return std::to_string(a.size()) + " vs " + std::to_string(b.size()) +
+         " bytes, first difference at " + std::to_string(at);
+}
+
 }  // namespace sb

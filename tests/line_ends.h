@@ -1,5 +1,5 @@
-// The line ends of the texts the tests compare: the tool writes every line
-// of its files with CR LF.
+// The line ends of the texts the tests compare (the tool writes every line
+// of its files with CR LF), and how they compare big texts.
 #pragma once
 
 #include <string>
@@ -16,5 +16,10 @@ std::vector<std::string> Lines(const std::string& text);
 // The lines of a file the tool wrote, without their ends. Every line must end
 // in CR LF and hold no LF of its own; the test fails where one does not.
 std::vector<std::string> CrLfLines(const std::string& text);
+
+// "same" when the two texts are equal, otherwise their sizes and the offset
+// of the first byte where they differ: what a failing comparison of big texts
+// prints instead of both texts.
+std::string FirstDifference(const std::string& a, const std::string& b);
 
 }  // namespace sb
