@@ -1,7 +1,9 @@
 #include "tests/disk_contract.h"
 
-#include <cstring>
+#include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "base/ascii.h"
 

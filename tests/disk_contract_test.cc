@@ -20,10 +20,17 @@ void PrintTo(const ContractCase& c, std::ostream* os) { *os << c.name; }
 
 namespace {
 
-// A scratch directory, entered for the case's whole life.
+constexpr unsigned kSecondsACaseMayTake = 20;
+
+// A scratch directory, entered for the case's whole life. A case that blocks
+// (opening a FIFO that has no writer, say) is ended by an alarm, so that it
+// fails instead of hanging the run.
 class PosixFolder : public ContractFolder {
  public:
-  PosixFolder() : enter_(dir_.path()), disk_(NewPosixDisk(RealPosixCalls())) {}
+  PosixFolder() : enter_(dir_.path()), disk_(NewPosixDisk(RealPosixCalls())) { alarm(kSecondsACaseMayTake); }
+  ~PosixFolder() override { alarm(0); }
+  PosixFolder(const PosixFolder&) = delete;
+  PosixFolder& operator=(const PosixFolder&) = delete;
 
   Disk& disk() override { return *disk_; }
   void PutFile(const std::string& name, const std::string& bytes) override { dir_.Write(name, bytes); }
