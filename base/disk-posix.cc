@@ -26,14 +26,26 @@
 namespace sb {
 namespace {
 
-// A rename that fails when `to` exists; rename(2) would silently replace it.
-// Where the kernel cannot refuse by itself, link `to` and unlink `from`.
-bool RenameNoReplace(const PosixCalls& calls, const char* from, const char* to) {
+// The kernel's rename that refuses an existing `to`; ENOSYS where the system
+// has none.
+int KernelRenameNoReplace(const char* from, const char* to) {
 #ifdef RENAME_NOREPLACE
-  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
+  return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+#else
+  (void)from;
+  (void)to;
+  errno = ENOSYS;
+  return -1;
 #endif
-  if (link(from, to) != 0) return false;
+}
+
+// A rename that fails when `to` exists; rename(2) would silently replace it.
+// Where the kernel or the file system cannot refuse by itself, link `to` and
+// unlink `from`.
+bool RenameNoReplace(const PosixCalls& calls, const char* from, const char* to) {
+  if (calls.rename_noreplace(from, to) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (calls.link(from, to) != 0) return false;
   if (calls.unlink(from) != 0) {
     calls.unlink(to);
     return false;
@@ -193,7 +205,7 @@ class PosixDisk : public BufferedDisk {
 PosixCalls RealPosixCalls() {
   return PosixCalls{
       [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
-      ::close, ::read, ::write, ::unlink};
+      ::close, ::read, ::write, ::unlink, KernelRenameNoReplace, ::link};
 }
 
 std::unique_ptr<Disk> NewPosixDisk(PosixCalls calls) {

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <utility>
 
 #include "base/disk-posix.h"
 #include "base/memory_disk.h"
@@ -27,7 +29,10 @@ constexpr unsigned kSecondsACaseMayTake = 20;
 // fails instead of hanging the run.
 class PosixFolder : public ContractFolder {
  public:
-  PosixFolder() : enter_(dir_.path()), disk_(NewPosixDisk(RealPosixCalls())) { alarm(kSecondsACaseMayTake); }
+  explicit PosixFolder(PosixCalls calls = RealPosixCalls())
+      : enter_(dir_.path()), disk_(NewPosixDisk(std::move(calls))) {
+    alarm(kSecondsACaseMayTake);
+  }
   ~PosixFolder() override { alarm(0); }
   PosixFolder(const PosixFolder&) = delete;
   PosixFolder& operator=(const PosixFolder&) = delete;
@@ -55,6 +60,23 @@ class PosixFolder : public ContractFolder {
   ScratchDir dir_;
   WorkingDirectory enter_;
   std::unique_ptr<Disk> disk_;
+};
+
+// The POSIX disk where the file system cannot rename without replacing
+// (renameat2 gives EINVAL), so that it links and unlinks instead.
+class LinkingPosixFolder : public PosixFolder {
+ public:
+  LinkingPosixFolder() : PosixFolder(CallsWithoutRenameNoReplace()) {}
+
+ private:
+  static PosixCalls CallsWithoutRenameNoReplace() {
+    PosixCalls calls = RealPosixCalls();
+    calls.rename_noreplace = [](const char*, const char*) {
+      errno = EINVAL;
+      return -1;
+    };
+    return calls;
+  }
 };
 
 class MemoryFolder : public ContractFolder {
@@ -94,10 +116,16 @@ void Check(ContractFolder& folder, const ContractCase& c) {
 std::string CaseName(const testing::TestParamInfo<ContractCase>& info) { return info.param.name; }
 
 class PosixDiskContract : public testing::TestWithParam<ContractCase> {};
+class LinkingPosixDiskContract : public testing::TestWithParam<ContractCase> {};
 class MemoryDiskContract : public testing::TestWithParam<ContractCase> {};
 
 TEST_P(PosixDiskContract, Holds) {
   PosixFolder folder;
+  Check(folder, GetParam());
+}
+
+TEST_P(LinkingPosixDiskContract, Holds) {
+  LinkingPosixFolder folder;
   Check(folder, GetParam());
 }
 
@@ -109,6 +137,8 @@ TEST_P(MemoryDiskContract, Holds) {
 // Each suite holds the cases its folder can run; the others are not made.
 INSTANTIATE_TEST_SUITE_P(Disk, PosixDiskContract, testing::ValuesIn(DiskContractFor(PosixFolder::kHolds)),
                          CaseName);
+INSTANTIATE_TEST_SUITE_P(Disk, LinkingPosixDiskContract,
+                         testing::ValuesIn(DiskContractFor(LinkingPosixFolder::kHolds)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Disk, MemoryDiskContract, testing::ValuesIn(DiskContractFor(MemoryFolder::kHolds)),
                          CaseName);
 

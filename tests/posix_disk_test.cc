@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
 #include <string>
 
 #include "base/disk-posix.h"
@@ -157,6 +158,27 @@ TEST_F(PosixDiskCalls, CreateNewRefusesAnEntryThatAppearsAfterTheRemove) {
       EXPECT_EQ(files.count(c.victim), 0u) << c.victim << " was made through the link";
     }
   }
+}
+
+// Where the file system cannot rename without replacing, the disk links the
+// new name and unlinks the old one; when the unlink fails, the new name goes
+// again, and the folder is as it was.
+TEST_F(PosixDiskCalls, ARenameByLinkThatCannotUnlinkTheOldNameLeavesTheFolderAsItWas) {
+  dir_.Write("vxk_temp.txt", "input");
+  PosixCalls calls = RealPosixCalls();
+  calls.rename_noreplace = [](const char*, const char*) {
+    errno = EINVAL;
+    return -1;
+  };
+  calls.unlink = [](const char* path) {
+    if (std::string(path) == "vxk_temp.txt") {
+      errno = EACCES;
+      return -1;
+    }
+    return ::unlink(path);
+  };
+  EXPECT_FALSE(NewPosixDisk(calls)->Rename("vxk_temp.txt", "VXK_TEMP.IN"));
+  EXPECT_EQ(dir_.Files(), (std::map<std::string, std::string>{{"vxk_temp.txt", "input"}}));
 }
 
 }  // namespace
