@@ -231,10 +231,10 @@ async function drawChoice(page, choice) {
   return command;
 }
 
-async function setBox(page, width, height) {
+async function setBox(page, width, height, names = { width: "Width", height: "Height" }) {
   const serial = await serialShown(page);
-  await page.getByRole("spinbutton", { name: "Width" }).fill(String(width));
-  await page.getByRole("spinbutton", { name: "Height" }).fill(String(height));
+  await page.getByRole("spinbutton", { name: names.width }).fill(String(width));
+  await page.getByRole("spinbutton", { name: names.height }).fill(String(height));
   await waitForOutcome(page, serial + 1);
   await page.waitForFunction(() => {
     const image = document.getElementById("drawing");
@@ -428,6 +428,43 @@ describe("an exchange file", () => {
 
 // ---- languages, layout, speed ----
 
+// The characters outside ASCII in the elements that `selector` finds, each
+// drawn in its element's font on a canvas, that come out as the font's
+// missing-glyph box (a character that no font has is drawn for comparison)
+// or as nothing at all.
+function charactersWithoutGlyphs(page, selector) {
+  return page.evaluate(async (selector) => {
+    await document.fonts.ready;
+    const canvas = document.createElement("canvas");
+    canvas.width = canvas.height = 64;
+    const context = canvas.getContext("2d", { willReadFrequently: true });
+    const draw = (character, family) => {
+      context.clearRect(0, 0, 64, 64);
+      context.font = `40px ${family}`;
+      context.fillText(character, 8, 48);
+      return context.getImageData(0, 0, 64, 64).data.join();
+    };
+    const blank = draw("", "sans-serif");
+    const missing = [];
+    const elements = [...document.querySelectorAll(selector)];
+    for (const element of elements) {
+      const family = getComputedStyle(element).fontFamily;
+      const noGlyph = draw("\u{10FFFD}", family);
+      for (const character of new Set(element.textContent.replace(/[\x00-\x7f]/g, ""))) {
+        const drawn = draw(character, family);
+        if (drawn === noGlyph || drawn === blank) missing.push(`${character} in #${element.id || element.tagName}`);
+      }
+    }
+    return { elements: elements.length, missing };
+  }, selector);
+}
+
+function assertDrawnWithGlyphs({ elements, missing }, what) {
+  assert.ok(elements > 0, `no ${what} found`);
+  assert.equal(missing.length, 0, `${missing.length} characters of the ${what} drawn as missing glyphs: ` +
+    `${missing.slice(0, 8).join(", ")}${missing.length > 8 ? ", ..." : ""}`);
+}
+
 describe("the page", () => {
   test("speaks Japanese to a Japanese browser and switches to English", async () => {
     const { page, context } = await openPage({ locale: "ja-JP" });
@@ -436,11 +473,17 @@ describe("the page", () => {
     assert.equal(await page.getByRole("combobox", { name: "枠のスタイル /f" }).locator("option:checked").textContent(),
       "5 二重角丸");
     await page.getByRole("slider", { name: "影の濃さ /c" }).waitFor();
+    // The labels and the enlarged box's message are drawn with real glyphs.
+    await setBox(page, 12, 7, { width: "幅", height: "高さ" });
+    assert.match(await page.locator("#notes").textContent(), /[^\x00-\x7f]/);
+    assertDrawnWithGlyphs(await charactersWithoutGlyphs(page, "h1, legend, label, option:checked, h3, #notes"),
+      "labels and messages");
     await page.getByRole("button", { name: "English" }).click();
     assert.equal(await page.locator("html").getAttribute("lang"), "en");
     await page.getByRole("combobox", { name: LABELS.f }).waitFor();
     assert.equal(await page.getByRole("combobox", { name: LABELS.f }).locator("option:checked").textContent(),
       "5 double rounded");
+    assertDrawnWithGlyphs(await charactersWithoutGlyphs(page, "#language"), "language button");
     await context.close();
   });
 
