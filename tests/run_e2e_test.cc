@@ -208,9 +208,11 @@ TEST(RunEndToEnd, AResultLongerThanTheLineCapArrivesWhole) {
   RunResult r = RunOn(comments, {});
   EXPECT_EQ(r.status, 0);
   const std::string& result = r.files[StoredExchangeName()];
-  EXPECT_EQ(result.substr(0, CrLf(comments).size()), CrLf(comments));
+  // 1.6 MB of echoed comments: compared by size and first difference only.
+  EXPECT_PRED_FORMAT2(SameText, CrLf(comments), result.substr(0, CrLf(comments).size()));
   EXPECT_GT(CountLines(result), 50001);
   const std::string restore_end = "lt20\r\nlc20\r\n";
+  ASSERT_GE(result.size(), restore_end.size());
   EXPECT_EQ(result.substr(result.size() - restore_end.size()), restore_end);
 }
 
