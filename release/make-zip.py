@@ -6,11 +6,9 @@ source tree's last commit, else a fixed date), the same permissions and the
 same compression, and the entries are stored in the order of their names.
 The build's own times, umask and user never reach the zip.
 
-    make-zip.py --output X.zip --folder NAME --source-dir DIR
-                NAME=PATH... [--optional NAME=PATH...]
+    make-zip.py --output X.zip --folder NAME --source-dir DIR NAME=PATH...
 
-Each NAME=PATH stores the file PATH as NAME inside the zip's top folder; an
---optional one is left out, with a note, while its file does not exist.
+Each NAME=PATH stores the file PATH as NAME inside the zip's top folder.
 """
 
 import argparse
@@ -75,15 +73,12 @@ def main():
     parser.add_argument("--folder", required=True)
     parser.add_argument("--source-dir", required=True)
     parser.add_argument("entries", nargs="+", type=parse_entry)
-    parser.add_argument("--optional", nargs="*", type=parse_entry, default=[])
     args = parser.parse_args()
 
     entries = list(args.entries)
-    for name, path in args.optional:
-        if os.path.isfile(path):
-            entries.append((name, path))
-        else:
-            print(f"make-zip.py: {name} left out, no file at '{path}'")
+    for name, path in entries:
+        if not os.path.isfile(path):
+            sys.exit(f"make-zip.py: no file at '{path}' for {name}")
     epoch = source_date_epoch(args.source_dir)
     write_zip(args.output, args.folder, entries, epoch)
     listed = ", ".join(sorted(name for name, _ in entries))

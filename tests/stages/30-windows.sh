@@ -121,10 +121,18 @@ step "end-to-end tests under Wine"
 bash tests/compare-platforms.sh "$native_build/shadowbox" "$wine" "$exe"
 step "byte-for-byte comparison with the native build"
 
-# The zip ships the option explorer beside the exe: the page is built first.
-cmake --preset web >/dev/null
-cmake --build --preset web >/dev/null
-step "option explorer page built"
+# The zip ships the option explorer beside the exe, and the package target
+# builds the page itself. Where emscripten is missing (here: a PATH without
+# it) the target refuses, saying why, rather than make a zip without it.
+no_tools=$(mktemp -d)
+refusal=$(env PATH="$no_tools" "$(command -v cmake)" -DSOURCE_DIR="$PWD" -P release/build-page.cmake 2>&1) &&
+  refused=no || refused=yes
+rmdir "$no_tools"
+if [ "$refused" = no ] || ! grep -q "emcc is not on PATH" <<<"$refusal"; then
+  echo "without emcc the explorer page's build for the zip did not refuse with the reason:" >&2
+  echo "$refusal" >&2
+  exit 1
+fi
 cmake --build --preset windows --target package
 package=$PWD/build/windows/shadowbox-$version-windows-x64.zip
 unpacked=$(mktemp -d)

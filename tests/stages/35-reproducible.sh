@@ -2,8 +2,9 @@
 # The Windows release is reproducible: two clean clones of HEAD, in different
 # folders, built one after the other under different time zones and umasks,
 # give a byte-identical shadowbox.exe and release zip (with the option
-# explorer page, built by emscripten in each clone). Uncommitted changes are
-# not in the clones: this checks what the commit gives.
+# explorer page, which the package target builds with emscripten in each
+# clone), each made by the README's one release command. Uncommitted changes
+# are not in the clones: this checks what the commit gives.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -17,9 +18,8 @@ unset SOURCE_DATE_EPOCH  # the zip's times must come from the commit itself
 build() {
   local tree=$work/$1 log=$work/$1.log
   git clone -q . "$tree"
-  if ! (cd "$tree" && umask "$3" && export TZ="$2" &&
-        cmake --preset web && cmake --build --preset web -j2 &&
-        cmake --preset windows && cmake --build --preset windows --target package -j2) \
+  if ! (cd "$tree" && umask "$3" && export TZ="$2" CMAKE_BUILD_PARALLEL_LEVEL=2 &&
+        cmake --preset windows && cmake --build --preset windows --target package) \
         >"$log" 2>&1; then
     tail -n 40 "$log" >&2
     echo "the release build in $tree failed; its log is $log" >&2
