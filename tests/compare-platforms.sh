@@ -8,7 +8,10 @@
 #
 #   bash tests/compare-platforms.sh NATIVE_BINARY WINDOWS_COMMAND...
 #   e.g. bash tests/compare-platforms.sh build/default/shadowbox \
-#            /usr/lib/wine/wine64 "$PWD/build/windows/shadowbox.exe"
+#            tests/wine-run.sh /usr/lib/wine/wine64 "$PWD/build/windows/shadowbox.exe"
+#
+# (tests/wine-run.sh tells a start that Wine failed apart from the tool's own
+# failure: such a run shows as status 125 with Wine's message.)
 #
 # Exits 1 when any case differs, printing what differs.
 set -euo pipefail

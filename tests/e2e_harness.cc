@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +15,11 @@
 
 namespace sb::e2e {
 namespace {
+
+// What tests/wine-run.sh exits with, and the start of what it says, when Wine
+// never started the program: the status is Wine's, not the tool's.
+constexpr int kToolNeverStarted = 125;
+constexpr const char* kNeverStartedNote = "wine-run: Wine did not start ";
 
 std::string WithoutCr(std::string text) {
   std::string out;
@@ -70,6 +77,9 @@ RunResult Run(const ScratchDir& dir, const std::vector<std::string>& args,
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   result.out = WithoutCr(ReadWholeFile(out_path));
   result.err = WithoutCr(ReadWholeFile(err_path));
+  if (result.status == kToolNeverStarted && result.err.rfind(kNeverStartedNote, 0) == 0) {
+    ADD_FAILURE() << "the tool never ran; its status is Wine's: " << result.err;
+  }
   unlink(out_path.c_str());
   unlink(err_path.c_str());
   result.files = dir.Files();

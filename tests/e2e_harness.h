@@ -3,7 +3,8 @@
 // behind, what it printed and its exit status.
 //
 // The tool is the native binary, or the command line in the environment
-// variable SHADOWBOX_RUN (for instance Wine and shadowbox.exe). Setting
+// variable SHADOWBOX_RUN (for instance tests/wine-run.sh, Wine and
+// shadowbox.exe; a run that Wine never started fails the test as such). Setting
 // SHADOWBOX_TARGET=windows tells the tests that the tool runs under the
 // host platform's file-system rules.
 #pragma once

@@ -102,24 +102,50 @@ if ! "$wine" wineboot --init >"$wineboot_log" 2>&1; then
 fi
 step "Wine prefix ready in $WINEPREFIX"
 
+# Every Windows program runs through tests/wine-run.sh: a start that Wine
+# failed (the program never ran) is tried again and noted in wine_log, and
+# one that never succeeds ends with status 125 and Wine's own message, never
+# as a status of the program. Checked first on a start that cannot succeed.
+wine_log=$PWD/build/windows/wine-starts.log
+: >"$wine_log"
+export SHADOWBOX_WINE_LOG=$wine_log
+run_exe=("$PWD/tests/wine-run.sh" "$wine")
+blocker=$PWD/build/windows/wine_start_blocker.so
+g++ -shared -fPIC -O2 -Wall -Werror -o "$blocker" tests/wine_start_blocker.cc
+blocked=$(mktemp -d)
+cp samples/vxk_temp.txt "$blocked/"
+blocked_status=0
+(cd "$blocked" && SHADOWBOX_WINE_LOG=$blocked/log LD_PRELOAD=$blocker "${run_exe[@]}" "$exe" /f2 \
+  >"$blocked/out" 2>"$blocked/err") || blocked_status=$?
+if [ "$blocked_status" -ne 125 ] || ! grep -q "^wine-run: Wine did not start shadowbox.exe" "$blocked/err" ||
+   ! cmp -s samples/vxk_temp.txt "$blocked/vxk_temp.txt" || [ "$(grep -c . "$blocked/log")" -ne 3 ]; then
+  echo "tests/wine-run.sh did not report a start that Wine failed as such: status $blocked_status," \
+    "standard error: $(cat "$blocked/err"); the folder: $(ls "$blocked")" >&2
+  exit 1
+fi
+rm -rf "$blocked"
+step "a failed start of Wine is reported as Wine's"
+
 # The number formatter against the exe's own C library (mingw-w64's conforming
 # printf), on the values of the native differential test less the NaNs, whose
 # sign mingw does not print.
-"$wine" build/windows/tests/number_format_diff.exe
+"${run_exe[@]}" build/windows/tests/number_format_diff.exe
 step "number formatter compared with the Windows C library"
 
 # The table of the Disk contract on the Windows disk; only its failed cases
 # and the count are shown.
-"$wine" build/windows/tests/disk_contract.exe | grep -v '^ok '
+"${run_exe[@]}" build/windows/tests/disk_contract.exe | grep -v '^ok '
 step "Disk contract on the Windows disk"
 
 # The links and FIFOs of LinksEndToEnd are POSIX entries: they do not run here.
-SHADOWBOX_RUN="$wine $exe" SHADOWBOX_TARGET=windows "$native_build/shadowbox_e2e" --gtest_brief=1 \
+SHADOWBOX_RUN="${run_exe[*]} $exe" SHADOWBOX_TARGET=windows "$native_build/shadowbox_e2e" --gtest_brief=1 \
   --gtest_filter='-LinksEndToEnd.*'
 step "end-to-end tests under Wine"
 
-bash tests/compare-platforms.sh "$native_build/shadowbox" "$wine" "$exe"
+bash tests/compare-platforms.sh "$native_build/shadowbox" "${run_exe[@]}" "$exe"
 step "byte-for-byte comparison with the native build"
+echo "failed starts of Wine, each tried again: $(grep -c . "$wine_log" || true)"
+cat "$wine_log"
 
 # The zip ships the option explorer beside the exe, and the package target
 # builds the page itself. Where emscripten is missing (here: a PATH without
