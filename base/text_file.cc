@@ -98,12 +98,6 @@ Piece LineReader::Next() {
   return Piece{text, length, crlf};
 }
 
-size_t LineReader::ReadPiece(char (&buf)[kPieceMax + 1]) {
-  const Piece piece = Next();
-  memcpy(buf, piece.text, piece.length + 1);
-  return piece.length;
-}
-
 size_t LineReader::CopyPieces(size_t limit, TextWriter& out) {
   Restore();
   size_t count = 0;
