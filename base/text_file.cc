@@ -29,7 +29,7 @@ size_t ToCrLf(const char* text, size_t n, char* out) {
 // Keeps at least one piece's worth of bytes (and the byte after it, to see
 // whether a CR is followed by LF) in the buffer, unless the file ends first.
 void LineReader::Refill() {
-  if (at_end_ || end_ - pos_ > kPieceMax + 1) return;
+  if (!NextMovesBuffer()) return;
   memmove(data_, data_ + pos_, end_ - pos_);
   end_ -= pos_;
   pos_ = 0;
@@ -72,7 +72,8 @@ void LineReader::Measure(size_t& taken, size_t& length, bool& crlf) const {
 
 void LineReader::Restore() {
   if (patched_ == nullptr) return;
-  memcpy(patched_, saved_, saved_count_);
+  patched_[0] = saved_[0];
+  if (saved_count_ == 2) patched_[1] = saved_[1];
   patched_ = nullptr;
 }
 
@@ -90,16 +91,11 @@ Piece LineReader::Next() {
   // newline and the byte after it a zero, both put back on the next call.
   patched_ = crlf ? text + length - 1 : text + length;
   saved_count_ = crlf ? 2 : 1;
-  memcpy(saved_, patched_, saved_count_);
+  saved_[0] = patched_[0];
+  saved_[1] = crlf ? patched_[1] : '\0';
   if (crlf) text[length - 1] = '\n';
   text[length] = '\0';
   return Piece{text, length, crlf};
-}
-
-size_t LineReader::ReadPiece(char (&buf)[kPieceMax + 1]) {
-  const Piece piece = Next();
-  memcpy(buf, piece.text, piece.length + 1);
-  return piece.length;
 }
 
 size_t LineReader::CopyPieces(size_t limit, TextWriter& out) {

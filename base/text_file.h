@@ -39,8 +39,6 @@ class LineReader {
   // record reads as written. A length of 0 means the end of the file or a
   // read error (see failed()).
   Piece Next();
-  // Copies the next piece into `buf`, zero-terminated, and returns its length.
-  size_t ReadPiece(char (&buf)[kPieceMax + 1]);
   // Puts back the bytes that the last piece's zero and newline replaced, so
   // that the buffer again holds the file's bytes; that piece's text is then
   // no longer zero-terminated.

@@ -25,11 +25,13 @@ std::vector<std::string> Pieces(const std::string& contents) {
   const FileId file = disk.OpenForReading(kName);
   auto reader = std::make_unique<LineReader>(disk, file);  // 32 KiB: not on the stack
   std::vector<std::string> pieces;
-  char buf[kPieceMax + 1];
   // Every piece takes at least one byte of the file, so a reader that keeps
   // returning pieces beyond that is faulty: the loop stops there.
-  for (size_t n = 0; pieces.size() <= contents.size() && (n = reader->ReadPiece(buf)) != 0;) {
-    pieces.emplace_back(buf, n);
+  while (pieces.size() <= contents.size()) {
+    const Piece piece = reader->Next();
+    if (piece.length == 0) break;
+    EXPECT_EQ(piece.text[piece.length], '\0');
+    pieces.emplace_back(piece.text, piece.length);
   }
   EXPECT_LE(pieces.size(), contents.size()) << "the reader does not reach the end";
   EXPECT_FALSE(reader->failed());
@@ -107,7 +109,7 @@ struct PieceCase {
   std::vector<std::string> pieces;
 };
 
-TEST(LineReader, ReadPieceCutsLinesAsATextModeReadDoes) {
+TEST(LineReader, NextCutsLinesAsATextModeReadDoes) {
   const std::string x253(253, 'x'), x254(254, 'x');
   const PieceCase cases[] = {
       {"empty file", "", {}},
@@ -149,7 +151,7 @@ TEST(LineReader, ReadPieceCutsLinesAsATextModeReadDoes) {
 
 // Lines of every length from 0 to 600 with both line ends, so that pieces,
 // CR LF pairs and the reader's buffer refills fall on every alignment.
-TEST(LineReader, ReadPieceOverALongFileMatchesTheTextModeModel) {
+TEST(LineReader, NextOverALongFileMatchesTheTextModeModel) {
   std::string contents;
   for (int length = 0; length <= 600; ++length) {
     contents += std::string(static_cast<size_t>(length), static_cast<char>('a' + length % 26));
@@ -224,10 +226,11 @@ TEST(LineReader, AReadErrorEndsTheFileAsAFailureAfterWhatWasRead) {
   disk.PutFile(kName, "abc\r\ndef\n");
   disk.good_reads = 1;  // the whole file, then an error in place of its end
   auto reader = std::make_unique<LineReader>(disk, disk.OpenForReading(kName));
-  char buf[kPieceMax + 1];
   std::vector<std::string> pieces;
-  for (size_t n = 0; pieces.size() < 3 && (n = reader->ReadPiece(buf)) != 0;) {
-    pieces.emplace_back(buf, n);
+  while (pieces.size() < 3) {
+    const Piece piece = reader->Next();
+    if (piece.length == 0) break;
+    pieces.emplace_back(piece.text, piece.length);
   }
   EXPECT_EQ(pieces, (std::vector<std::string>{"abc\n", "def\n"}));
   EXPECT_TRUE(reader->failed());
@@ -243,8 +246,9 @@ TEST(LineReader, AReadErrorEndsTheFileAsAFailureAfterWhatWasRead) {
 
   disk.good_reads = 0;
   auto unread = std::make_unique<LineReader>(disk, disk.OpenForReading(kName));
-  EXPECT_EQ(unread->ReadPiece(buf), 0u);
-  EXPECT_STREQ(buf, "");
+  const Piece none = unread->Next();
+  EXPECT_EQ(none.length, 0u);
+  EXPECT_STREQ(none.text, "");
   EXPECT_TRUE(unread->failed());
 }
 

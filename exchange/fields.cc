@@ -1,6 +1,7 @@
 #include "exchange/fields.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -170,17 +171,23 @@ bool ReadPlainDecimal(const char*& text, double& value) {
   // Nineteen digits always fit; a longer number (wrapped here, unsigned) is
   // left to the general way.
   uint64_t mantissa = 0;
-  int count = 0;
-  int power = 0;
-  for (; IsDigit(*p); ++p, ++count) mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+  const char* const integer = p;
+  for (unsigned d; (d = static_cast<unsigned char>(*p) - '0') <= 9; ++p) {
+    mantissa = mantissa * 10 + d;
+  }
+  ptrdiff_t count = p - integer;
+  ptrdiff_t fraction = 0;
   if (*p == '.') {
-    for (++p; IsDigit(*p); ++p, ++count, --power) {
-      mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    const char* const first = ++p;
+    for (unsigned d; (d = static_cast<unsigned char>(*p) - '0') <= 9; ++p) {
+      mantissa = mantissa * 10 + d;
     }
+    fraction = p - first;
+    count += fraction;
   }
   if (count == 0 || count > 19 || (*p | 0x20) == 'e') return false;
-  if (mantissa > (uint64_t{1} << 53) || power < -kMaxExactPowerOfTen) return false;
-  const double exact = static_cast<double>(mantissa) / kExactPowersOfTen[-power];
+  if (mantissa > (uint64_t{1} << 53) || fraction > kMaxExactPowerOfTen) return false;
+  const double exact = static_cast<double>(mantissa) / kExactPowersOfTen[fraction];
   value = negative ? -exact : exact;
   text = p;
   return true;
