@@ -8,6 +8,7 @@
 
 #include "tests/e2e_harness.h"
 #include "tests/svg_reading.h"
+#include "tests/test_level.h"
 
 namespace sb::preview {
 namespace {
@@ -21,21 +22,12 @@ const char kExchange[] =
     "hp1 10 20\n"
     "hp2 110 70\n";
 
-bool AtTestLevel(const std::vector<std::string>& words) {
-  for (const std::string& w : words) {
-    if (w.size() > 2 && (w[1] == 't' || w[1] == 'T') && w[2] != '0') return true;
-  }
-  return false;
-}
-
 // The picture of a run's result: the exchange file after a normal run, the
 // work file at a test level.
 std::string PictureOfRun(const std::vector<std::string>& words) {
   e2e::RunResult run = e2e::RunOn(kExchange, words);
   EXPECT_EQ(run.status, 0);
-  const std::string result_name = AtTestLevel(words)       ? "VXK_TEMP.$$$"
-                                  : e2e::TargetIsWindows() ? "VXK_TEMP.TXT"
-                                                           : "vxk_temp.txt";
+  const std::string result_name = KeepsInput(words) ? "VXK_TEMP.$$$" : e2e::StoredExchangeName();
   return PreviewOf(run.files[result_name]);
 }
 
