@@ -15,6 +15,7 @@ native_build=${SHADOWBOX_NATIVE_BUILD:-build/default}
 wine=${SHADOWBOX_WINE:-/usr/lib/wine/wine64}
 wineserver=$(dirname "$wine")/wineserver64
 [ -x "$wineserver" ] || wineserver=wineserver
+echo "wine: $wine: $("$wine" --version 2>&1)"
 
 stage_start=$SECONDS
 step_start=$SECONDS
