@@ -1,0 +1,23 @@
+// The preview's command line, apart from the process so that tests can run it:
+//
+//   shadowbox-preview EXCHANGE-FILE SVG-FILE     ("-" as SVG-FILE: standard output)
+//   shadowbox-preview --help
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace sb::preview {
+
+// Exit statuses of a preview run.
+constexpr int kPreviewDone = 0;
+constexpr int kPreviewFailed = 1;  // a file could not be read or written
+constexpr int kPreviewMisused = 2;
+
+// Runs the preview on `args` (the words after the program name). The SVG goes
+// to the named file or to `out`; usage goes to `out` when asked for and to
+// `err` when misused; every other message goes to `err`.
+int RunPreview(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace sb::preview
