@@ -62,6 +62,15 @@ val Box() {
   return box;
 }
 
+double LargestFile() { return static_cast<double>(sb::web::kLargestFile); }
+
+// The message records whose meaning the page gives in English, by name.
+val Notes() {
+  val notes = val::object();
+  notes.set("enlarged", ByteArray(sb::web::EnlargedBoxNote()));
+  return notes;
+}
+
 val Outcome(const sb::web::Explored& explored) {
   val outcome = val::object();
   outcome.set("command", explored.command);
@@ -73,6 +82,12 @@ val Outcome(const sb::web::Explored& explored) {
   outcome.set("err", ByteArray(explored.run.err));
   outcome.set("out", ByteArray(explored.run.out));
   outcome.set("notes", ByteArray(explored.notes));
+  val picked = val::object();
+  picked.set("x1", explored.picked.x1);
+  picked.set("y1", explored.picked.y1);
+  picked.set("x2", explored.picked.x2);
+  picked.set("y2", explored.picked.y2);
+  outcome.set("picked", picked);
   return outcome;
 }
 
@@ -94,6 +109,8 @@ val ExploreFile(const val& values, const std::string& exchange) {
 EMSCRIPTEN_BINDINGS(shadowbox_explorer) {
   emscripten::function("optionWords", &OptionWords);
   emscripten::function("box", &Box);
+  emscripten::function("notes", &Notes);
+  emscripten::function("largestFile", &LargestFile);
   emscripten::function("exploreBox", &ExploreBox);
   emscripten::function("exploreFile", &ExploreFile);
 }

@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 
 #include "base/ascii.h"
+#include "base/console.h"
+#include "base/memory_disk.h"
+#include "base/record_writer.h"
 #include "driver/run.h"
+#include "exchange/emit.h"
+#include "exchange/scan.h"
 #include "preview/records.h"
 #include "preview/svg.h"
 
@@ -77,6 +83,33 @@ std::string BoxExchange(double width, double height) {
   return "lc5\r\nlt1\r\nhn 0 0 " + w + " " + h + "\r\nhp1 0 0\r\nhp2 " + w + " " + h + "\r\n";
 }
 
+PickedRange PickedRangeOf(const std::string& exchange) {
+  // The scan's own pass over the file, so that the range is the one the tool
+  // draws on; its echoes go to a work file nobody reads.
+  MemoryDisk disk({{kHostExchangeName, exchange}});
+  StringConsole console;
+  RecordWriter echoes(disk, console);
+  echoes.Create("echoes");
+  const FileId fp = disk.OpenForReading(kHostExchangeName);
+  const ScanResult scanned =
+      VX_PATTERN(disk, fp, echoes, false, 0, std::numeric_limits<unsigned>::max());
+  disk.Close(fp);
+  const ScanState& scan = scanned.scan;
+  return PickedRange{scan.PNX1, scan.PNY1, scan.PNX2, scan.PNY2};
+}
+
+std::string EnlargedBoxNote() {
+  MemoryDisk disk;
+  StringConsole console;
+  RecordWriter note(disk, console);
+  note.Create("note");
+  EnlargedBoxMessage(note);
+  note.Close();
+  std::string record = disk.FileBytes("note");
+  while (!record.empty() && (record.back() == '\n' || record.back() == '\r')) record.pop_back();
+  return record;
+}
+
 Explored Explore(const Choice& choice, std::string exchange) {
   Explored explored;
   const std::vector<std::string> words = WordsOf(choice);
@@ -91,6 +124,7 @@ Explored Explore(const Choice& choice, std::string exchange) {
   if (explored.run.status != 0) return explored;
   explored.svg = Picture(explored.result);
   explored.notes = MessageRecords(explored.result);
+  explored.picked = PickedRangeOf(explored.input);
   return explored;
 }
 

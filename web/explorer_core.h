@@ -3,6 +3,7 @@
 // tool in memory drawn as the preview draws it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ constexpr double kDefaultHeight = 26;
 constexpr double kSmallestSide = 1;
 constexpr double kLargestSide = 1000;
 
+// The largest exchange file the page hands to the tool, in bytes: a few
+// copies of it must fit in the module's memory. The tool refuses a file of
+// more than 50000 lines of at most 254 characters each, far less than this.
+constexpr size_t kLargestFile = size_t{64} << 20;
+
 // The words of the settings that differ from their defaults, such as "/f5";
 // a value out of its range, or missing, gives no word.
 std::vector<std::string> WordsOf(const Choice& choice);
@@ -40,6 +46,19 @@ std::string HostCommand(const std::vector<std::string>& words);
 // the nearest of them.
 std::string BoxExchange(double width, double height);
 
+// The range the user picks in the host, as the tool's scan reads it from the
+// "hn" record of an exchange file: two corners in drawing units, in the
+// order the record gives them (0 0 0 0 when the file has none).
+struct PickedRange {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+PickedRange PickedRangeOf(const std::string& exchange);
+
+// The message record that the tool writes when it enlarged the box, as it
+// stands in the result (code page 932), without its line end.
+std::string EnlargedBoxNote();
+
 // One run of the tool and its picture.
 struct Explored {
   std::string command;  // the host's command line for the choice
@@ -49,6 +68,7 @@ struct Explored {
   std::string result;       // its content: the result, or the input after a failure
   std::string svg;          // the preview's picture of the result; empty after a failure
   std::string notes;        // the result's message records ("h#", "he"), one a line
+  PickedRange picked;       // the range the input picks, shown on the page over the picture
 };
 
 // Runs the tool with the words of `choice` in a folder that holds `exchange`

@@ -20,6 +20,8 @@
       fileLegend: "Exchange file",
       fileLabel: "Open an exchange file (vxk_temp.txt)",
       dropHint: "or drop it here",
+      fileHint: "The tool refuses a file of more than 50000 lines. An empty or a binary file it does not " +
+        "refuse: with no picked range in it, it draws the enlarged box at the origin and delivers the result.",
       fileName: (name, size) => `${name}, ${size} bytes`,
       options: "Option words",
       defaults: "Back to the defaults",
@@ -44,6 +46,17 @@
       noFile: "Open an exchange file or drop it anywhere on the page.",
       starting: "Starting the tool…",
       broken: (error) => `The tool stopped in this browser: ${error}`,
+      tooBig: (size, largest) => `Nothing drawn: this file (${size}) is too big for this page, ` +
+        `which takes files of up to ${largest}. (The tool itself refuses an exchange file of more ` +
+        "than 50000 lines, which no file of that size can stay under.)",
+      megabytes: (bytes) => `${(bytes / 1048576).toFixed(1)} MB`,
+      sideNames: { width: "width", height: "height" },
+      nothingDrawn: (side, low, high) => `Nothing drawn: the ${side} must be ${low} to ${high} drawing units.`,
+      notRun: "not run",
+      pickedLabel: "range picked in the host",
+      noteMeanings: {
+        enlarged: "(the box was made larger than the range picked; a larger range would have been better)",
+      },
       units: (length) => `${length} drawing units`,
       unitsShort: "units",
       // The names of the option words, their notes and the frame styles'
@@ -65,6 +78,8 @@
       fileLegend: "交換ファイル",
       fileLabel: "交換ファイル（vxk_temp.txt）を開く",
       dropHint: "またはここにドロップ",
+      fileHint: "50000 行を超えるファイルはツールが断ります。空のファイルやバイナリー ファイルは断りません。" +
+        "指定範囲がないので、原点に拡大した箱を描いて結果を渡します。",
       fileName: (name, size) => `${name}（${size} バイト）`,
       options: "オプション",
       defaults: "既定値に戻す",
@@ -89,6 +104,15 @@
       noFile: "交換ファイルを開くか、ページのどこかにドロップしてください。",
       starting: "ツールを起動しています…",
       broken: (error) => `このブラウザーでツールが止まりました：${error}`,
+      tooBig: (size, largest) => `描いていません：このファイル（${size}）はこのページには大きすぎます。` +
+        `このページで開けるのは ${largest} までです（ツール自体も 50000 行を超える交換ファイルを` +
+        "断ります。この大きさのファイルは必ず超えます）。",
+      megabytes: (bytes) => `${(bytes / 1048576).toFixed(1)} MB`,
+      sideNames: { width: "幅", height: "高さ" },
+      nothingDrawn: (side, low, high) => `描いていません：${side}は ${low}〜${high} 図面単位にしてください。`,
+      notRun: "実行していません",
+      pickedLabel: "ホストで指定した範囲",
+      noteMeanings: {},
       units: (length) => `${length} 図面単位`,
       unitsShort: "単位",
       options_f: "枠のスタイル",
@@ -117,6 +141,7 @@
     mode: "box",
     table: null,    // the option words, from the module
     box: null,      // the box's default and accepted sides, from the module
+    notes: new Map(), // the message records the page explains, by their text: their names
     controls: [],   // one control per option word, in the table's order
     file: null,     // {name, bytes} of the exchange file opened
     outcomes: { box: null, file: null },
@@ -291,13 +316,18 @@
     return state.controls.map((control) => Number(control.input.value));
   }
 
-  function boxSides() {
-    const width = $("width");
-    const height = $("height");
-    if (!width.checkValidity() || !height.checkValidity() || width.value === "" || height.value === "") {
-      return null;
+  // The side out of the accepted ones ("width" or "height"), or null.
+  function sideOutOfRange() {
+    for (const side of ["width", "height"]) {
+      const input = $(side);
+      if (!input.checkValidity() || input.value === "") return side;
     }
-    return { width: Number(width.value), height: Number(height.value) };
+    return null;
+  }
+
+  function boxSides() {
+    if (sideOutOfRange()) return null;
+    return { width: Number($("width").value), height: Number($("height").value) };
   }
 
   // ---- the labels ----
@@ -339,12 +369,27 @@
 
   function runBox() {
     const sides = boxSides();
-    if (!sides) return;
+    if (!sides) {
+      // Nothing is drawn of a box out of range: a run still under way is
+      // of no use either.
+      state.running.box = false;
+      state.serial += 1;
+      state.outcomes.box = { outOfRange: sideOutOfRange(), serial: state.serial };
+      if (state.mode === "box") show();
+      return;
+    }
     state.running.box = true;
     boxRunner.submit({ kind: "box", values: values(), ...sides });
   }
 
   function runFile() {
+    if (state.file.bytes.length > state.largestFile) {
+      state.running.file = false;
+      state.serial += 1;
+      state.outcomes.file = { tooBig: state.file.bytes.length, serial: state.serial };
+      if (state.mode === "file") show();
+      return;
+    }
     state.running.file = true;
     // The page keeps its copy of the file for the next run; the worker gets one.
     fileRunner.submit({ kind: "file", values: values(), bytes: state.file.bytes.slice() });
@@ -356,6 +401,8 @@
     state.table = message.optionWords;
     state.box = message.box;
     wordsInEnglish(state.table);
+    state.largestFile = message.largestFile;
+    for (const [name, bytes] of Object.entries(message.notes)) state.notes.set(shiftJis.decode(bytes), name);
     for (const side of ["width", "height"]) {
       const input = $(side);
       input.min = String(message.box.smallest);
@@ -371,6 +418,8 @@
   // newest, the drawing the one it was made for (the browser tests wait for them).
   function outcomeOf(kind) {
     return (request, outcome, error) => {
+      // A box gone out of range since keeps showing why nothing is drawn.
+      if (kind === "box" && !boxSides()) return;
       state.running[kind] = false;
       state.serial += 1;
       state.outcomes[kind] = { request, outcome, error, serial: state.serial };
@@ -403,7 +452,11 @@
     const t = text();
     const entry = state.outcomes[state.mode];
     const outcome = entry && entry.outcome;
-    if (entry && entry.error) {
+    if (entry && entry.outOfRange) {
+      showPlaceholder(t.nothingDrawn(t.sideNames[entry.outOfRange], state.box.smallest, state.box.largest));
+    } else if (entry && entry.tooBig) {
+      showPlaceholder(t.tooBig(t.megabytes(entry.tooBig), t.megabytes(state.largestFile)));
+    } else if (entry && entry.error) {
       showPlaceholder(t.broken(entry.error));
     } else if (!state.table) {
       showPlaceholder(t.starting);
@@ -416,22 +469,34 @@
     $("command").value = command;
     $("status").dataset.serial = entry ? String(entry.serial) : "0";
     if (outcome) {
-      if (outcome.svg.length > 0) showDrawing(outcome.svg, t.drawingAlt(command), command, entry.serial);
+      if (outcome.svg.length > 0) {
+        showDrawing(outcome.svg, t.drawingAlt(command), command, entry.serial, outcome.picked);
+      }
       else showPlaceholder(t.noDrawing);
       $("status").value = `${outcome.status}: ${outcome.status === 0 ? t.statusDelivered : t.statusFailed}`;
       $("messages").textContent = shiftJis.decode(outcome.err);
-      $("notes").textContent = shiftJis.decode(outcome.notes);
+      $("notes").textContent = explainedNotes(shiftJis.decode(outcome.notes));
     } else {
       $("messages").textContent = "";
       $("notes").textContent = "";
     }
-    if (!outcome) $("status").value = "";
+    if (!outcome) $("status").value = entry && (entry.outOfRange || entry.tooBig) ? t.notRun : "";
     // A file may take a while; a box is drawn at once and keeps its status.
     if (state.mode === "file" && state.running.file) showRunning();
     $("save-result").disabled = !outcome;
     $("save-svg").disabled = !outcome || outcome.svg.length === 0;
     $("save-input").hidden = state.mode !== "box";
     $("save-input").disabled = !outcome;
+  }
+
+  // The message records, each known one followed by its meaning in the
+  // page's language where the record's own text is in another.
+  function explainedNotes(notes) {
+    const meanings = text().noteMeanings;
+    return notes.split("\n").map((line) => {
+      const meaning = meanings[state.notes.get(line)];
+      return meaning ? `${line}  ${meaning}` : line;
+    }).join("\n");
   }
 
   function showPlaceholder(message) {
@@ -443,18 +508,21 @@
     delete image.dataset.serial;
     $("placeholder").textContent = message;
     $("placeholder").hidden = false;
+    $("picked").hidden = true;
     $("scale").hidden = true;
     if (state.urls.drawing) URL.revokeObjectURL(state.urls.drawing);
     state.urls.drawing = null;
   }
 
-  function showDrawing(svg, alt, command, serial) {
+  function showDrawing(svg, alt, command, serial, picked) {
     const image = $("drawing");
     const url = URL.createObjectURL(new Blob([svg], { type: "image/svg+xml" }));
     const previous = state.urls.drawing;
     state.urls.drawing = url;
-    state.picture = pictureSize(svg);
+    const picture = pictureSize(svg);
     image.onload = () => {
+      state.picture = picture;
+      state.picked = picked;
       if (previous) URL.revokeObjectURL(previous);
       image.hidden = false;
       $("placeholder").hidden = true;
@@ -473,22 +541,66 @@
     const head = utf8.decode(svg.subarray(0, 400));
     const number = (name) => Number((head.match(new RegExp(` ${name}="([^"]*)"`)) || [])[1]);
     const view = ((head.match(/ viewBox="([^"]*)"/) || [])[1] || "").split(/\s+/).map(Number);
-    return { width: number("width"), height: number("height"), viewWidth: view[2] };
+    return { width: number("width"), height: number("height"), viewX: view[0], viewY: view[1], viewWidth: view[2] };
   }
 
-  // The picture as large as the sheet allows, and a scale bar of a round
-  // length that is about a fifth of the picture's width.
+  // Room above the picked range for its label, in pixels.
+  const LABEL_ROOM = 20;
+
+  // The picked range in the picture's view box (y flipped: drawing units grow
+  // upward), or null when there is none to show.
+  function pickedInView() {
+    const range = state.picked;
+    if (!range) return null;
+    return {
+      x: Math.min(range.x1, range.x2), y: -Math.max(range.y1, range.y2),
+      width: Math.abs(range.x2 - range.x1), height: Math.abs(range.y2 - range.y1),
+    };
+  }
+
+  // What the sheet shows, in view box units: the picture and the picked range
+  // with a margin of a twentieth round the range. With the default frame the
+  // box is white on white, so the range may stand beyond the picture.
+  function shownArea(picture, picked) {
+    const view = { x: picture.viewX, y: picture.viewY, width: picture.viewWidth,
+      height: picture.viewWidth * picture.height / picture.width };
+    if (!picked) return view;
+    const margin = Math.max(picked.width, picked.height) / 20;
+    const left = Math.min(view.x, picked.x - margin);
+    const top = Math.min(view.y, picked.y - margin);
+    const right = Math.max(view.x + view.width, picked.x + picked.width + margin);
+    const bottom = Math.max(view.y + view.height, picked.y + picked.height + margin);
+    return { x: left, y: top, width: right - left, height: bottom - top };
+  }
+
+  // The picture and the picked range as large as the sheet allows, and a
+  // scale bar of a round length that is about a fifth of the picture's width.
   function fit() {
     const image = $("drawing");
     const picture = state.picture;
-    if (image.hidden || !picture || !(picture.width > 0) || !(picture.height > 0)) return;
+    if (image.hidden || !picture || !(picture.width > 0) || !(picture.height > 0) ||
+        !(picture.viewWidth > 0)) return;
     const sheet = $("sheet");
-    const zoom = Math.min(sheet.clientWidth / picture.width, sheet.clientHeight / picture.height);
-    const width = picture.width * zoom;
-    image.style.width = `${width}px`;
-    image.style.height = `${picture.height * zoom}px`;
-    if (!(picture.viewWidth > 0)) return;
-    const pixelsPerUnit = width / picture.viewWidth;
+    const picked = pickedInView();
+    const area = shownArea(picture, picked);
+    const room = picked ? LABEL_ROOM : 0;
+    const pixelsPerUnit = Math.min(sheet.clientWidth / area.width, (sheet.clientHeight - room) / area.height);
+    const originX = (sheet.clientWidth - area.width * pixelsPerUnit) / 2 - area.x * pixelsPerUnit;
+    const originY = room + (sheet.clientHeight - room - area.height * pixelsPerUnit) / 2 - area.y * pixelsPerUnit;
+    const place = (element, x, y, width, height) => {
+      element.style.left = `${originX + x * pixelsPerUnit}px`;
+      element.style.top = `${originY + y * pixelsPerUnit}px`;
+      element.style.width = `${width * pixelsPerUnit}px`;
+      element.style.height = `${height * pixelsPerUnit}px`;
+    };
+    place(image, picture.viewX, picture.viewY, picture.viewWidth, picture.viewWidth * picture.height / picture.width);
+    const outline = $("picked");
+    if (picked) {
+      place(outline, picked.x, picked.y, picked.width, picked.height);
+      const range = state.picked;
+      outline.dataset.range = [range.x1, range.y1, range.x2, range.y2].join(" ");
+    }
+    outline.hidden = !picked;
     const length = roundLength(picture.viewWidth / 5);
     $("scale-bar").style.width = `${length * pixelsPerUnit}px`;
     $("scale-label").textContent = text().units(length);

@@ -6,7 +6,10 @@
 const shadowbox = ShadowboxModule();
 
 shadowbox.then(
-  (module) => postMessage({ ready: true, optionWords: module.optionWords(), box: module.box() }),
+  (module) => postMessage({
+    ready: true, optionWords: module.optionWords(), box: module.box(), notes: module.notes(),
+    largestFile: module.largestFile(),
+  }),
   (error) => postMessage({ ready: false, error: String(error) }));
 
 // The buffers of an outcome move to the page instead of being copied.

@@ -302,7 +302,8 @@ describe("the drawing of a box", () => {
     const native = runNative([], await pageBoxInput(page));
     const expected = native.result.toString("latin1").split("\r\n").filter((l) => l.startsWith("h#"));
     assert.equal(expected.length, 1);
-    assert.equal(note, `${shiftJis.decode(Buffer.from(expected[0], "latin1"))}\n`);
+    // The record as the result holds it, and its meaning beside it.
+    assert.equal(note, `${shiftJis.decode(Buffer.from(expected[0], "latin1"))}  ${ENLARGED_MEANING}\n`);
     await context.close();
   });
 
@@ -426,6 +427,124 @@ describe("an exchange file", () => {
   });
 });
 
+// ---- what the page shows over and instead of the drawing ----
+
+const ENLARGED_MEANING =
+  "(the box was made larger than the range picked; a larger range would have been better)";
+
+// Where the page outlines the picked range, and where the picture puts the
+// range (x1 y1 x2 y2 in drawing units): both in window pixels.
+async function pickedOutline(page) {
+  return page.evaluate(() => {
+    const outline = document.getElementById("picked");
+    const image = document.getElementById("drawing");
+    return {
+      hidden: outline.hidden,
+      range: outline.dataset.range,
+      label: outline.textContent,
+      box: outline.getBoundingClientRect().toJSON(),
+      image: image.getBoundingClientRect().toJSON(),
+      sheet: document.getElementById("sheet").getBoundingClientRect().toJSON(),
+    };
+  });
+}
+
+async function assertOutlined(page, [x1, y1, x2, y2], what) {
+  const shown = await pickedOutline(page);
+  assert.equal(shown.hidden, false, what);
+  assert.equal(shown.range, [x1, y1, x2, y2].join(" "), what);
+  assert.equal(shown.label, "range picked in the host", what);
+  // The picture's view box, as the SVG on the page gives it.
+  const svg = (await shownSvg(page)).toString("utf8");
+  const [viewX, viewY, viewWidth] = svg.match(/ viewBox="([^"]*)"/)[1].split(" ").map(Number);
+  const perUnit = shown.image.width / viewWidth;
+  const expected = {
+    left: shown.image.left + (Math.min(x1, x2) - viewX) * perUnit,
+    top: shown.image.top + (-Math.max(y1, y2) - viewY) * perUnit,
+    width: Math.abs(x2 - x1) * perUnit,
+    height: Math.abs(y2 - y1) * perUnit,
+  };
+  for (const side of ["left", "top", "width", "height"]) {
+    assert.ok(Math.abs(shown.box[side] - expected[side]) < 1.5,
+      `${what}: outline ${side} ${shown.box[side]}, the range in the picture at ${expected[side]}`);
+  }
+  // All of it on the sheet, which clips what stands beyond.
+  assert.ok(shown.box.left >= shown.sheet.left && shown.box.right <= shown.sheet.right &&
+    shown.box.top >= shown.sheet.top && shown.box.bottom <= shown.sheet.bottom, `${what}: outline off the sheet`);
+}
+
+describe("over the drawing", () => {
+  test("the picked range is outlined where the picture puts it, and only on the page", async () => {
+    const { page, context, errors } = await openPage();
+    // The default frame draws nothing round the white box: only the outline shows it.
+    await assertOutlined(page, [0, 0, 40, 26], "the default box");
+    const input = await pageBoxInput(page);
+    const native = runNative([], input);
+    assert.ok((await pageResult(page)).equals(native.result), "the result is the tool's");
+    assert.ok((await pageSvg(page)).equals(previewOf(native.result)), "the SVG is the preview's");
+
+    // An enlarged box: the outline keeps to what was picked.
+    await setBox(page, 12, 7);
+    await assertOutlined(page, [0, 0, 12, 7], "a box under the smallest size");
+    await drawChoice(page, { f: 4 });
+    await assertOutlined(page, [0, 0, 12, 7], "the enlarged box with a triple frame");
+    await drawChoice(page, {});
+
+    // A file's range as its "hn" record gives it, corners in the order given.
+    await page.getByRole("radio", { name: "An exchange file" }).check();
+    await openFile(page, sampleBytes);
+    assert.match(sampleBytes.toString("latin1"), /^hn 30 40 10 28$/m);
+    await assertOutlined(page, [30, 40, 10, 28], "the sample");
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test("a size out of range draws nothing and says why, with no status left over", async () => {
+    const { page, context } = await openPage();
+    for (const [side, value] of [["Width", "0"], ["Height", "5000"], ["Width", ""]]) {
+      const serial = await serialShown(page);
+      await page.getByRole("spinbutton", { name: side }).fill(value);
+      await waitForOutcome(page, serial);
+      const what = `${side} ${JSON.stringify(value)}`;
+      const shown = await page.evaluate(() => ({
+        placeholder: document.getElementById("placeholder").hidden ? null
+          : document.getElementById("placeholder").textContent,
+        image: document.getElementById("drawing").hidden,
+        outline: document.getElementById("picked").hidden,
+        status: document.getElementById("status").value,
+        notes: document.getElementById("notes").textContent,
+        saves: [...document.querySelectorAll(".downloads button")].filter((b) => !b.hidden).map((b) => b.disabled),
+      }));
+      assert.deepEqual(shown, {
+        placeholder: `Nothing drawn: the ${side.toLowerCase()} must be 1 to 1000 drawing units.`,
+        image: true, outline: true, status: "not run", notes: "", saves: [true, true, true],
+      }, what);
+      // Back in range, the box is drawn again.
+      await setBox(page, 40, 26);
+      assert.equal(await page.locator("#status").textContent(), "0: the result was delivered", what);
+      await assertOutlined(page, [0, 0, 40, 26], `${what}, then back in range`);
+    }
+    await context.close();
+  });
+
+  test("a file too big for the page says so and gives the size it takes; the next file works", async () => {
+    const { page, context, errors } = await openPage();
+    const line = `# ${"x".repeat(1000)}\r\n`;
+    const big = path.join(scratchDir(), "vxk_temp.txt");
+    fs.writeFileSync(big, line.repeat(Math.ceil((65 << 20) / line.length)));
+    const serial = await serialShown(page);
+    await page.getByLabel("Open an exchange file (vxk_temp.txt)").setInputFiles(big);
+    await waitForOutcome(page, serial);
+    assert.match(await page.locator("#placeholder").textContent(),
+      /^Nothing drawn: this file \(65\.0 MB\) is too big for this page, which takes files of up to 64\.0 MB\./);
+    assert.equal(await page.locator("#status").textContent(), "not run");
+    await openFile(page, sampleBytes);
+    await assertSameAsNative(page, [], sampleBytes, "the sample after a file too big");
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
 // ---- languages, layout, speed ----
 
 // The characters outside ASCII in the elements that `selector` finds, each
@@ -530,6 +649,53 @@ describe("the page", () => {
     assert.ok(fit.scroll <= fit.window, `page ${fit.scroll} px wide in a window of ${fit.window}`);
     assert.ok(fit.drawing > 0.8 * fit.window, `drawing ${fit.drawing} px wide`);
     await context.close();
+  });
+
+  test("on a phone, the drawing stays in view while each control is used", async () => {
+    const { page, context } = await openPage({ viewport: { width: 390, height: 844 } });
+    const controls = [page.getByRole("combobox", { name: LABELS.f }),
+      ...ORDER.slice(1).map((letter) => page.getByRole("slider", { name: LABELS[letter] })),
+      page.getByRole("button", { name: "Back to the defaults" })];
+    for (const control of controls) {
+      await control.scrollIntoViewIfNeeded();
+      const control_box = await control.boundingBox();
+      const drawing = await page.locator("#drawing").boundingBox();
+      const name = await control.evaluate((e) => e.id || e.textContent);
+      assert.ok(control_box.y >= 0 && control_box.y + control_box.height <= 844, `${name} out of view`);
+      assert.ok(drawing.y >= 0 && drawing.y + drawing.height <= 844 && drawing.height > 100,
+        `with ${name} in view the drawing stands at ${drawing.y}, ${drawing.height} px high`);
+      // Nothing of the controls hides under the drawing.
+      const sheet = await page.locator("#sheet").boundingBox();
+      assert.ok(control_box.y >= sheet.y + sheet.height, `${name} under the drawing`);
+    }
+    await context.close();
+  });
+
+  test("on a phone, the language button and the Japanese title break no word", async () => {
+    // The lines that the words of an element's text fall on, by word.
+    const linesOfWords = (page, id) => page.evaluate((id) => {
+      const node = document.getElementById(id).firstChild;
+      const lines = {};
+      let at = 0;
+      for (const word of node.textContent.split(" ")) {
+        const range = document.createRange();
+        range.setStart(node, at);
+        range.setEnd(node, at + word.length);
+        lines[word] = new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size;
+        at += word.length + 1;
+      }
+      return lines;
+    }, id);
+    for (const width of [320, 390]) {
+      const english = await openPage({ viewport: { width, height: 844 } });
+      assert.deepEqual(await linesOfWords(english.page, "language"), { "日本語": 1 }, `at ${width} px`);
+      await english.context.close();
+      const japanese = await openPage({ locale: "ja-JP", viewport: { width, height: 844 } });
+      assert.deepEqual(await linesOfWords(japanese.page, "language"), { English: 1 }, `at ${width} px`);
+      const title = await linesOfWords(japanese.page, "title");
+      assert.deepEqual(title, { shadowbox: 1, "オプション": 1, "エクスプローラー": 1 }, `at ${width} px`);
+      await japanese.context.close();
+    }
   });
 
   test("fills the window with the drawing; screenshot; the time from a change to its drawing", async () => {
