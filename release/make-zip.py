@@ -44,10 +44,21 @@ def parse_entry(text):
     return name, path
 
 
+UTF8_BOM = b"\xef\xbb\xbf"
+
+
 def check_line_ends(name, data):
     """Text for Windows users and the host ends its lines in CR LF."""
     if name.endswith(".txt") and data.replace(b"\r\n", b"").count(b"\n"):
         sys.exit(f"make-zip.py: {name} has lines that do not end in CR LF")
+
+
+def check_guide_encoding(name, data):
+    """A guide beyond ASCII starts with the UTF-8 byte-order mark, without
+    which Notepad may read it in the system's code page."""
+    if name.startswith("README") and name.endswith(".txt") and not data.isascii() \
+            and not data.startswith(UTF8_BOM):
+        sys.exit(f"make-zip.py: {name} is not ASCII and lacks the UTF-8 byte-order mark")
 
 
 def write_zip(output, folder, entries, epoch):
@@ -58,6 +69,7 @@ def write_zip(output, folder, entries, epoch):
             with open(path, "rb") as f:
                 data = f.read()
             check_line_ends(name, data)
+            check_guide_encoding(name, data)
             info = zipfile.ZipInfo(f"{folder}/{name}", date_time=date_time)
             info.create_system = 3  # Unix, so that the mode below counts
             mode = 0o755 if name.endswith(".exe") else 0o644

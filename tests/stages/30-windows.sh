@@ -166,7 +166,7 @@ unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"; "$wineserver" -k 2>/dev/null || true' EXIT
 (cd "$unpacked" && cmake -E tar xf "$package")
 folder=$unpacked/shadowbox-$version-windows-x64
-entries=(shadowbox.exe README.txt samples/vxk_temp.txt shadowbox-explorer.html)
+entries=(shadowbox.exe README.txt README.ja.txt samples/vxk_temp.txt shadowbox-explorer.html)
 for entry in "${entries[@]}"; do
   if [ ! -f "$folder/$entry" ]; then
     echo "$package lacks $entry" >&2
@@ -175,6 +175,14 @@ for entry in "${entries[@]}"; do
 done
 if ! cmp -s "$folder/shadowbox.exe" "$exe"; then
   echo "$package holds another shadowbox.exe than the one just tested" >&2
+  exit 1
+fi
+# The Japanese guide opens in Notepad as UTF-8: the byte-order mark first, CR LF
+# line ends only.
+guide=$folder/README.ja.txt
+if [ "$(head -c 3 "$guide" | od -An -tx1 | tr -d ' ')" != efbbbf ] ||
+   [ "$(tr -cd '\n' <"$guide" | wc -c)" -ne "$(grep -c $'\r$' "$guide")" ]; then
+  echo "$package: README.ja.txt is not UTF-8 with a byte-order mark and CR LF line ends" >&2
   exit 1
 fi
 step "release package $package holds ${entries[*]}"
