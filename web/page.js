@@ -544,7 +544,7 @@
     return { width: number("width"), height: number("height"), viewX: view[0], viewY: view[1], viewWidth: view[2] };
   }
 
-  // Room above the picked range for its label, in pixels.
+  // The room above the picked range that its label takes, in pixels.
   const LABEL_ROOM = 20;
 
   // The picked range in the picture's view box (y flipped: drawing units grow
@@ -583,8 +583,11 @@
     const sheet = $("sheet");
     const picked = pickedInView();
     const area = shownArea(picture, picked);
-    const room = picked ? LABEL_ROOM : 0;
-    const pixelsPerUnit = Math.min(sheet.clientWidth / area.width, (sheet.clientHeight - room) / area.height);
+    const scale = (room) => Math.min(sheet.clientWidth / area.width, (sheet.clientHeight - room) / area.height);
+    // The label needs room above the range only where the picture leaves too little.
+    const clearance = picked ? (picked.y - area.y) * scale(0) : LABEL_ROOM;
+    const room = Math.max(0, LABEL_ROOM - clearance);
+    const pixelsPerUnit = scale(room);
     const originX = (sheet.clientWidth - area.width * pixelsPerUnit) / 2 - area.x * pixelsPerUnit;
     const originY = room + (sheet.clientHeight - room - area.height * pixelsPerUnit) / 2 - area.y * pixelsPerUnit;
     const place = (element, x, y, width, height) => {
