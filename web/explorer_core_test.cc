@@ -122,5 +122,37 @@ TEST(ExplorerCore, AFileTheToolRefusesGivesItsStatusAndNoPicture) {
   EXPECT_EQ(explored.notes, "");
 }
 
+TEST(ExplorerCore, ThePickedRangeIsTheOneTheToolsScanReads) {
+  const struct {
+    const char* what;
+    std::string exchange;
+    PickedRange range;
+  } cases[] = {
+      {"a box of the page", BoxExchange(40, 26), {0, 0, 40, 26}},
+      {"corners in the host's order", "lc5\r\nhn 30 40 10 28\r\nhp1 30 40\r\n", {30, 40, 10, 28}},
+      {"a range after a line longer than one read",
+       std::string(300, '#') + "\nhn 1 2 3 4\n", {1, 2, 3, 4}},
+      {"no range at all", "# nothing picked\n", {0, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    const PickedRange range = PickedRangeOf(c.exchange);
+    EXPECT_EQ((std::vector<double>{range.x1, range.y1, range.x2, range.y2}),
+              (std::vector<double>{c.range.x1, c.range.y1, c.range.x2, c.range.y2}))
+        << c.what;
+  }
+  // A run hands the range of its input to the page.
+  const Explored small = Explore(Defaults(), BoxExchange(12, 7));
+  EXPECT_EQ((std::vector<double>{small.picked.x1, small.picked.y1, small.picked.x2, small.picked.y2}),
+            (std::vector<double>{0, 0, 12, 7}));
+}
+
+TEST(ExplorerCore, TheEnlargedBoxNoteIsTheMessageRecordOfASmallBox) {
+  const std::string note = EnlargedBoxNote();
+  EXPECT_EQ(note.rfind("h# ", 0), 0u) << note;
+  EXPECT_EQ(note.find_first_of("\r\n"), std::string::npos);
+  EXPECT_EQ(Explore(Defaults(), BoxExchange(12, 7)).notes, note + "\n");
+  EXPECT_EQ(Explore(Defaults(), BoxExchange(40, 26)).notes, "");
+}
+
 }  // namespace
 }  // namespace sb::web
