@@ -34,6 +34,12 @@ bool BufferedDisk::Write(FileId f, const void* buf, size_t n) {
   return !failed_;
 }
 
+bool BufferedDisk::Flush(FileId f) {
+  if (f == lost_) return false;
+  if (f != buffered_) return true;
+  return Drain() && !failed_;
+}
+
 bool BufferedDisk::Close(FileId f) {
   bool written = f != lost_;
   if (f == lost_) lost_ = kNoFile;

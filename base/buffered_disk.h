@@ -14,6 +14,7 @@ class BufferedDisk : public Disk {
  public:
   bool Write(FileId f, const void* buf, size_t n) final;
   bool Close(FileId f) final;
+  bool Flush(FileId f) final;
 
  protected:
   // The platform's own unbuffered write (all `n` bytes) and close.

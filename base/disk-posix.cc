@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,6 +121,16 @@ int OpenRegularForReading(const PosixCalls& calls, const char* name) {
   return fd;
 }
 
+// True when the entry `name` (not followed if it is a link) is the open file
+// `fd`: the same device and inode, and a regular file.
+bool NamesOpenFile(const char* name, int fd) {
+  struct stat open_file;
+  struct stat entry;
+  if (fstat(fd, &open_file) != 0 || lstat(name, &entry) != 0) return false;
+  return S_ISREG(entry.st_mode) && entry.st_dev == open_file.st_dev &&
+         entry.st_ino == open_file.st_ino;
+}
+
 class PosixDisk : public BufferedDisk {
  public:
   explicit PosixDisk(PosixCalls calls) : calls_(std::move(calls)) {}
@@ -130,7 +141,8 @@ class PosixDisk : public BufferedDisk {
 
   FileId CreateNew(const char* name) override {
     const std::string stored = StoredName(name);
-    calls_.unlink(stored.c_str());  // nothing there is the usual case; a directory stays and fails below
+    calls_.unlink(
+        stored.c_str());  // nothing there is the usual case; a directory stays and fails below
     return calls_.open(stored.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   }
 
@@ -176,6 +188,38 @@ class PosixDisk : public BufferedDisk {
     return rename(stored_from.c_str(), stored_to.c_str()) == 0;
   }
 
+  bool ReplaceWithOpenFile(FileId f, const char* from, const char* to) override {
+    const auto [stored_from, stored_to] = StoredNames(from, to);
+    if (!NamesOpenFile(stored_from.c_str(), f)) {
+      errno = ESTALE;
+      return false;
+    }
+    return rename(stored_from.c_str(), stored_to.c_str()) == 0;
+  }
+
+  // An advisory lock on the folder itself: every run opens the folder, so
+  // the lock needs no file of its own, and the system drops it when the
+  // process ends however it ends.
+  bool LockFolder() override {
+    UnlockFolder();
+    const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true;  // a folder that cannot be opened fails the run's own opens
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const bool held = errno == EWOULDBLOCK;
+      close(fd);
+      // A file system without advisory locks cannot tell two runs apart;
+      // the run goes on as it did before there was a lock.
+      return !held;
+    }
+    folder_lock_ = fd;
+    return true;
+  }
+
+  void UnlockFolder() override {
+    if (folder_lock_ >= 0) close(folder_lock_);
+    folder_lock_ = -1;
+  }
+
   EntryKind Kind(const char* name) override {
     struct stat st;
     if (stat(StoredName(name).c_str(), &st) != 0) return EntryKind::kAbsent;
@@ -198,6 +242,7 @@ class PosixDisk : public BufferedDisk {
 
  private:
   const PosixCalls calls_;
+  int folder_lock_ = -1;
 };
 
 }  // namespace

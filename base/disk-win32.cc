@@ -31,8 +31,10 @@ class Win32Disk : public BufferedDisk {
 
   FileId CreateNew(const char* name) override {
     DeleteFileW(Wide(name).c_str());  // nothing there is the usual case; a directory stays
-    HANDLE h = CreateFileW(Wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    // DELETE access lets the delivery rename the file through this handle.
+    HANDLE h =
+        CreateFileW(Wide(name).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     return h == INVALID_HANDLE_VALUE ? kNoFile : Keep(h);
   }
 
@@ -70,6 +72,25 @@ class Win32Disk : public BufferedDisk {
     return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
   }
+
+  // Renames through the open handle, so that what is delivered is the file
+  // this handle wrote, whatever stands under `from` by now.
+  bool ReplaceWithOpenFile(FileId f, const char* /*from*/, const char* to) override {
+    const std::wstring target = Wide(to);
+    std::vector<char> storage(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(storage.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+    memcpy(info->FileName, target.c_str(), info->FileNameLength);
+    return SetFileInformationByHandle(Handle(f), FileRenameInfo, info,
+                                      static_cast<DWORD>(storage.size())) != 0;
+  }
+
+  // No folder lock here: while this run holds the work file open, its handle
+  // shares no delete access, so no other run can remove or replace it.
+  bool LockFolder() override { return true; }
+  void UnlockFolder() override {}
 
   EntryKind Kind(const char* name) override {
     const DWORD attributes = GetFileAttributesW(Wide(name).c_str());

@@ -41,6 +41,19 @@ class Disk {
   // Renames `from` to `to`, replacing `to` in one step. A link at `to` is
   // replaced itself; its target is never written.
   virtual bool Replace(const char* from, const char* to) = 0;
+  // Hands every byte written to the open file `f` so far to the system and
+  // keeps it open; false when they could not all be written.
+  virtual bool Flush(FileId f) = 0;
+  // Replaces `to` with the entry `from` in one step, as Replace does, but
+  // only while `from` still names the open file `f` itself: a regular file,
+  // never a link or another file put there since `f` was created. False,
+  // with nothing changed, when it names anything else.
+  virtual bool ReplaceWithOpenFile(FileId f, const char* from, const char* to) = 0;
+  // Takes the folder's hand-over lock, which keeps a second run of the tool
+  // out of the folder until UnlockFolder or the end of the process. False
+  // when another run holds it. Leaves no entry in the folder.
+  virtual bool LockFolder() = 0;
+  virtual void UnlockFolder() = 0;
   // What stands under `name`, without blocking on it.
   virtual EntryKind Kind(const char* name) = 0;
 

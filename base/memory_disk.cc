@@ -143,6 +143,19 @@ bool MemoryDisk::Replace(const char* from, const char* to) {
   return true;
 }
 
+bool MemoryDisk::ReplaceWithOpenFile(FileId f, const char* from, const char* to) {
+  const Open* file = OpenFile(f);
+  const auto entry = entries_.find(StoredName(from));
+  if (!file || entry == entries_.end() || entry->second != file->entry) return false;
+  return Replace(from, to);
+}
+
+bool MemoryDisk::LockFolder() {
+  if (folder_locked_) return false;
+  folder_locked_ = true;
+  return true;
+}
+
 void MemoryDisk::RemoveEntry(const std::string& stored) {
   const Entry* entry = Find(stored);
   if (entry && entry->kind != EntryKind::kDirectory) entries_.erase(stored);

@@ -23,6 +23,8 @@ class MemoryDisk : public Disk {
   void PutFile(const std::string& name, std::string bytes);
   void PutDirectory(const std::string& name);
   void PutSpecial(const std::string& name);
+  // Holds the folder's hand-over lock, as another run would.
+  void HoldFolderLock() { folder_locked_ = true; }
   // Every regular file, by name.
   std::map<std::string, std::string> Files() const;
   // Every entry, by the name it is stored under.
@@ -37,6 +39,10 @@ class MemoryDisk : public Disk {
   bool Close(FileId f) override;
   bool Rename(const char* from, const char* to) override;
   bool Replace(const char* from, const char* to) override;
+  bool Flush(FileId f) override { return OpenFile(f) != nullptr; }
+  bool ReplaceWithOpenFile(FileId f, const char* from, const char* to) override;
+  bool LockFolder() override;
+  void UnlockFolder() override { folder_locked_ = false; }
   EntryKind Kind(const char* name) override;
   std::string StoredName(const char* name) override;
   bool IgnoresCase() const override { return false; }
@@ -65,6 +71,7 @@ class MemoryDisk : public Disk {
 
   std::map<std::string, std::shared_ptr<Entry>> entries_;
   std::vector<Open> open_;
+  bool folder_locked_ = false;
 };
 
 }  // namespace sb

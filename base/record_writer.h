@@ -29,6 +29,10 @@ class RecordWriter {
   void Verbatim(const char* bytes, size_t n) { work_.WriteFileBytes(bytes, n); }
   // Closes the work file: true when every record got through.
   bool Close() { return work_.Close(); }
+  // Hands every record to the disk and keeps the work file open for its
+  // delivery: true when every record got through.
+  bool Flush() { return work_.Flush(); }
+  FileId file() const { return work_.file(); }
 
   // Formats a trace line onto standard output.
   void Trace(const char* format, ...) SB_PRINTF(2, 3);

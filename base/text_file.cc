@@ -155,6 +155,8 @@ void TextWriter::WriteFileBytes(const char* bytes, size_t n) {
   if (file_ == kNoFile || !disk_.Write(file_, bytes, n)) failed_ = true;
 }
 
+bool TextWriter::Flush() { return file_ != kNoFile && disk_.Flush(file_) && !failed_; }
+
 bool TextWriter::Close() {
   if (file_ == kNoFile) return false;
   const bool closed = disk_.Close(file_);

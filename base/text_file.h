@@ -103,6 +103,10 @@ class TextWriter {
   // Closes the file. True when every byte written since Create got through
   // and the close succeeded.
   bool Close();
+  // Hands every byte written so far to the disk and keeps the file open:
+  // true when all of them got through.
+  bool Flush();
+  FileId file() const { return file_; }
   bool is_open() const { return file_ != kNoFile; }
   bool failed() const { return failed_; }
 

@@ -102,6 +102,13 @@ void OverLimitMessage(Console& console, const char* exchange, unsigned limit) {
   console.Message("Refused file: %s has more than %u lines \n", exchange, limit);
 }
 
+void FolderInUseMessage(Console& console, const std::string& folder) {
+  console.Message(
+      "Another run of shadowbox is using the exchange file in %s; the file is left to it. "
+      "Start the command again when that run has ended.\n",
+      folder.c_str());
+}
+
 void NotARegularFileMessage(Console& console, const char* name) {
   console.Message("Not a regular file: %s \n", name);
 }

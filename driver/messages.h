@@ -23,6 +23,8 @@ void PrintHelp(Console& console, HelpRequest request);
 void NoExchangeFileHint(Console& console, const std::string& folder);
 // The exchange file was refused for its length.
 void OverLimitMessage(Console& console, const char* exchange, unsigned limit);
+// Follows "Cannot open file: " when another run of the tool holds the folder.
+void FolderInUseMessage(Console& console, const std::string& folder);
 // Follows "Cannot open file: " when the host's name is a FIFO, a socket or a device.
 void NotARegularFileMessage(Console& console, const char* name);
 

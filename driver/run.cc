@@ -14,108 +14,108 @@
 namespace sb {
 namespace {
 
-constexpr int kExitFailure = 1;
-constexpr int kExitCopyFailure = -1;
+// How a run ends, as its exit status; the first failure decides it.
+enum class RunStatus : int { kCompleted = 0, kFailed = 1, kCopyFailed = -1 };
+
+RunStatus FirstFailure(RunStatus earlier, RunStatus later) {
+  return earlier != RunStatus::kCompleted ? earlier : later;
+}
 
 void Report(Console& console, const char* what, const char* name) {
   console.Message("%s%s \n", what, name);
 }
 
-// Takes the exchange file over under its upper-case name through the two
-// transit names. Returns the name it is stored under afterwards. A rename
-// never replaces a file, so a name already taken stops the take-over, and a
-// file already moved to a transit name is moved back to the host's name.
-std::string TakeOverExchangeFile(Disk& disk, const std::string& host) {
-  // Where the file system tells letter cases apart, another entry may already
-  // answer to the upper-case name (a directory, or a file left by an
-  // interrupted run). The last rename would fail, and so would the way back,
-  // since that entry answers to the host's name as well: the file would be
-  // stranded under a transit name. It stays where it is instead.
-  if (!disk.IgnoresCase() && disk.StoredName(kExchangeName) != host) return host;
-  if (!disk.Rename(host.c_str(), kTransitName1)) return host;
-  if (!disk.Rename(kTransitName1, kTransitName2)) {
-    return disk.Rename(kTransitName1, host.c_str()) ? host : kTransitName1;
-  }
-  if (!disk.Rename(kTransitName2, kExchangeName)) {
-    return disk.Rename(kTransitName2, host.c_str()) ? host : kTransitName2;
-  }
-  return kExchangeName;
-}
-
-// Gives the exchange file back a name under which the host finds it: its own
-// spelling where the file system tells letter cases apart, and in any case no
-// transit name. Returns false when that rename failed.
-bool GiveBackHostName(Disk& disk, std::string& exchange, const std::string& host) {
-  if (exchange == host) return true;
-  if (disk.IgnoresCase() && SameNameIgnoringCase(exchange, host)) return true;
-  if (!disk.Rename(exchange.c_str(), host.c_str())) return false;
-  exchange = host;
-  return true;
-}
-
-int ReportCopyFailure(Disk& disk, Console& console, CopyOutcome outcome, bool host_file_absent) {
+RunStatus ReportCopyFailure(Disk& disk, Console& console, CopyOutcome outcome,
+                            bool host_file_absent) {
   switch (outcome) {
     case CopyOutcome::kCannotOpenSource:
       Report(console, "Cannot open file: ", kExchangeName);
       if (host_file_absent) NoExchangeFileHint(console, disk.Folder());
-      return kExitCopyFailure;
+      return RunStatus::kCopyFailed;
     case CopyOutcome::kCannotOpenTarget:
       Report(console, "Cannot open file: ", kWorkName);
-      return kExitCopyFailure;
+      return RunStatus::kCopyFailed;
     case CopyOutcome::kReadFailed:
       Report(console, "Cannot read file: ", kExchangeName);
-      return kExitFailure;
+      return RunStatus::kFailed;
     case CopyOutcome::kWriteFailed:
       Report(console, "Cannot write file: ", kWorkName);
-      return kExitFailure;
+      return RunStatus::kFailed;
     case CopyOutcome::kCopied:
       break;
   }
-  return 0;
+  return RunStatus::kCompleted;
 }
 
-// Counts the exchange file's lines, writes the result into the work file and
-// checks that every byte got there. Returns the exit status.
-int ProcessExchangeFile(Disk& disk, Console& console, const RunSettings& settings,
-                        const char* exchange, bool host_file_absent) {
+// Counts the exchange file's lines, writes the result into the work file
+// `fpw` and checks that every byte got there. The work file stays open for
+// its delivery when `keep_open` and every record got through; otherwise it
+// is closed.
+RunStatus ProcessExchangeFile(Disk& disk, Console& console, const RunSettings& settings,
+                              const ExchangeHandOver& handover, RecordWriter& fpw, bool keep_open) {
+  const char* exchange = handover.stored().c_str();
   const Diagnostics diagnostics = DiagnosticsPart(settings);
   const CopyResult copy = Tcopy(disk, exchange, kWorkName);
   if (copy.outcome != CopyOutcome::kCopied) {
-    return ReportCopyFailure(disk, console, copy.outcome, host_file_absent);
+    return ReportCopyFailure(disk, console, copy.outcome, handover.host_file_absent());
   }
   if (diagnostics.trace_set_up) console.Trace("#  copyed to VXK_TEMP.$$$ \n");
 
-  RecordWriter fpw(disk, console);
   if (!fpw.Create(kWorkName)) {
     Report(console, "Cannot open file: ", kWorkName);
-    return kExitFailure;
+    return RunStatus::kFailed;
   }
   if (copy.lines > jd_limit) {
     OverLimitLine(fpw, jd_limit);
     fpw.Close();
     OverLimitMessage(console, kExchangeName, jd_limit);
-    return kExitFailure;
+    return RunStatus::kFailed;
   }
   const FileId fp = disk.OpenForReading(exchange);
   if (fp == kNoFile) {
     Report(console, "Cannot open file: ", kExchangeName);
     fpw.Close();
-    return kExitFailure;
+    return RunStatus::kFailed;
   }
 
   const bool read_whole = RunPipeline(disk, fp, fpw, settings, copy.lines);
 
   disk.Close(fp);  // the input was read to its end; its close changes nothing
-  const bool written = fpw.Close();
+  const bool written = keep_open && read_whole ? fpw.Flush() : fpw.Close();
   if (!read_whole) {
     Report(console, "Cannot read file: ", kExchangeName);
-    return kExitFailure;
+    return RunStatus::kFailed;
   }
   if (!written) {
+    fpw.Close();
     Report(console, "Cannot write file: ", kWorkName);
-    return kExitFailure;
+    return RunStatus::kFailed;
   }
-  return 0;
+  return RunStatus::kCompleted;
+}
+
+// Hands the result over to the host, or at a test level or after a failure
+// gives the host's name back to its input. Returns the run's status.
+RunStatus FinishHandOver(ExchangeHandOver& handover, RecordWriter& fpw, RunStatus status,
+                         bool deliver, Console& console) {
+  if (status != RunStatus::kCompleted || !deliver) {
+    if (handover.GiveBack()) return status;
+    // The message names the file that now holds the host's input, which may
+    // be a transit name when the take-over could not be undone.
+    Report(console, "Cannot rename file: ", handover.stored().c_str());
+    return FirstFailure(status, RunStatus::kFailed);
+  }
+  switch (handover.Deliver(fpw)) {
+    case ExchangeHandOver::DeliveryResult::kDelivered:
+      return RunStatus::kCompleted;
+    case ExchangeHandOver::DeliveryResult::kNotGivenBack:
+      Report(console, "Cannot rename file: ", handover.stored().c_str());
+      return RunStatus::kFailed;
+    case ExchangeHandOver::DeliveryResult::kNotReplaced:
+      Report(console, "Cannot write file: ", kExchangeName);
+      return RunStatus::kFailed;
+  }
+  return RunStatus::kFailed;
 }
 
 // The corners the frame is drawn on when the shadow stage stopped before its
@@ -190,29 +190,23 @@ int RunMain(const std::vector<std::string>& words, Disk& disk, Console& console)
   const Diagnostics diagnostics = DiagnosticsPart(settings);
   if (diagnostics.trace_set_up) console.Trace("\n\n#### debug #### Cmd-Option read\n");
 
-  const std::string host = disk.StoredName(kHostExchangeName);
-  const EntryKind host_kind = disk.Kind(host.c_str());
-  if (host_kind == EntryKind::kSpecial) {
-    // A FIFO or a device would block the tool or feed it endlessly: it is
-    // left as it stands.
-    Report(console, "Cannot open file: ", kExchangeName);
-    NotARegularFileMessage(console, host.c_str());
-    return kExitCopyFailure;
+  ExchangeHandOver handover(disk);
+  switch (handover.TakeOver()) {
+    case ExchangeHandOver::TakeOverResult::kTaken:
+      break;
+    case ExchangeHandOver::TakeOverResult::kFolderInUse:
+      Report(console, "Cannot open file: ", kExchangeName);
+      FolderInUseMessage(console, disk.Folder());
+      return static_cast<int>(RunStatus::kCopyFailed);
+    case ExchangeHandOver::TakeOverResult::kNotARegularFile:
+      Report(console, "Cannot open file: ", kExchangeName);
+      NotARegularFileMessage(console, handover.host().c_str());
+      return static_cast<int>(RunStatus::kCopyFailed);
   }
-  std::string exchange = TakeOverExchangeFile(disk, host);
-  int status = ProcessExchangeFile(disk, console, settings, exchange.c_str(),
-                                   host_kind == EntryKind::kAbsent);
-  if (!GiveBackHostName(disk, exchange, host)) {
-    // The message names the file that now holds the host's input, which may
-    // be a transit name when the take-over could not be undone.
-    Report(console, "Cannot rename file: ", exchange.c_str());
-    return status != 0 ? status : kExitFailure;
-  }
-  if (status == 0 && !diagnostics.keep_input && !disk.Replace(kWorkName, exchange.c_str())) {
-    Report(console, "Cannot write file: ", kExchangeName);
-    status = kExitFailure;
-  }
-  return status;
+  RecordWriter fpw(disk, console);
+  const bool deliver = !diagnostics.keep_input;
+  const RunStatus processed = ProcessExchangeFile(disk, console, settings, handover, fpw, deliver);
+  return static_cast<int>(FinishHandOver(handover, fpw, processed, deliver, console));
 }
 
 }  // namespace sb

@@ -8,17 +8,10 @@
 #include "base/console.h"
 #include "base/disk.h"
 #include "base/record_writer.h"
+#include "driver/handover.h"
 #include "driver/settings.h"
 
 namespace sb {
-
-// The exchange file under the host's spelling, its two transit names during
-// the take-over, its own upper-case name, and the work file for the result.
-constexpr const char* kHostExchangeName = "vxk_temp.txt";
-constexpr const char* kTransitName1 = "VXK_x2x2.$$";
-constexpr const char* kTransitName2 = "VXK_x2x2.$$$";
-constexpr const char* kExchangeName = "VXK_TEMP.TXT";
-constexpr const char* kWorkName = "VXK_TEMP.$$$";
 
 // How a counting copy ended.
 enum class CopyOutcome { kCopied, kCannotOpenSource, kCannotOpenTarget, kReadFailed, kWriteFailed };

@@ -43,9 +43,9 @@ TEST(RunOutcome, EachFailureLeavesTheInputAndSaysWhy) {
       // The scan cannot read it to its end (the counting copy took two reads).
       {"Read", 3, "Cannot read file: VXK_TEMP.TXT \n", Work::kPartial},
       // The work file's buffered records never reach the disk.
-      {"Close", 4, "Cannot write file: VXK_TEMP.$$$ \n", Work::kPartial},
+      {"Flush", 1, "Cannot write file: VXK_TEMP.$$$ \n", Work::kPartial},
       // The complete result cannot be handed over: the work file keeps it.
-      {"Replace(VXK_TEMP.$$$, vxk_temp.txt)", 1, "Cannot write file: VXK_TEMP.TXT \n",
+      {"Deliver(VXK_TEMP.$$$, vxk_temp.txt)", 1, "Cannot write file: VXK_TEMP.TXT \n",
        Work::kResult},
   };
   for (const OutcomeCase& c : cases) {

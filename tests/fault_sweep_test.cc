@@ -8,6 +8,7 @@
 
 #include <iostream>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,7 +93,7 @@ void CheckRun(const SweepCase& c, const std::string& result, const MemoryRun& ru
   // for a missing file then explains in a line of its own.
   static const std::regex message(
       "((Cannot (open|read|write|rename) file: [^ ]+ \n)|(No exchange file vxk_temp\\.txt in "
-      ".*\n))+");
+      ".*\n)|(Another run of shadowbox is using the exchange file in .*\n))+");
   EXPECT_TRUE(std::regex_match(run.err, message)) << "stderr: \"" << run.err << "\"";
   if (holder != kHostExchangeName) {
     EXPECT_NE(run.err.find(holder), std::string::npos) << "the message names " << holder;
@@ -162,6 +163,85 @@ TEST(FaultSweep, AFailedLastTakeOverRenameAndAFailedWayBackStillEndUnderTheHosts
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.files, expected.files) << "the host's name holds what a fault-free run leaves";
     EXPECT_EQ(run.files.count(kTransitName2), 0u);
+  }
+}
+
+// The operation numbers of `what` in a log, each occurrence in turn.
+long NthOperationNumber(const std::string& log, const std::string& what, int nth) {
+  long n = 0;
+  size_t start = 0;
+  while (start < log.size()) {
+    const size_t end = log.find('\n', start);
+    ++n;
+    if (log.compare(start, end - start, what) == 0 && --nth == 0) return n;
+    start = end + 1;
+  }
+  return 0;
+}
+
+// A take-over rename that fails is undone before the run does anything else:
+// however soon after it the disk goes away for good, the host finds its input
+// under its own name.
+TEST(FaultSweep, AFailedTakeOverRenameIsUndoneBeforeTheRunGoesOn) {
+  const SweepCase c = Cases()[0];
+  FaultyFolder clean_folder(c.input);
+  const MemoryRun clean = RunThrough(clean_folder, c.words);
+  const std::string result = clean.files.at(kHostExchangeName);
+  const long operations = clean_folder.disk.operations();
+  for (const char* rename :
+       {"Rename(VXK_x2x2.$$, VXK_x2x2.$$$)", "Rename(VXK_x2x2.$$$, VXK_TEMP.TXT)"}) {
+    const long failed = OperationNumber(clean_folder.disk.log(), rename);
+    ASSERT_GT(failed, 0) << rename;
+    // The undo is the operation right after the failed rename; the disk is
+    // lost from any later operation on.
+    for (long lost = failed + 2; lost <= operations + 1; ++lost) {
+      std::set<long> failing = {failed};
+      for (long n = lost; n <= operations + 8; ++n) failing.insert(n);
+      FaultyFolder f(c.input);
+      f.disk.FailAtEach(failing);
+      const MemoryRun run = RunThrough(f, c.words);
+      SCOPED_TRACE(std::string(rename) + " failed, disk lost from operation " +
+                   std::to_string(lost) + "\n" + f.disk.log());
+      CheckRun(c, result, run, FaultyDisk::Mode::kOnce);
+      EXPECT_EQ(run.files.count(kHostExchangeName), 1u) << "the input under the host's name";
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+// When the host's name cannot be given back after a failure, the status is
+// the first failure's, and both failures are reported.
+TEST(FaultSweep, AFailedGiveBackKeepsTheStatusOfTheFailureBeforeIt) {
+  const std::string input = "lc5\nhn 0 0 40 30\n";
+  const struct {
+    const char* failing;  // the first failure, as FaultyDisk describes it
+    int occurrence;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"Open(write, VXK_TEMP.$$$)", 1, -1, "Cannot open file: VXK_TEMP.$$$ \n"},
+      {"Open(write, VXK_TEMP.$$$)", 2, 1, "Cannot open file: VXK_TEMP.$$$ \n"},
+      {"Read", 1, 1, "Cannot read file: VXK_TEMP.TXT \n"},
+  };
+  FaultyFolder clean(input);
+  RunThrough(clean, {});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.failing) + " #" + std::to_string(c.occurrence));
+    const long first = NthOperationNumber(clean.disk.log(), c.failing, c.occurrence);
+    ASSERT_GT(first, 0);
+    FaultyFolder probe(input);
+    probe.disk.FailAtEach({first});
+    RunThrough(probe, {});
+    const long give_back =
+        NthOperationNumber(probe.disk.log(), "Rename(VXK_TEMP.TXT, vxk_temp.txt)", 1);
+    ASSERT_GT(give_back, first) << probe.disk.log();
+    FaultyFolder f(input);
+    f.disk.FailAtEach({first, give_back});
+    const MemoryRun run = RunThrough(f, {});
+    ASSERT_EQ(f.disk.faults(), 2) << f.disk.log();
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, std::string(c.err) + "Cannot rename file: VXK_TEMP.TXT \n");
+    EXPECT_EQ(run.files.count(kExchangeName) ? run.files.at(kExchangeName) : "", input);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "tests/faulty_disk.h"
 
 #include <cerrno>
+#include <utility>
 
 namespace sb {
 
@@ -31,7 +32,17 @@ void FaultyDisk::FailOn(const std::string& what, long occurrence) {
   fail_on_occurrence_ = occurrence;
 }
 
+void FaultyDisk::Before(const std::string& what, std::function<void()> action) {
+  before_ = what;
+  before_action_ = std::move(action);
+}
+
 bool FaultyDisk::Fails(const std::string& what) {
+  if (before_action_ && what == before_) {
+    std::function<void()> action = std::move(before_action_);
+    before_action_ = nullptr;
+    action();
+  }
   ++operations_;
   log_ += what + "\n";
   const bool fails = (fail_at_ > 0 && (operations_ == fail_at_ ||
@@ -92,6 +103,24 @@ bool FaultyDisk::Rename(const char* from, const char* to) {
 bool FaultyDisk::Replace(const char* from, const char* to) {
   if (Fails(std::string("Replace(") + from + ", " + to + ")")) return false;
   return real_.Replace(from, to);
+}
+
+bool FaultyDisk::Flush(FileId f) {
+  std::string held = std::move(held_back_[f]);
+  held_back_[f].clear();
+  if (Fails("Flush")) return false;  // what was held back never reaches the file
+  const bool written = held.empty() || real_.Write(f, held.data(), held.size());
+  return real_.Flush(f) && written;
+}
+
+bool FaultyDisk::ReplaceWithOpenFile(FileId f, const char* from, const char* to) {
+  if (Fails(std::string("Deliver(") + from + ", " + to + ")")) return false;
+  return real_.ReplaceWithOpenFile(f, from, to);
+}
+
+bool FaultyDisk::LockFolder() {
+  if (Fails("LockFolder")) return false;
+  return real_.LockFolder();
 }
 
 EntryKind FaultyDisk::Kind(const char* name) {

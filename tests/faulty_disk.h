@@ -3,6 +3,7 @@
 // every one after it (a disk that has gone away for good), or any set of them.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -25,6 +26,9 @@ class FaultyDisk : public Disk {
   // Makes the `occurrence`-th operation described as `what` fail, alone; the
   // descriptions are those of first_fault(). Starts the count again.
   void FailOn(const std::string& what, long occurrence = 1);
+  // Runs `action` just before the first operation described as `what` goes
+  // through, as another program busy in the folder would.
+  void Before(const std::string& what, std::function<void()> action);
   long operations() const { return operations_; }
   long faults() const { return faults_; }
   // The first operation made to fail, as "Rename(from, to)"; empty if none.
@@ -32,12 +36,14 @@ class FaultyDisk : public Disk {
   // Every operation so far, one description per line.
   const std::string& log() const { return log_; }
 
-  // Every operation is counted but StoredName, IgnoresCase and Folder. Written
-  // bytes are held back until the file is closed, as a disk's cache does: a
-  // failed Write writes what was held back and the first half of its own
-  // bytes, as a disk that fills up does; a failed Close drops what was held
-  // back but closes the file; a failed Kind sees nothing; the others change
-  // nothing.
+  // Every operation is counted but UnlockFolder, StoredName, IgnoresCase and
+  // Folder. Written
+  // bytes are held back until the file is flushed or closed, as a disk's
+  // cache does: a failed Write writes what was held back and the first half
+  // of its own bytes, as a disk that fills up does; a failed Flush drops what
+  // was held back; a failed Close drops it too but closes the file; a failed
+  // Kind sees nothing; a failed LockFolder is a folder held by another run;
+  // the others change nothing.
   FileId OpenForReading(const char* name) override;
   FileId CreateNew(const char* name) override;
   long Read(FileId f, void* buf, size_t n) override;
@@ -45,6 +51,10 @@ class FaultyDisk : public Disk {
   bool Close(FileId f) override;
   bool Rename(const char* from, const char* to) override;
   bool Replace(const char* from, const char* to) override;
+  bool Flush(FileId f) override;
+  bool ReplaceWithOpenFile(FileId f, const char* from, const char* to) override;
+  bool LockFolder() override;
+  void UnlockFolder() override { real_.UnlockFolder(); }
   EntryKind Kind(const char* name) override;
 
   std::string StoredName(const char* name) override { return real_.StoredName(name); }
@@ -67,6 +77,8 @@ class FaultyDisk : public Disk {
   std::string first_fault_;
   std::string log_;
   std::map<FileId, std::string> held_back_;
+  std::string before_;
+  std::function<void()> before_action_;
 };
 
 }  // namespace sb

@@ -1,0 +1,82 @@
+#include "driver/handover.h"
+
+#include "base/ascii.h"
+
+namespace sb {
+
+ExchangeHandOver::~ExchangeHandOver() {
+  // A give-back that failed was reported under the name that then held the
+  // file; that name stays true.
+  if (state_ == State::kTakenOver) GiveBack();
+  if (locked_) disk_.UnlockFolder();
+}
+
+ExchangeHandOver::TakeOverResult ExchangeHandOver::TakeOver() {
+  if (!disk_.LockFolder()) {
+    state_ = State::kRefused;
+    return TakeOverResult::kFolderInUse;
+  }
+  locked_ = true;
+  host_ = disk_.StoredName(kHostExchangeName);
+  stored_ = host_;
+  host_kind_ = disk_.Kind(host_.c_str());
+  if (host_kind_ == EntryKind::kSpecial) {
+    // A FIFO or a device would block the tool or feed it endlessly: it is
+    // left as it stands.
+    state_ = State::kRefused;
+    return TakeOverResult::kNotARegularFile;
+  }
+  stored_ = MoveToExchangeName();
+  state_ = State::kTakenOver;
+  return TakeOverResult::kTaken;
+}
+
+// A rename never replaces a file, so a name already taken stops the
+// take-over, and a file already moved to a transit name goes straight back
+// to the host's name.
+std::string ExchangeHandOver::MoveToExchangeName() {
+  // Where the file system tells letter cases apart, another entry may already
+  // answer to the upper-case name (a directory, or a file left by an
+  // interrupted run). The last rename would fail, and so would the way back,
+  // since that entry answers to the host's name as well: the file would be
+  // stranded under a transit name. It stays where it is instead.
+  if (!disk_.IgnoresCase() && disk_.StoredName(kExchangeName) != host_) return host_;
+  const auto undo = [this](const char* transit) {
+    return disk_.Rename(transit, host_.c_str()) ? host_ : std::string(transit);
+  };
+  if (!disk_.Rename(host_.c_str(), kTransitName1)) return host_;
+  if (!disk_.Rename(kTransitName1, kTransitName2)) return undo(kTransitName1);
+  if (!disk_.Rename(kTransitName2, kExchangeName)) return undo(kTransitName2);
+  return kExchangeName;
+}
+
+bool ExchangeHandOver::GiveBack() {
+  if (state_ != State::kTakenOver && state_ != State::kStranded) return true;
+  const bool named_for_host =
+      stored_ == host_ || (disk_.IgnoresCase() && SameNameIgnoringCase(stored_, host_));
+  if (!named_for_host && !disk_.Rename(stored_.c_str(), host_.c_str())) {
+    state_ = State::kStranded;
+    return false;
+  }
+  if (!named_for_host) stored_ = host_;
+  state_ = State::kGivenBack;
+  return true;
+}
+
+ExchangeHandOver::DeliveryResult ExchangeHandOver::Deliver(RecordWriter& work) {
+  if (!GiveBack()) {
+    work.Close();
+    return DeliveryResult::kNotGivenBack;
+  }
+  if (!disk_.ReplaceWithOpenFile(work.file(), kWorkName, stored_.c_str())) {
+    work.Close();
+    return DeliveryResult::kNotReplaced;
+  }
+  state_ = State::kDelivered;
+  // Every record went to the disk before the rename; closing the delivered
+  // file now only lets its handle go.
+  work.Close();
+  return DeliveryResult::kDelivered;
+}
+
+}  // namespace sb
