@@ -43,11 +43,13 @@ std::vector<std::string> ToolCommand() {
 
 }  // namespace
 
-RunResult Run(const ScratchDir& dir, const std::vector<std::string>& args,
-              const RunLimits& limits) {
-  // The console output goes beside the scratch directory, not into it.
-  const std::string out_path = dir.path() + ".out";
-  const std::string err_path = dir.path() + ".err";
+namespace {
+
+// Starts the tool in `dir` with `args`, its console streams going to the two
+// paths. With a `gate` pipe the child first waits until every write end of it
+// is closed, so that several runs can be let go at the same moment.
+pid_t Start(const ScratchDir& dir, const std::vector<std::string>& args, const RunLimits& limits,
+            const std::string& out_path, const std::string& err_path, const int* gate) {
   std::vector<std::string> words = ToolCommand();
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -67,14 +69,35 @@ RunResult Run(const ScratchDir& dir, const std::vector<std::string>& args,
       rl.rlim_cur = rl.rlim_max = static_cast<rlim_t>(limits.max_file_size);
       setrlimit(RLIMIT_FSIZE, &rl);
     }
+    if (gate) {
+      close(gate[1]);
+      char byte;
+      while (read(gate[0], &byte, 1) > 0) {
+      }
+      close(gate[0]);
+    }
     if (limits.max_seconds > 0) alarm(limits.max_seconds);  // a pending alarm survives execv
     execv(argv[0], argv.data());
     _exit(127);
   }
-  RunResult result;
+  return pid;
+}
+
+int Wait(pid_t pid) {
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
-  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+}
+
+}  // namespace
+
+RunResult Run(const ScratchDir& dir, const std::vector<std::string>& args,
+              const RunLimits& limits) {
+  // The console output goes beside the scratch directory, not into it.
+  const std::string out_path = dir.path() + ".out";
+  const std::string err_path = dir.path() + ".err";
+  RunResult result;
+  result.status = Wait(Start(dir, args, limits, out_path, err_path, nullptr));
   result.out = WithoutCr(ReadWholeFile(out_path));
   result.err = WithoutCr(ReadWholeFile(err_path));
   if (result.status == kToolNeverStarted && result.err.rfind(kNeverStartedNote, 0) == 0) {
@@ -84,6 +107,31 @@ RunResult Run(const ScratchDir& dir, const std::vector<std::string>& args,
   unlink(err_path.c_str());
   result.files = dir.Files();
   return result;
+}
+
+std::vector<RunResult> RunTogether(const ScratchDir& dir, const std::vector<std::string>& args,
+                                   int count, const RunLimits& limits) {
+  int gate[2];
+  if (pipe(gate) != 0) return {};
+  std::vector<pid_t> pids;
+  for (int i = 0; i < count; ++i) {
+    const std::string base = dir.path() + "." + std::to_string(i);
+    pids.push_back(Start(dir, args, limits, base + ".out", base + ".err", gate));
+  }
+  close(gate[0]);
+  close(gate[1]);  // lets every run go at once
+  std::vector<RunResult> results(pids.size());
+  for (size_t i = 0; i < pids.size(); ++i) results[i].status = Wait(pids[i]);
+  const std::map<std::string, std::string> files = dir.Files();
+  for (size_t i = 0; i < pids.size(); ++i) {
+    const std::string base = dir.path() + "." + std::to_string(i);
+    results[i].out = WithoutCr(ReadWholeFile(base + ".out"));
+    results[i].err = WithoutCr(ReadWholeFile(base + ".err"));
+    unlink((base + ".out").c_str());
+    unlink((base + ".err").c_str());
+    results[i].files = files;
+  }
+  return results;
 }
 
 RunResult RunOn(const std::string& exchange, const std::vector<std::string>& args) {

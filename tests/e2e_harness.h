@@ -35,6 +35,11 @@ struct RunLimits {
 RunResult Run(const ScratchDir& dir, const std::vector<std::string>& args,
               const RunLimits& limits = {});
 
+// Starts `count` runs of the tool in `dir` with `args` at the same moment and
+// waits for all of them; each result holds what the folder held after the last.
+std::vector<RunResult> RunTogether(const ScratchDir& dir, const std::vector<std::string>& args,
+                                   int count, const RunLimits& limits = {});
+
 // Convenience: a fresh directory with "vxk_temp.txt" holding `exchange`.
 RunResult RunOn(const std::string& exchange, const std::vector<std::string>& args);
 

@@ -1,0 +1,88 @@
+// Runs of the built tool that meet in one folder: two started at the same
+// moment must never lose the host's input between them, and a run may exit 0
+// only when the host's name holds the result it wrote.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "tests/e2e_harness.h"
+
+namespace sb {
+namespace {
+
+using e2e::RunResult;
+
+const char kSample[] =
+    "# drawn by the host\nlc5\nlt1\nly3\nlg1\npn2\ncn3\nhn 10 20 110 70\nhp1 10 20\nhp2 110 70\n";
+
+// What a run alone leaves under the host's name when it starts on `input`.
+std::string ResultOf(const std::string& input) {
+  const RunResult r = e2e::RunOn(input, {"/f2"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const auto it = r.files.find(e2e::StoredExchangeName());
+  return it == r.files.end() ? std::string() : it->second;
+}
+
+TEST(HandOverEndToEnd, TwoRunsStartedTogetherLoseNothingAndSucceedOnlyWithTheirResult) {
+  // One run on the input gives `once`; a second run that starts only after
+  // the first delivered reads `once` as its input and gives `twice`.
+  const std::string once = ResultOf(kSample);
+  const std::string twice = ResultOf(once);
+  ASSERT_NE(once, twice);
+  const int max_pairs = e2e::TargetIsWindows() ? 20 : 1000;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::map<std::string, int> outcomes;
+  int pairs = 0;
+  for (; pairs < max_pairs && std::chrono::steady_clock::now() < deadline; ++pairs) {
+    ScratchDir dir;
+    dir.Write("vxk_temp.txt", kSample);
+    const std::vector<RunResult> runs = e2e::RunTogether(dir, {"/f2"}, 2, {-1, 20});
+    ASSERT_EQ(runs.size(), 2u);
+    const std::map<std::string, std::string>& files = runs[0].files;
+    int succeeded = 0;
+    for (const RunResult& r : runs) {
+      if (r.status == 0) {
+        ++succeeded;
+        EXPECT_EQ(r.err, "");
+      } else {
+        EXPECT_NE(r.err, "") << "a failure says why (status " << r.status << ")";
+      }
+    }
+    SCOPED_TRACE("pair " + std::to_string(pairs) + ": statuses " + std::to_string(runs[0].status) +
+                 ", " + std::to_string(runs[1].status) + "; stderr: " + runs[0].err + " | " +
+                 runs[1].err);
+    const auto host = files.find(e2e::StoredExchangeName());
+    std::string names;
+    for (const auto& entry : files) names += " " + entry.first;
+    ASSERT_TRUE(host != files.end()) << "the host's file is gone from its name; left:" << names;
+    const std::string& expected = succeeded == 0 ? kSample : succeeded == 1 ? once : twice;
+    EXPECT_TRUE(host->second == expected)
+        << succeeded << " run(s) exited 0, but the host's name holds "
+        << (host->second == kSample ? "the input"
+            : host->second == once  ? "one run's result"
+            : host->second == twice
+                ? "the result of two runs"
+                : "something else (" + std::to_string(host->second.size()) + " bytes)");
+    for (const auto& [name, contents] : files) {
+      EXPECT_TRUE(name == host->first || name == "VXK_TEMP.$$$") << "left in the folder: " << name;
+    }
+    if (::testing::Test::HasFailure()) return;
+    const bool one_waited_out =
+        succeeded == 1 &&
+        (runs[0].err + runs[1].err).find("Another run of shadowbox") != std::string::npos;
+    ++outcomes[succeeded == 2   ? "one after the other"
+               : one_waited_out ? "the second kept out"
+               : succeeded == 1 ? "one failed otherwise"
+                                : "neither delivered"];
+  }
+  std::cout << "pairs: " << pairs;
+  for (const auto& [outcome, count] : outcomes) std::cout << "; " << outcome << ": " << count;
+  std::cout << "\n";
+  EXPECT_GT(pairs, 0);
+}
+
+}  // namespace
+}  // namespace sb
