@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/buffered_disk.h"
 
 namespace sb {
@@ -15,6 +16,20 @@ namespace {
 
 // The tool's file names are ASCII.
 std::wstring Wide(const char* name) { return std::wstring(name, name + strlen(name)); }
+
+// A short key for a folder's path that every spelling of it shares: its
+// 64-bit FNV-1a hash of the upper-case path, in hexadecimal (a kernel object's
+// name is shorter than a path may be).
+std::string FolderKey(const std::string& folder) {
+  unsigned long long hash = 14695981039346656037ull;
+  for (char c : folder) {
+    hash ^= static_cast<unsigned char>(AsciiUpper(c));
+    hash *= 1099511628211ull;
+  }
+  std::string key(16, '0');
+  for (size_t i = key.size(); i-- > 0; hash >>= 4) key[i] = "0123456789abcdef"[hash & 15];
+  return key;
+}
 
 class Win32Disk : public BufferedDisk {
  public:
@@ -87,10 +102,29 @@ class Win32Disk : public BufferedDisk {
                                       static_cast<DWORD>(storage.size())) != 0;
   }
 
-  // No folder lock here: while this run holds the work file open, its handle
-  // shares no delete access, so no other run can remove or replace it.
-  bool LockFolder() override { return true; }
-  void UnlockFolder() override {}
+  // A named mutex of the session, named after the folder, so that the lock
+  // needs no file in the folder, and the system lets it go when the process
+  // ends however it ends.
+  bool LockFolder() override {
+    UnlockFolder();
+    const std::wstring name = L"Local\\shadowbox-folder-" + Wide(FolderKey(Folder()).c_str());
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+    if (!mutex) return true;  // runs cannot be told apart; the run goes on as before
+    const DWORD got = WaitForSingleObject(mutex, 0);
+    if (got != WAIT_OBJECT_0 && got != WAIT_ABANDONED) {
+      CloseHandle(mutex);
+      return false;
+    }
+    folder_lock_ = mutex;
+    return true;
+  }
+
+  void UnlockFolder() override {
+    if (!folder_lock_) return;
+    ReleaseMutex(folder_lock_);
+    CloseHandle(folder_lock_);
+    folder_lock_ = nullptr;
+  }
 
   EntryKind Kind(const char* name) override {
     const DWORD attributes = GetFileAttributesW(Wide(name).c_str());
@@ -127,6 +161,7 @@ class Win32Disk : public BufferedDisk {
   }
 
   std::vector<HANDLE> handles_;
+  HANDLE folder_lock_ = nullptr;
 };
 
 }  // namespace
