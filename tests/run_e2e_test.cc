@@ -3,6 +3,9 @@
 // and the failure paths with their exit statuses.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -111,6 +114,20 @@ TEST(RunEndToEnd, OptionWordsAsTheHostPassesThem) {
   }
 }
 
+std::string RealPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) ? resolved : path;
+}
+
+// The folder as the missing-file hint names it, as a POSIX path: under Wine
+// the tool sees the file system's root as drive Z: with backslashes.
+std::string HintFolderAsPosixPath(std::string folder) {
+  if (!e2e::TargetIsWindows()) return folder;
+  if (folder.rfind("Z:", 0) == 0 || folder.rfind("z:", 0) == 0) folder.erase(0, 2);
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  return folder;
+}
+
 TEST(RunEndToEnd, WithoutAnExchangeFileNothingIsCreated) {
   ScratchDir dir;
   RunResult r = e2e::Run(dir, {});
@@ -119,7 +136,13 @@ TEST(RunEndToEnd, WithoutAnExchangeFileNothingIsCreated) {
   const std::string first = "Cannot open file: VXK_TEMP.TXT \n";
   ASSERT_EQ(r.err.compare(0, first.size(), first), 0) << r.err;
   const std::string hint = r.err.substr(first.size());
-  EXPECT_EQ(hint.rfind("No exchange file vxk_temp.txt in ", 0), 0u) << hint;
+  const std::string lead = "No exchange file vxk_temp.txt in ";
+  const std::string trail = "; the host writes it there before it starts the tool";
+  ASSERT_EQ(hint.rfind(lead, 0), 0u) << hint;
+  ASSERT_NE(hint.find(trail), std::string::npos) << hint;
+  EXPECT_EQ(HintFolderAsPosixPath(hint.substr(lead.size(), hint.find(trail) - lead.size())),
+            RealPath(dir.path()))
+      << "the hint names the folder the run was started in";
   EXPECT_NE(hint.find("(see shadowbox --help).\n"), std::string::npos) << hint;
   EXPECT_EQ(std::count(hint.begin(), hint.end(), '\n'), 1) << "one line";
   EXPECT_TRUE(r.files.empty());
