@@ -226,6 +226,23 @@ class PosixDisk : public BufferedDisk {
     return KindOf(st);
   }
 
+  // By the permission bits, which hold for every user alike (access(2)
+  // would let a privileged user write anything).
+  bool ReadOnly(const char* name) override {
+    struct stat st;
+    if (stat(StoredName(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  }
+
+  int CountMatching(const char* name) override {
+    int count = 0;
+    DIR* dir = opendir(".");
+    if (!dir) return ExistsExactly(name) ? 1 : 0;
+    while (const dirent* entry = readdir(dir)) count += strcasecmp(entry->d_name, name) == 0;
+    closedir(dir);
+    return count;
+  }
+
   std::string StoredName(const char* name) override {
     if (ExistsExactly(name)) return name;
     StoredSpelling spelling(name);

@@ -134,6 +134,14 @@ class Win32Disk : public BufferedDisk {
     return EntryKind::kRegularFile;
   }
 
+  bool ReadOnly(const char* name) override {
+    const DWORD attributes = GetFileAttributesW(Wide(name).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           (attributes & FILE_ATTRIBUTE_READONLY);
+  }
+
+  int CountMatching(const char* name) override { return Kind(name) == EntryKind::kAbsent ? 0 : 1; }
+
   std::string StoredName(const char* name) override { return name; }
 
   bool IgnoresCase() const override { return true; }

@@ -56,6 +56,11 @@ class Disk {
   virtual void UnlockFolder() = 0;
   // What stands under `name`, without blocking on it.
   virtual EntryKind Kind(const char* name) = 0;
+  // True when the regular file `name` is marked read-only: no one may write it.
+  virtual bool ReadOnly(const char* name) = 0;
+  // How many entries answer to `name` without regard to letter case: more
+  // than one only where the file system tells letter cases apart.
+  virtual int CountMatching(const char* name) = 0;
 
   // The name under which an entry matching `name` is stored. Names are
   // matched without regard to letter case, as on the host's platform; when

@@ -161,6 +161,21 @@ void MemoryDisk::RemoveEntry(const std::string& stored) {
   if (entry && entry->kind != EntryKind::kDirectory) entries_.erase(stored);
 }
 
+void MemoryDisk::SetReadOnly(const std::string& name, bool read_only) {
+  if (Entry* entry = Find(name)) entry->read_only = read_only;
+}
+
+bool MemoryDisk::ReadOnly(const char* name) {
+  const Entry* entry = Find(StoredName(name));
+  return entry && entry->kind == EntryKind::kRegularFile && entry->read_only;
+}
+
+int MemoryDisk::CountMatching(const char* name) {
+  int count = 0;
+  for (const auto& entry : entries_) count += SameNameIgnoringCase(entry.first, name);
+  return count;
+}
+
 EntryKind MemoryDisk::Kind(const char* name) {
   const Entry* entry = Find(StoredName(name));
   return entry ? entry->kind : EntryKind::kAbsent;

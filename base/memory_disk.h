@@ -23,6 +23,8 @@ class MemoryDisk : public Disk {
   void PutFile(const std::string& name, std::string bytes);
   void PutDirectory(const std::string& name);
   void PutSpecial(const std::string& name);
+  // Marks the entry `name` read-only, or writable again.
+  void SetReadOnly(const std::string& name, bool read_only);
   // Holds the folder's hand-over lock, as another run would.
   void HoldFolderLock() { folder_locked_ = true; }
   // Every regular file, by name.
@@ -44,6 +46,8 @@ class MemoryDisk : public Disk {
   bool LockFolder() override;
   void UnlockFolder() override { folder_locked_ = false; }
   EntryKind Kind(const char* name) override;
+  bool ReadOnly(const char* name) override;
+  int CountMatching(const char* name) override;
   std::string StoredName(const char* name) override;
   bool IgnoresCase() const override { return false; }
   std::string Folder() override { return "(memory)"; }
@@ -52,6 +56,7 @@ class MemoryDisk : public Disk {
   struct Entry {
     EntryKind kind = EntryKind::kRegularFile;
     std::string bytes;
+    bool read_only = false;
   };
   // An open file: the entry itself, not its name, as on a real disk: it
   // stays open when the entry is renamed, and goes on reading the bytes it

@@ -26,6 +26,10 @@ ExchangeHandOver::TakeOverResult ExchangeHandOver::TakeOver() {
     state_ = State::kRefused;
     return TakeOverResult::kNotARegularFile;
   }
+  if (host_kind_ == EntryKind::kRegularFile && disk_.ReadOnly(host_.c_str())) {
+    state_ = State::kRefused;  // a read-only file asks to be left as it is
+    return TakeOverResult::kReadOnly;
+  }
   stored_ = MoveToExchangeName();
   state_ = State::kTakenOver;
   return TakeOverResult::kTaken;
@@ -36,11 +40,12 @@ ExchangeHandOver::TakeOverResult ExchangeHandOver::TakeOver() {
 // to the host's name.
 std::string ExchangeHandOver::MoveToExchangeName() {
   // Where the file system tells letter cases apart, another entry may already
-  // answer to the upper-case name (a directory, or a file left by an
-  // interrupted run). The last rename would fail, and so would the way back,
-  // since that entry answers to the host's name as well: the file would be
-  // stranded under a transit name. It stays where it is instead.
-  if (!disk_.IgnoresCase() && disk_.StoredName(kExchangeName) != host_) return host_;
+  // answer to the upper-case name (a directory, a file left by an interrupted
+  // run, another spelling of the host's name). The last rename would fail,
+  // and so would the way back, since that entry answers to the host's name as
+  // well: the file would be stranded under a transit name. It stays where it
+  // is instead.
+  if (!disk_.IgnoresCase() && disk_.CountMatching(kExchangeName) > 1) return host_;
   const auto undo = [this](const char* transit) {
     return disk_.Rename(transit, host_.c_str()) ? host_ : std::string(transit);
   };
@@ -48,6 +53,13 @@ std::string ExchangeHandOver::MoveToExchangeName() {
   if (!disk_.Rename(kTransitName1, kTransitName2)) return undo(kTransitName1);
   if (!disk_.Rename(kTransitName2, kExchangeName)) return undo(kTransitName2);
   return kExchangeName;
+}
+
+std::string ExchangeHandOver::LeftByAnInterruptedRun() {
+  for (const char* transit : {kTransitName1, kTransitName2}) {
+    if (disk_.Kind(transit) == EntryKind::kRegularFile) return disk_.StoredName(transit);
+  }
+  return {};
 }
 
 bool ExchangeHandOver::GiveBack() {

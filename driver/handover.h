@@ -18,8 +18,8 @@
 //                   │            └──────────────────────▶ kStranded
 //                   │                                     stored(): "VXK_TEMP.TXT" or
 //                   │                                     a transit name, the input
-//                   │ the folder is held by another run,
-//                   │ or the host's entry is no regular file
+//                   │ the folder is held by another run, or the
+//                   │ host's entry is no regular file or read-only
 //                   └────────────────────────────────────▶ kRefused
 //                                                         host name, untouched
 //
@@ -51,7 +51,7 @@ constexpr const char* kWorkName = "VXK_TEMP.$$$";
 class ExchangeHandOver {
  public:
   enum class State { kWaiting, kTakenOver, kDelivered, kGivenBack, kStranded, kRefused };
-  enum class TakeOverResult { kTaken, kFolderInUse, kNotARegularFile };
+  enum class TakeOverResult { kTaken, kFolderInUse, kNotARegularFile, kReadOnly };
   enum class DeliveryResult { kDelivered, kNotGivenBack, kNotReplaced };
 
   explicit ExchangeHandOver(Disk& disk) : disk_(disk) {}
@@ -86,6 +86,9 @@ class ExchangeHandOver {
   const std::string& stored() const { return stored_; }
   // True when TakeOver found no entry under the host's name.
   bool host_file_absent() const { return host_kind_ == EntryKind::kAbsent; }
+  // The transit name that holds a regular file, which only a run stopped in
+  // the middle of its take-over leaves; empty when neither does.
+  std::string LeftByAnInterruptedRun();
 
  private:
   // The renames through the transit names; returns the name the file is

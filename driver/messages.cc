@@ -91,7 +91,15 @@ void PrintHelp(Console& console, HelpRequest request) {
   console.Trace("%s", request == HelpRequest::kVersion ? kVersion : Usage().c_str());
 }
 
-void NoExchangeFileHint(Console& console, const std::string& folder) {
+void NoExchangeFileHint(Console& console, const std::string& folder,
+                        const std::string& interrupted) {
+  if (!interrupted.empty()) {
+    console.Message(
+        "No exchange file vxk_temp.txt in %s, but %s there holds the file of an interrupted "
+        "run; rename it to vxk_temp.txt and start the command again.\n",
+        folder.c_str(), interrupted.c_str());
+    return;
+  }
   console.Message(
       "No exchange file vxk_temp.txt in %s; the host writes it there before it "
       "starts the tool (see shadowbox --help).\n",
@@ -107,6 +115,13 @@ void FolderInUseMessage(Console& console, const std::string& folder) {
       "Another run of shadowbox is using the exchange file in %s; the file is left to it. "
       "Start the command again when that run has ended.\n",
       folder.c_str());
+}
+
+void ReadOnlyFileMessage(Console& console, const char* name) {
+  console.Message(
+      "Read-only file: %s is marked read-only, so the tool leaves it as it is; clear the mark "
+      "and start the command again.\n",
+      name);
 }
 
 void NotARegularFileMessage(Console& console, const char* name) {

@@ -19,8 +19,13 @@ enum class HelpRequest { kNone, kUsage, kVersion };
 HelpRequest HelpRequested(const std::vector<std::string>& words);
 void PrintHelp(Console& console, HelpRequest request);
 
-// Follows "Cannot open file: " when there is no exchange file at all.
-void NoExchangeFileHint(Console& console, const std::string& folder);
+// Follows "Cannot open file: " when there is no exchange file at all. Names
+// `interrupted`, when not empty: the transit name that holds the file of an
+// interrupted run.
+void NoExchangeFileHint(Console& console, const std::string& folder,
+                        const std::string& interrupted);
+// Follows "Cannot open file: " when the exchange file is marked read-only.
+void ReadOnlyFileMessage(Console& console, const char* name);
 // The exchange file was refused for its length.
 void OverLimitMessage(Console& console, const char* exchange, unsigned limit);
 // Follows "Cannot open file: " when another run of the tool holds the folder.

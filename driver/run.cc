@@ -26,11 +26,13 @@ void Report(Console& console, const char* what, const char* name) {
 }
 
 RunStatus ReportCopyFailure(Disk& disk, Console& console, CopyOutcome outcome,
-                            bool host_file_absent) {
+                            ExchangeHandOver& handover) {
   switch (outcome) {
     case CopyOutcome::kCannotOpenSource:
       Report(console, "Cannot open file: ", kExchangeName);
-      if (host_file_absent) NoExchangeFileHint(console, disk.Folder());
+      if (handover.host_file_absent()) {
+        NoExchangeFileHint(console, disk.Folder(), handover.LeftByAnInterruptedRun());
+      }
       return RunStatus::kCopyFailed;
     case CopyOutcome::kCannotOpenTarget:
       Report(console, "Cannot open file: ", kWorkName);
@@ -52,12 +54,12 @@ RunStatus ReportCopyFailure(Disk& disk, Console& console, CopyOutcome outcome,
 // its delivery when `keep_open` and every record got through; otherwise it
 // is closed.
 RunStatus ProcessExchangeFile(Disk& disk, Console& console, const RunSettings& settings,
-                              const ExchangeHandOver& handover, RecordWriter& fpw, bool keep_open) {
+                              ExchangeHandOver& handover, RecordWriter& fpw, bool keep_open) {
   const char* exchange = handover.stored().c_str();
   const Diagnostics diagnostics = DiagnosticsPart(settings);
   const CopyResult copy = Tcopy(disk, exchange, kWorkName);
   if (copy.outcome != CopyOutcome::kCopied) {
-    return ReportCopyFailure(disk, console, copy.outcome, handover.host_file_absent());
+    return ReportCopyFailure(disk, console, copy.outcome, handover);
   }
   if (diagnostics.trace_set_up) console.Trace("#  copyed to VXK_TEMP.$$$ \n");
 
@@ -197,6 +199,10 @@ int RunMain(const std::vector<std::string>& words, Disk& disk, Console& console)
     case ExchangeHandOver::TakeOverResult::kFolderInUse:
       Report(console, "Cannot open file: ", kExchangeName);
       FolderInUseMessage(console, disk.Folder());
+      return static_cast<int>(RunStatus::kCopyFailed);
+    case ExchangeHandOver::TakeOverResult::kReadOnly:
+      Report(console, "Cannot open file: ", kExchangeName);
+      ReadOnlyFileMessage(console, handover.host().c_str());
       return static_cast<int>(RunStatus::kCopyFailed);
     case ExchangeHandOver::TakeOverResult::kNotARegularFile:
       Report(console, "Cannot open file: ", kExchangeName);

@@ -123,6 +123,11 @@ bool FaultyDisk::LockFolder() {
   return real_.LockFolder();
 }
 
+bool FaultyDisk::ReadOnly(const char* name) {
+  if (Fails(std::string("ReadOnly(") + name + ")")) return false;
+  return real_.ReadOnly(name);
+}
+
 EntryKind FaultyDisk::Kind(const char* name) {
   if (Fails(std::string("Kind(") + name + ")")) return EntryKind::kAbsent;
   return real_.Kind(name);

@@ -36,14 +36,14 @@ class FaultyDisk : public Disk {
   // Every operation so far, one description per line.
   const std::string& log() const { return log_; }
 
-  // Every operation is counted but UnlockFolder, StoredName, IgnoresCase and
-  // Folder. Written
+  // Every operation is counted but UnlockFolder, CountMatching, StoredName,
+  // IgnoresCase and Folder. Written
   // bytes are held back until the file is flushed or closed, as a disk's
   // cache does: a failed Write writes what was held back and the first half
   // of its own bytes, as a disk that fills up does; a failed Flush drops what
   // was held back; a failed Close drops it too but closes the file; a failed
-  // Kind sees nothing; a failed LockFolder is a folder held by another run;
-  // the others change nothing.
+  // Kind sees nothing; a failed ReadOnly sees a writable file; a failed LockFolder is a folder held
+  // by another run; the others change nothing.
   FileId OpenForReading(const char* name) override;
   FileId CreateNew(const char* name) override;
   long Read(FileId f, void* buf, size_t n) override;
@@ -57,6 +57,8 @@ class FaultyDisk : public Disk {
   void UnlockFolder() override { real_.UnlockFolder(); }
   EntryKind Kind(const char* name) override;
 
+  bool ReadOnly(const char* name) override;
+  int CountMatching(const char* name) override { return real_.CountMatching(name); }
   std::string StoredName(const char* name) override { return real_.StoredName(name); }
   bool IgnoresCase() const override { return real_.IgnoresCase(); }
   std::string Folder() override { return real_.Folder(); }

@@ -2,6 +2,7 @@
 // moment must never lose the host's input between them, and a run may exit 0
 // only when the host's name holds the result it wrote.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <iostream>
@@ -87,6 +88,68 @@ TEST(HandOverEndToEnd, TwoRunsStartedTogetherLoseNothingAndSucceedOnlyWithTheirR
   for (const auto& [outcome, count] : outcomes) std::cout << "; " << outcome << ": " << count;
   std::cout << "\n";
   EXPECT_GT(pairs, 0);
+}
+
+TEST(HandOverEndToEnd, AReadOnlyExchangeFileIsKeptAndTheRunSaysWhy) {
+  ScratchDir dir;
+  dir.Write("vxk_temp.txt", kSample);
+  const std::string path = dir.path() + "/vxk_temp.txt";
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  const RunResult r = e2e::Run(dir, {"/f2"});
+  EXPECT_EQ(r.status, 255);  // exit status -1
+  EXPECT_EQ(r.err,
+            "Cannot open file: VXK_TEMP.TXT \nRead-only file: vxk_temp.txt is marked read-only, "
+            "so the tool leaves it as it is; clear the mark and start the command again.\n");
+  EXPECT_EQ(r.files, (std::map<std::string, std::string>{{"vxk_temp.txt", kSample}}));
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
+TEST(HandOverEndToEnd, TheFileOfAnInterruptedTakeOverIsNamedWhenTheHostsNameIsFree) {
+  for (const char* transit : {"VXK_x2x2.$$", "VXK_x2x2.$$$"}) {
+    ScratchDir dir;
+    dir.Write(transit, kSample);
+    const RunResult r = e2e::Run(dir, {"/f2"});
+    EXPECT_EQ(r.status, 255) << transit;
+    const std::string first = "Cannot open file: VXK_TEMP.TXT \n";
+    ASSERT_EQ(r.err.compare(0, first.size(), first), 0) << r.err;
+    EXPECT_NE(r.err.find(std::string(", but ") + transit +
+                         " there holds the file of an interrupted run; rename it to "
+                         "vxk_temp.txt and start the command again.\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.files, (std::map<std::string, std::string>{{transit, kSample}}));
+  }
+}
+
+// Where letter cases differ, two entries can answer to the host's name.
+TEST(HandOverEndToEnd, TwoSpellingsOfTheHostsNameStrandNothingUnderATransitName) {
+  if (e2e::TargetIsWindows()) GTEST_SKIP() << "one spelling per name on the host's platform";
+  const std::string once = ResultOf(kSample);
+  const std::string other = "lc2\nhn 0 0 30 30\n";
+  const struct {
+    const char* second;  // the other entry beside "Vxk_temp.txt"
+    bool directory;
+  } cases[] = {{"vXk_temp.txt", false}, {"VXK_TEMP.TXT", true}, {"vxk_temp.TXT", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.second);
+    ScratchDir dir;
+    dir.Write("Vxk_temp.txt", kSample);
+    if (c.directory) {
+      dir.MakeDirectory(c.second);
+    } else {
+      dir.Write(c.second, other);
+    }
+    const RunResult r = e2e::Run(dir, {"/f2"});
+    EXPECT_EQ(r.files.count("VXK_x2x2.$$"), 0u);
+    EXPECT_EQ(r.files.count("VXK_x2x2.$$$"), 0u);
+    ASSERT_EQ(r.files.count("Vxk_temp.txt"), 1u);
+    ASSERT_EQ(r.files.count(c.second), 1u);
+    EXPECT_EQ(r.files.at(c.second), c.directory ? "<directory>" : other);
+    const std::string& host = r.files.at("Vxk_temp.txt");
+    EXPECT_TRUE(r.status == 0 ? host == once : host == kSample) << r.status << " " << r.err;
+  }
 }
 
 }  // namespace
