@@ -479,6 +479,101 @@ void FolderNamesTheFolder(ContractFolder& folder, Verdict& v) {
   v.ExpectSame(folder.disk().Folder(), folder.ExpectedFolder(), "Folder");
 }
 
+// --- the hand-over's operations ---
+
+// Writes `bytes` into a new file `name` through the disk and flushes it,
+// leaving it open; kNoFile at any failure.
+FileId WrittenAndFlushed(Disk& disk, const std::string& name, const std::string& bytes) {
+  const FileId f = disk.CreateNew(name.c_str());
+  if (f == kNoFile) return kNoFile;
+  if (!disk.Write(f, bytes.data(), bytes.size()) || !disk.Flush(f)) {
+    disk.Close(f);
+    return kNoFile;
+  }
+  return f;
+}
+
+void FlushHandsTheBytesOverAndKeepsTheFileOpen(ContractFolder& folder, Verdict& v) {
+  Disk& disk = folder.disk();
+  const std::string text = LongText();
+  const FileId f = WrittenAndFlushed(disk, "work", text);
+  if (!v.Expect(f != kNoFile, "a new file written and flushed")) return;
+  v.ExpectSame(folder.Look("work"), text, "the bytes in the folder after Flush, before Close");
+  v.Expect(disk.Write(f, "+", 1) && disk.Close(f), "the file takes writes after Flush and closes");
+  v.ExpectSame(folder.Look("work"), text + "+", "the bytes after Close");
+}
+
+void ReplaceWithOpenFileDeliversTheOpenFile(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("VXK_TEMP.TXT", "input");
+  Disk& disk = folder.disk();
+  const FileId f = WrittenAndFlushed(disk, "VXK_TEMP.$$$", "result");
+  if (!v.Expect(f != kNoFile, "the work file written and flushed")) return;
+  v.Expect(disk.ReplaceWithOpenFile(f, "VXK_TEMP.$$$", "VXK_TEMP.TXT"),
+           "ReplaceWithOpenFile of the file still under its name");
+  disk.Close(f);
+  ExpectEntries(v, folder, {{"VXK_TEMP.TXT", "result"}}, "the result under the target's name");
+}
+
+void ReplaceWithOpenFileRefusesAnotherFileUnderTheName(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("VXK_TEMP.TXT", "input");
+  Disk& disk = folder.disk();
+  const FileId f = WrittenAndFlushed(disk, "VXK_TEMP.$$$", "result");
+  if (!v.Expect(f != kNoFile, "the work file written and flushed")) return;
+  // The written file goes away, where the disk lets it, and a foreign one takes its name.
+  if (disk.Rename("VXK_TEMP.$$$", "moved-away")) folder.PutFile("VXK_TEMP.$$$", "foreign");
+  if (folder.Look("VXK_TEMP.$$$") == "foreign") {
+    v.Expect(!disk.ReplaceWithOpenFile(f, "VXK_TEMP.$$$", "VXK_TEMP.TXT"),
+             "ReplaceWithOpenFile refuses a file put under the name since");
+    v.ExpectSame(folder.Look("VXK_TEMP.TXT"), "input", "the target, unchanged");
+  }
+  disk.Close(f);
+}
+
+void ReplaceWithOpenFileRefusesALink(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("VXK_TEMP.TXT", "input");
+  folder.PutFile("foreign.txt", "foreign");
+  Disk& disk = folder.disk();
+  const FileId f = WrittenAndFlushed(disk, "work", "result");
+  if (!v.Expect(f != kNoFile, "the work file written and flushed")) return;
+  if (!Made(v, folder.PutLink("VXK_TEMP.$$$", "foreign.txt"), "VXK_TEMP.$$$", "link")) return;
+  v.Expect(!disk.ReplaceWithOpenFile(f, "VXK_TEMP.$$$", "VXK_TEMP.TXT"),
+           "ReplaceWithOpenFile refuses a link under the name");
+  disk.Close(f);
+  v.ExpectSame(folder.Look("VXK_TEMP.TXT"), "input", "the target, unchanged");
+  v.ExpectSame(folder.Look("foreign.txt"), "foreign", "the link's target, unchanged");
+}
+
+void TheFolderLockLeavesNoEntry(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("vxk_temp.txt", "x");
+  Disk& disk = folder.disk();
+  v.Expect(disk.LockFolder(), "LockFolder of a free folder");
+  disk.UnlockFolder();
+  v.Expect(disk.LockFolder(), "LockFolder again after UnlockFolder");
+  disk.UnlockFolder();
+  ExpectEntries(v, folder, {{"vxk_temp.txt", "x"}}, "the folder, unchanged");
+}
+
+void ReadOnlyOfWritableEntriesIsFalse(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("a.txt", "x");
+  folder.PutDirectory("d");
+  Disk& disk = folder.disk();
+  v.Expect(!disk.ReadOnly("a.txt") && !disk.ReadOnly("A.TXT"), "a writable file is not read-only");
+  v.Expect(!disk.ReadOnly("d") && !disk.ReadOnly("missing"), "no file, nothing read-only");
+}
+
+void CountMatchingCountsEverySpelling(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("other.txt", "x");
+  Disk& disk = folder.disk();
+  v.Expect(disk.CountMatching("vxk_temp.txt") == 0, "CountMatching of a free name is 0");
+  folder.PutFile("VXK_TEMP.TXT", "x");
+  v.Expect(disk.CountMatching("vxk_temp.txt") == 1, "CountMatching of one file under another spelling is 1");
+}
+
+void CountMatchingCountsCaseVariants(ContractFolder& folder, Verdict& v) {
+  for (const char* name : {"vxk_temp.TXT", "Vxk_Temp.Txt", "VXK_TEMP.TXT"}) folder.PutFile(name, name);
+  v.Expect(folder.disk().CountMatching("vxk_temp.txt") == 3, "CountMatching of three case variants is 3");
+}
+
 }  // namespace
 
 std::string ContractFolder::Look(const std::string& name) {
@@ -542,6 +637,15 @@ std::vector<ContractCase> DiskContract() {
       {"StoredNamePicksAmongCaseVariants", kCaseVariants, StoredNamePicksAmongCaseVariants},
       {"IgnoresCaseSaysWhatTheFolderDoes", 0, IgnoresCaseSaysWhatTheFolderDoes},
       {"FolderNamesTheFolder", 0, FolderNamesTheFolder},
+      {"FlushHandsTheBytesOverAndKeepsTheFileOpen", 0, FlushHandsTheBytesOverAndKeepsTheFileOpen},
+      {"ReplaceWithOpenFileDeliversTheOpenFile", 0, ReplaceWithOpenFileDeliversTheOpenFile},
+      {"ReplaceWithOpenFileRefusesAnotherFileUnderTheName", 0,
+       ReplaceWithOpenFileRefusesAnotherFileUnderTheName},
+      {"ReplaceWithOpenFileRefusesALink", kLinks, ReplaceWithOpenFileRefusesALink},
+      {"TheFolderLockLeavesNoEntry", 0, TheFolderLockLeavesNoEntry},
+      {"ReadOnlyOfWritableEntriesIsFalse", 0, ReadOnlyOfWritableEntriesIsFalse},
+      {"CountMatchingCountsEverySpelling", 0, CountMatchingCountsEverySpelling},
+      {"CountMatchingCountsCaseVariants", kCaseVariants, CountMatchingCountsCaseVariants},
   };
 }
 
