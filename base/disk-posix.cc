@@ -9,6 +9,7 @@
 #include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -272,6 +273,12 @@ PosixCalls RealPosixCalls() {
 
 std::unique_ptr<Disk> NewPosixDisk(PosixCalls calls) {
   return std::make_unique<PosixDisk>(std::move(calls));
+}
+
+void PauseMs(unsigned ms) {
+  struct timespec pause = {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000};
+  while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+  }
 }
 
 Disk& RealDisk() {

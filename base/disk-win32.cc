@@ -33,10 +33,12 @@ std::string FolderKey(const std::string& folder) {
 
 class Win32Disk : public BufferedDisk {
  public:
+  std::string HeldName() override { return held_; }
+
   FileId OpenForReading(const char* name) override {
     HANDLE h = CreateFileW(Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return kNoFile;
+    if (h == INVALID_HANDLE_VALUE) return Failed(name), kNoFile;
     if (GetFileType(h) != FILE_TYPE_DISK) {  // a device or a pipe, never a file's records
       CloseHandle(h);
       return kNoFile;
@@ -45,12 +47,17 @@ class Win32Disk : public BufferedDisk {
   }
 
   FileId CreateNew(const char* name) override {
-    DeleteFileW(Wide(name).c_str());  // nothing there is the usual case; a directory stays
+    // Nothing there is the usual case; a directory stays. A file that another
+    // program holds cannot be removed, and the run must not go on without it.
+    if (!DeleteFileW(Wide(name).c_str()) && GetLastError() == ERROR_SHARING_VIOLATION) {
+      return Failed(name), kNoFile;
+    }
     // DELETE access lets the delivery rename the file through this handle.
     HANDLE h =
         CreateFileW(Wide(name).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    return h == INVALID_HANDLE_VALUE ? kNoFile : Keep(h);
+    if (h == INVALID_HANDLE_VALUE) return Failed(name), kNoFile;
+    return Keep(h);
   }
 
   long Read(FileId f, void* buf, size_t n) override {
@@ -80,17 +87,18 @@ class Win32Disk : public BufferedDisk {
   }
 
   bool Rename(const char* from, const char* to) override {
-    return MoveFileW(Wide(from).c_str(), Wide(to).c_str()) != 0;
+    return MoveFileW(Wide(from).c_str(), Wide(to).c_str()) != 0 || Failed(from);
   }
 
   bool Replace(const char* from, const char* to) override {
     return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0 ||
+           Failed(from);
   }
 
   // Renames through the open handle, so that what is delivered is the file
   // this handle wrote, whatever stands under `from` by now.
-  bool ReplaceWithOpenFile(FileId f, const char* /*from*/, const char* to) override {
+  bool ReplaceWithOpenFile(FileId f, const char* from, const char* to) override {
     const std::wstring target = Wide(to);
     std::vector<char> storage(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
     auto* info = reinterpret_cast<FILE_RENAME_INFO*>(storage.data());
@@ -98,8 +106,15 @@ class Win32Disk : public BufferedDisk {
     info->RootDirectory = nullptr;
     info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
     memcpy(info->FileName, target.c_str(), info->FileNameLength);
-    return SetFileInformationByHandle(Handle(f), FileRenameInfo, info,
-                                      static_cast<DWORD>(storage.size())) != 0;
+    // A hold on the target keeps the rename out as well as one on the work file.
+    if (SetFileInformationByHandle(Handle(f), FileRenameInfo, info,
+                                   static_cast<DWORD>(storage.size()))) {
+      return true;
+    }
+    const DWORD error = GetLastError();
+    const char* held = Kind(to) == EntryKind::kAbsent ? from : to;
+    SetLastError(error);
+    return Failed(held);
   }
 
   // A named mutex of the session, named after the folder, so that the lock
@@ -168,11 +183,31 @@ class Win32Disk : public BufferedDisk {
                                                               : INVALID_HANDLE_VALUE;
   }
 
+  // Notes why the operation on `name` just failed, from GetLastError: a
+  // sharing or lock violation is another program's hold; so is a denied
+  // access, unless the file is read-only or a directory, which no wait
+  // changes. Returns false, for the caller's failure.
+  bool Failed(const char* name) {
+    const DWORD error = GetLastError();
+    bool hold = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+    if (error == ERROR_ACCESS_DENIED) {
+      const DWORD attributes = GetFileAttributesW(Wide(name).c_str());
+      hold = attributes != INVALID_FILE_ATTRIBUTES &&
+             !(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
+    }
+    held_ = hold ? name : "";
+    SetLastError(error);
+    return false;
+  }
+
   std::vector<HANDLE> handles_;
   HANDLE folder_lock_ = nullptr;
+  std::string held_;
 };
 
 }  // namespace
+
+void PauseMs(unsigned ms) { Sleep(ms); }
 
 Disk& RealDisk() {
   static Win32Disk disk;

@@ -71,9 +71,16 @@ class Disk {
   virtual bool IgnoresCase() const = 0;
   // The folder that the names are relative to, for messages.
   virtual std::string Folder() = 0;
+  // When the last operation that failed did so because another program held
+  // its file, that file's name; empty when it failed for another reason, or
+  // when none failed. Only a system with mandatory sharing modes (Windows)
+  // has such holds.
+  virtual std::string HeldName() { return {}; }
 };
 
 // The platform's file system, in the current directory.
 Disk& RealDisk();
+// Pauses the process for `ms` milliseconds.
+void PauseMs(unsigned ms);
 
 }  // namespace sb

@@ -3,10 +3,13 @@
 
 #include "base/console.h"
 #include "base/disk.h"
+#include "base/waiting_disk.h"
 #include "driver/run.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> words(argv + 1, argv + argc);
   sb::StdConsole console;
-  return sb::RunMain(words, sb::RealDisk(), console);
+  // Waits out another program's short hold on a file; only Windows has them.
+  sb::WaitingDisk disk(sb::RealDisk(), sb::PauseMs);
+  return sb::RunMain(words, disk, console);
 }

@@ -117,6 +117,13 @@ void FolderInUseMessage(Console& console, const std::string& folder) {
       folder.c_str());
 }
 
+void FileInUseMessage(Console& console, const std::string& name) {
+  console.Message(
+      "In use: another program is using %s; close it, or wait until it lets the file go, and "
+      "start the command again.\n",
+      name.c_str());
+}
+
 void ReadOnlyFileMessage(Console& console, const char* name) {
   console.Message(
       "Read-only file: %s is marked read-only, so the tool leaves it as it is; clear the mark "

@@ -24,6 +24,8 @@ void PrintHelp(Console& console, HelpRequest request);
 // interrupted run.
 void NoExchangeFileHint(Console& console, const std::string& folder,
                         const std::string& interrupted);
+// Follows the message of a failure that another program's hold on `name` caused.
+void FileInUseMessage(Console& console, const std::string& name);
 // Follows "Cannot open file: " when the exchange file is marked read-only.
 void ReadOnlyFileMessage(Console& console, const char* name);
 // The exchange file was refused for its length.

@@ -142,6 +142,33 @@ void WriteEndTraces(const ScanTraces& traces, const Diagnostics& diagnostics, un
   }
 }
 
+// Takes the exchange file over, runs the pipeline on it and hands the
+// result over. Returns the run's status.
+RunStatus HandOverAndRun(Disk& disk, Console& console, const RunSettings& settings) {
+  const Diagnostics diagnostics = DiagnosticsPart(settings);
+  ExchangeHandOver handover(disk);
+  switch (handover.TakeOver()) {
+    case ExchangeHandOver::TakeOverResult::kTaken:
+      break;
+    case ExchangeHandOver::TakeOverResult::kFolderInUse:
+      Report(console, "Cannot open file: ", kExchangeName);
+      FolderInUseMessage(console, disk.Folder());
+      return RunStatus::kCopyFailed;
+    case ExchangeHandOver::TakeOverResult::kReadOnly:
+      Report(console, "Cannot open file: ", kExchangeName);
+      ReadOnlyFileMessage(console, handover.host().c_str());
+      return RunStatus::kCopyFailed;
+    case ExchangeHandOver::TakeOverResult::kNotARegularFile:
+      Report(console, "Cannot open file: ", kExchangeName);
+      NotARegularFileMessage(console, handover.host().c_str());
+      return RunStatus::kCopyFailed;
+  }
+  RecordWriter fpw(disk, console);
+  const bool deliver = !diagnostics.keep_input;
+  const RunStatus processed = ProcessExchangeFile(disk, console, settings, handover, fpw, deliver);
+  return FinishHandOver(handover, fpw, processed, deliver, console);
+}
+
 }  // namespace
 
 CopyResult Tcopy(Disk& disk, const char* from, const char* to) {
@@ -192,27 +219,12 @@ int RunMain(const std::vector<std::string>& words, Disk& disk, Console& console)
   const Diagnostics diagnostics = DiagnosticsPart(settings);
   if (diagnostics.trace_set_up) console.Trace("\n\n#### debug #### Cmd-Option read\n");
 
-  ExchangeHandOver handover(disk);
-  switch (handover.TakeOver()) {
-    case ExchangeHandOver::TakeOverResult::kTaken:
-      break;
-    case ExchangeHandOver::TakeOverResult::kFolderInUse:
-      Report(console, "Cannot open file: ", kExchangeName);
-      FolderInUseMessage(console, disk.Folder());
-      return static_cast<int>(RunStatus::kCopyFailed);
-    case ExchangeHandOver::TakeOverResult::kReadOnly:
-      Report(console, "Cannot open file: ", kExchangeName);
-      ReadOnlyFileMessage(console, handover.host().c_str());
-      return static_cast<int>(RunStatus::kCopyFailed);
-    case ExchangeHandOver::TakeOverResult::kNotARegularFile:
-      Report(console, "Cannot open file: ", kExchangeName);
-      NotARegularFileMessage(console, handover.host().c_str());
-      return static_cast<int>(RunStatus::kCopyFailed);
+  const RunStatus status = HandOverAndRun(disk, console, settings);
+  // A hold that outlasted the wait says so after the failure's own message.
+  if (status != RunStatus::kCompleted && !disk.HeldName().empty()) {
+    FileInUseMessage(console, disk.HeldName());
   }
-  RecordWriter fpw(disk, console);
-  const bool deliver = !diagnostics.keep_input;
-  const RunStatus processed = ProcessExchangeFile(disk, console, settings, handover, fpw, deliver);
-  return static_cast<int>(FinishHandOver(handover, fpw, processed, deliver, console));
+  return static_cast<int>(status);
 }
 
 }  // namespace sb

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "base/console.h"
+#include "base/waiting_disk.h"
 #include "driver/run.h"
 #include "tests/faulty_disk.h"
 #include "tests/inprocess_run.h"
@@ -93,7 +95,8 @@ void CheckRun(const SweepCase& c, const std::string& result, const MemoryRun& ru
   // for a missing file then explains in a line of its own.
   static const std::regex message(
       "((Cannot (open|read|write|rename) file: [^ ]+ \n)|(No exchange file vxk_temp\\.txt in "
-      ".*\n)|(Another run of shadowbox is using the exchange file in .*\n))+");
+      ".*\n)|(Another run of shadowbox is using the exchange file in .*\n)|"
+      "(In use: another program is using .*\n))+");
   EXPECT_TRUE(std::regex_match(run.err, message)) << "stderr: \"" << run.err << "\"";
   if (holder != kHostExchangeName) {
     EXPECT_NE(run.err.find(holder), std::string::npos) << "the message names " << holder;
@@ -243,6 +246,109 @@ TEST(FaultSweep, AFailedGiveBackKeepsTheStatusOfTheFailureBeforeIt) {
     EXPECT_EQ(run.err, std::string(c.err) + "Cannot rename file: VXK_TEMP.TXT \n");
     EXPECT_EQ(run.files.count(kExchangeName) ? run.files.at(kExchangeName) : "", input);
   }
+}
+
+// A run as the tool makes it, through a disk that waits out holds; its
+// pauses take no time here, and are added up.
+struct WaitingRun {
+  MemoryRun run;
+  unsigned waited_ms = 0;
+};
+
+WaitingRun RunWaitingThrough(FaultyFolder& f, const std::vector<std::string>& words) {
+  WaitingDisk disk(f.disk, [](unsigned) {});
+  StringConsole console;
+  WaitingRun w;
+  w.run.status = RunMain(words, disk, console);
+  w.run.files = f.folder.Files();
+  w.run.out = console.out;
+  w.run.err = console.err;
+  w.waited_ms = disk.waited_ms();
+  return w;
+}
+
+// The operations that another program's hold can make fail and that are
+// waited out: those that open, create, rename or replace a file by its name.
+bool WaitedOut(const std::string& what) {
+  for (const char* kind : {"Open(", "Rename(", "Replace(", "Deliver("}) {
+    if (what.rfind(kind, 0) == 0) return true;
+  }
+  return false;
+}
+
+// The operations of a fault-free run, one description each.
+std::vector<std::string> Operations(const std::string& log) {
+  std::vector<std::string> operations;
+  size_t start = 0;
+  while (start < log.size()) {
+    const size_t end = log.find('\n', start);
+    operations.push_back(log.substr(start, end - start));
+    start = end + 1;
+  }
+  return operations;
+}
+
+TEST(FaultSweep, AShortHoldOnAnyFileIsWaitedOutAndTheRunDeliversAsWithout) {
+  long swept = 0;
+  for (const SweepCase& c : Cases()) {
+    FaultyFolder clean_folder(c.input);
+    const WaitingRun clean = RunWaitingThrough(clean_folder, c.words);
+    ASSERT_EQ(clean.run.status, 0) << c.name;
+    EXPECT_EQ(clean.waited_ms, 0u) << c.name << ": no hold, no wait";
+    const std::vector<std::string> operations = Operations(clean_folder.disk.log());
+    for (size_t i = 0; i < operations.size(); ++i) {
+      if (!WaitedOut(operations[i])) continue;
+      FaultyFolder f(c.input);
+      f.disk.FailAsInUse(true);
+      f.disk.FailAt(static_cast<long>(i + 1), FaultyDisk::Mode::kOnce);
+      const WaitingRun w = RunWaitingThrough(f, c.words);
+      SCOPED_TRACE(std::string(c.name) + ", held once: " + operations[i]);
+      ASSERT_EQ(f.disk.faults(), 1);
+      EXPECT_EQ(w.run.status, 0);
+      EXPECT_EQ(w.run.err, "");
+      EXPECT_EQ(w.run.out, clean.run.out);
+      EXPECT_TRUE(w.run.files == clean.run.files) << "the folder as a fault-free run leaves it";
+      EXPECT_EQ(w.waited_ms, WaitingDisk::kFirstPauseMs);
+      if (::testing::Test::HasFailure()) return;
+      ++swept;
+    }
+  }
+  std::cout << "short holds waited out: " << swept << "\n";
+  EXPECT_GT(swept, 0);
+}
+
+TEST(FaultSweep, AHoldThatOutlastsTheWaitFailsTheRunWithALineNamingTheFile) {
+  long swept = 0;
+  for (const SweepCase& c : Cases()) {
+    FaultyFolder clean_folder(c.input);
+    const WaitingRun clean = RunWaitingThrough(clean_folder, c.words);
+    const std::string result =
+        KeepsInput(c.words) ? clean.run.files.at(kWorkName) : clean.run.files.at(kHostExchangeName);
+    const std::vector<std::string> operations = Operations(clean_folder.disk.log());
+    for (size_t i = 0; i < operations.size(); ++i) {
+      if (!WaitedOut(operations[i])) continue;
+      FaultyFolder f(c.input);
+      f.disk.FailAsInUse(true);
+      f.disk.FailAt(static_cast<long>(i + 1), FaultyDisk::Mode::kFromThenOn);
+      const WaitingRun w = RunWaitingThrough(f, c.words);
+      SCOPED_TRACE(std::string(c.name) + ", held from: " + operations[i]);
+      CheckRun(c, result, w.run, FaultyDisk::Mode::kFromThenOn);
+      EXPECT_NE(w.run.status, 0);
+      EXPECT_EQ(w.waited_ms, WaitingDisk::kWaitPerRunMs) << "the whole wait, and no more";
+      const std::string line = "In use: another program is using ";
+      const size_t at = w.run.err.rfind(line);
+      ASSERT_NE(at, std::string::npos) << w.run.err;
+      EXPECT_EQ(w.run.err.find('\n', at), w.run.err.size() - 1) << "the last line";
+      const std::string named = w.run.err.substr(at + line.size());
+      EXPECT_TRUE(named.rfind(kHostExchangeName, 0) == 0 || named.rfind(kExchangeName, 0) == 0 ||
+                  named.rfind(kWorkName, 0) == 0 || named.rfind("VXK_x2x2.", 0) == 0)
+          << named;
+      if (::testing::Test::HasFailure()) return;
+      ++swept;
+    }
+  }
+  std::cout << "lasting holds swept: " << swept << "\n";
+  EXPECT_GT(swept, 0);
 }
 
 }  // namespace

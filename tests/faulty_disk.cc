@@ -13,6 +13,7 @@ void FaultyDisk::Restart() {
   faults_ = 0;
   first_fault_.clear();
   log_.clear();
+  held_.clear();
 }
 
 void FaultyDisk::FailAt(long n, Mode mode) {
@@ -37,7 +38,7 @@ void FaultyDisk::Before(const std::string& what, std::function<void()> action) {
   before_action_ = std::move(action);
 }
 
-bool FaultyDisk::Fails(const std::string& what) {
+bool FaultyDisk::Fails(const std::string& what, const std::string& file) {
   if (before_action_ && what == before_) {
     std::function<void()> action = std::move(before_action_);
     before_action_ = nullptr;
@@ -51,30 +52,43 @@ bool FaultyDisk::Fails(const std::string& what) {
                      (!fail_on_.empty() && what == fail_on_ && --fail_on_occurrence_ == 0);
   if (!fails) return false;
   if (faults_++ == 0) first_fault_ = what;
-  errno = EIO;
+  held_ = in_use_ ? file : std::string();
+  errno = in_use_ ? EBUSY : EIO;
   return true;
 }
 
+std::string FaultyDisk::NameOf(FileId f) const {
+  const auto it = names_.find(f);
+  return it == names_.end() ? std::string() : it->second;
+}
+
 FileId FaultyDisk::OpenForReading(const char* name) {
-  if (Fails(std::string("Open(read, ") + name + ")")) return kNoFile;
-  return real_.OpenForReading(name);
+  if (Fails(std::string("Open(read, ") + name + ")", name)) return kNoFile;
+  const FileId f = real_.OpenForReading(name);
+  if (f != kNoFile) names_[f] = name;
+  return Passed(f, f == kNoFile);
 }
 
 FileId FaultyDisk::CreateNew(const char* name) {
-  if (Fails(std::string("Open(write, ") + name + ")")) return kNoFile;
+  if (Fails(std::string("Open(write, ") + name + ")", name)) return kNoFile;
   const FileId f = real_.CreateNew(name);
-  if (f != kNoFile) held_back_[f].clear();
-  return f;
+  if (f != kNoFile) {
+    held_back_[f].clear();
+    names_[f] = name;
+  }
+  return Passed(f, f == kNoFile);
 }
 
 long FaultyDisk::Read(FileId f, void* buf, size_t n) {
-  if (Fails("Read")) return -1;
-  return real_.Read(f, buf, n);
+  if (Fails("Read", NameOf(f))) return -1;
+  const long got = real_.Read(f, buf, n);
+  return Passed(got, got < 0);
 }
 
 bool FaultyDisk::Write(FileId f, const void* buf, size_t n) {
   std::string& held = held_back_[f];
-  if (Fails("Write")) {
+  if (Fails("Write", NameOf(f))) {
+    if (in_use_) return false;  // a hold lets no byte through
     held.append(static_cast<const char*>(buf), n / 2);
     real_.Write(f, held.data(), held.size());
     held.clear();
@@ -87,35 +101,45 @@ bool FaultyDisk::Write(FileId f, const void* buf, size_t n) {
 bool FaultyDisk::Close(FileId f) {
   std::string held = std::move(held_back_[f]);
   held_back_.erase(f);
-  if (Fails("Close")) {
+  const std::string name = NameOf(f);
+  names_.erase(f);
+  if (Fails("Close", name)) {
     real_.Close(f);  // what was held back never reaches the file
     return false;
   }
   const bool written = held.empty() || real_.Write(f, held.data(), held.size());
-  return real_.Close(f) && written;
+  const bool closed = real_.Close(f) && written;
+  return Passed(closed, !closed);
 }
 
 bool FaultyDisk::Rename(const char* from, const char* to) {
-  if (Fails(std::string("Rename(") + from + ", " + to + ")")) return false;
-  return real_.Rename(from, to);
+  if (Fails(std::string("Rename(") + from + ", " + to + ")", from)) return false;
+  const bool renamed = real_.Rename(from, to);
+  return Passed(renamed, !renamed);
 }
 
 bool FaultyDisk::Replace(const char* from, const char* to) {
-  if (Fails(std::string("Replace(") + from + ", " + to + ")")) return false;
-  return real_.Replace(from, to);
+  if (Fails(std::string("Replace(") + from + ", " + to + ")", from)) return false;
+  const bool replaced = real_.Replace(from, to);
+  return Passed(replaced, !replaced);
 }
 
 bool FaultyDisk::Flush(FileId f) {
   std::string held = std::move(held_back_[f]);
   held_back_[f].clear();
-  if (Fails("Flush")) return false;  // what was held back never reaches the file
+  if (Fails("Flush", NameOf(f))) {
+    if (in_use_) held_back_[f] = std::move(held);  // a hold lets no byte through, nor drops one
+    return false;  // otherwise what was held back never reaches the file
+  }
   const bool written = held.empty() || real_.Write(f, held.data(), held.size());
-  return real_.Flush(f) && written;
+  const bool flushed = real_.Flush(f) && written;
+  return Passed(flushed, !flushed);
 }
 
 bool FaultyDisk::ReplaceWithOpenFile(FileId f, const char* from, const char* to) {
-  if (Fails(std::string("Deliver(") + from + ", " + to + ")")) return false;
-  return real_.ReplaceWithOpenFile(f, from, to);
+  if (Fails(std::string("Deliver(") + from + ", " + to + ")", from)) return false;
+  const bool replaced = real_.ReplaceWithOpenFile(f, from, to);
+  return Passed(replaced, !replaced);
 }
 
 bool FaultyDisk::LockFolder() {
@@ -124,12 +148,12 @@ bool FaultyDisk::LockFolder() {
 }
 
 bool FaultyDisk::ReadOnly(const char* name) {
-  if (Fails(std::string("ReadOnly(") + name + ")")) return false;
+  if (Fails(std::string("ReadOnly(") + name + ")", name)) return false;
   return real_.ReadOnly(name);
 }
 
 EntryKind FaultyDisk::Kind(const char* name) {
-  if (Fails(std::string("Kind(") + name + ")")) return EntryKind::kAbsent;
+  if (Fails(std::string("Kind(") + name + ")", name)) return EntryKind::kAbsent;
   return real_.Kind(name);
 }
 

@@ -26,6 +26,9 @@ class FaultyDisk : public Disk {
   // Makes the `occurrence`-th operation described as `what` fail, alone; the
   // descriptions are those of first_fault(). Starts the count again.
   void FailOn(const std::string& what, long occurrence = 1);
+  // From now on every failure made is a hold: the operation changes nothing
+  // and HeldName names its file, as when another program holds it.
+  void FailAsInUse(bool in_use) { in_use_ = in_use; }
   // Runs `action` just before the first operation described as `what` goes
   // through, as another program busy in the folder would.
   void Before(const std::string& what, std::function<void()> action);
@@ -62,10 +65,20 @@ class FaultyDisk : public Disk {
   std::string StoredName(const char* name) override { return real_.StoredName(name); }
   bool IgnoresCase() const override { return real_.IgnoresCase(); }
   std::string Folder() override { return real_.Folder(); }
+  std::string HeldName() override { return held_; }
 
  private:
-  // Counts one operation; true when it must fail.
-  bool Fails(const std::string& what);
+  // Counts one operation; true when it must fail. `file` is the name the
+  // operation works on, for a hold.
+  bool Fails(const std::string& what, const std::string& file = "");
+  // Notes how an operation passed through ended: a failure of the real disk
+  // carries its own hold, or none.
+  template <typename T>
+  T Passed(T result, bool failed) {
+    if (failed) held_ = real_.HeldName();
+    return result;
+  }
+  std::string NameOf(FileId f) const;
   void Restart();
 
   Disk& real_;
@@ -79,6 +92,9 @@ class FaultyDisk : public Disk {
   std::string first_fault_;
   std::string log_;
   std::map<FileId, std::string> held_back_;
+  std::map<FileId, std::string> names_;
+  bool in_use_ = false;
+  std::string held_;
   std::string before_;
   std::function<void()> before_action_;
 };
