@@ -3,7 +3,8 @@
 # it needs no DLL beside it and uses the standards-conforming printf, that it
 # is stripped and carries its version resource, runs every end-to-end test
 # against it under Wine, compares its records byte for byte with the native
-# build's, and builds the release zip and checks what it holds.
+# build's, checks that a file held by another program is waited out or
+# reported, and builds the release zip and checks what it holds.
 #
 # The native end-to-end test binary and tool come from stage 10's build
 # (SHADOWBOX_NATIVE_BUILD, default build/default); they are brought up to date
@@ -142,6 +143,9 @@ step "Disk contract on the Windows disk"
 SHADOWBOX_RUN="${run_exe[*]} $exe" SHADOWBOX_TARGET=windows "$native_build/shadowbox_e2e" --gtest_brief=1 \
   --gtest_filter='-LinksEndToEnd.*'
 step "end-to-end tests under Wine"
+
+bash tests/holds-under-wine.sh "$wine" "$exe" "$PWD/build/windows/tests/file_holder.exe"
+step "files held by another program: a short hold waited out, a long one reported"
 
 bash tests/compare-platforms.sh "$native_build/shadowbox" "${run_exe[@]}" "$exe"
 step "byte-for-byte comparison with the native build"
