@@ -142,8 +142,7 @@ class PosixDisk : public BufferedDisk {
 
   FileId CreateNew(const char* name) override {
     const std::string stored = StoredName(name);
-    calls_.unlink(
-        stored.c_str());  // nothing there is the usual case; a directory stays and fails below
+    calls_.unlink(stored.c_str());  // nothing there is the usual case; a directory stays and fails below
     return calls_.open(stored.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   }
 
