@@ -1,6 +1,5 @@
 #include "exchange/scan.h"
 
-#include <cstring>
 
 #include "base/text_file.h"
 #include "exchange/emit.h"
@@ -9,11 +8,17 @@
 namespace sb {
 namespace {
 
+// The dispatch tests no character beyond the fourth ("hp", "hh"), and the
+// latest fields start at the fifth ("hc"), which a length of four still
+// places right.
+constexpr size_t kDispatchWidth = 4;
+
 // One record as the dispatch sees it: a zero-terminated text whose character
-// positions count from 1. A position beyond the end holds no character.
+// positions count from 1. A position beyond the end holds no character. A NUL
+// byte ends the text, as it ends the C library's strings.
 struct Record {
   const char* text;
-  size_t length;
+  size_t length;  // counted up to kDispatchWidth, which is all the dispatch asks
 
   char At(size_t position) const { return position <= length ? text[position - 1] : '\0'; }
   // A field reader starting at `position`, or at the end when the record is shorter.
@@ -83,6 +88,10 @@ void ScanTextSize(const Record& rec, const ScanTarget& t) {
 // "ci": a circle, or an arc when the angles are given.
 void ScanCircle(const Record& rec, const ScanTarget& t) {
   RecordGrammarState& grammar = t.grammar;
+  if (t.values == RecordValues::kReadLater) {
+    ++grammar.iCi_cnt;
+    return;
+  }
   grammar.SK = 0.0;
   grammar.EK = 360.0;
   grammar.HP = -2.0;
@@ -98,6 +107,7 @@ void ScanCircle(const Record& rec, const ScanTarget& t) {
 // Text record: x y, two numbers, then a double quote and the text, of which
 // the first word is kept.
 void ScanText(const Record& rec, const ScanTarget& t) {
+  if (t.values == RecordValues::kReadLater) return;
   RecordGrammarState& grammar = t.grammar;
   FieldReader r = rec.From(3);
   for (double* field : {&grammar.ChX, &grammar.ChY, &grammar.ChDX, &grammar.ChDY})
@@ -130,6 +140,7 @@ void ScanC(const Record& rec, const ScanTarget& t) {
 // "hcw", "hch", "hcd", "hcc": the text-size tables for the classes 1 to 10.
 // The fourth character is skipped, whatever it is.
 void ScanSizeTable(const Record& rec, const ScanTarget& t) {
+  if (t.values == RecordValues::kReadLater) return;
   RecordGrammarState& grammar = t.grammar;
   double* reals = nullptr;
   switch (rec.At(3)) {
@@ -205,7 +216,7 @@ void ScanH(const Record& rec, const ScanTarget& t) {
       t.traces.stepcnt = 1;
       break;
     case 's':  // the third character is skipped, whatever it is
-      ReadReals(rec.From(4), grammar.G_SCALE, 16);
+      if (t.values == RecordValues::kAll) ReadReals(rec.From(4), grammar.G_SCALE, 16);
       break;
     default:
       break;
@@ -249,6 +260,7 @@ void ScanP(const Record& rec, const ScanTarget& t) {
       Capture(snapshots.TENSi, scan.TENS);
       break;
     case 't':
+      if (t.values == RecordValues::kReadLater) break;
       ReadReal(r, grammar.KX[1]);
       ReadReal(r, grammar.KY[1]);
       break;
@@ -268,7 +280,9 @@ void ScanP(const Record& rec, const ScanTarget& t) {
 bool TakeRecord(const char* buf, const ScanTarget& into) {
   RecordGrammarState& grammar = into.grammar;
   ScanState& scan = into.scan;
-  const Record rec{buf, strlen(buf)};  // a NUL byte ends the record's text
+  size_t length = 0;
+  while (length < kDispatchWidth && buf[length] != '\0') ++length;
+  const Record rec{buf, length};
   switch (rec.At(1)) {
     case ' ':
       ScanLineSegment(rec, into);
@@ -356,10 +370,10 @@ void ScanRecord(const char* buf, unsigned length, const ScanTarget& into) {
 }
 
 ScanResult VX_PATTERN(Disk& disk, FileId fp, RecordWriter& fpw, bool trace_scan, unsigned jd_xmax,
-                      unsigned line_limit) {
+                      unsigned line_limit, RecordValues values) {
   ScanResult result;
   const ScanTarget into{result.scan, result.snapshots, result.traces, result.grammar,
-                        fpw,         trace_scan};
+                        fpw,         trace_scan,       values};
   LineReader reader(disk, fp);
   EchoRun echoes(fpw);
   for (unsigned jd_x = 0; jd_x != line_limit; ++jd_x) {

@@ -94,8 +94,15 @@ struct ScanResult {
   bool read_failed = false;
 };
 
+// Which values the scan reads from the records. The fields of circles, texts,
+// "pt" points and the "hc" and "hs" tables go only into the record grammar's
+// state, which nothing after the scan reads, so a run leaves them unread
+// (kReadLater): their records still count, reset and mark what they always
+// do. kAll reads every field into the grammar's state as well.
+enum class RecordValues { kReadLater, kAll };
+
 // Where one record goes: the state it fills, the work file for the echoes,
-// and whether picked points are traced (test level 3).
+// whether picked points are traced (test level 3), and which values are read.
 struct ScanTarget {
   ScanState& scan;
   AttributeSnapshots& snapshots;
@@ -103,6 +110,7 @@ struct ScanTarget {
   RecordGrammarState& grammar;
   RecordWriter& fpw;
   bool trace_points;
+  RecordValues values;
 };
 
 // Reads the exchange file `fp` to its end, or to `line_limit` lines (the
@@ -110,7 +118,7 @@ struct ScanTarget {
 // count) only shows in the trace of every line read, printed when
 // `trace_scan` is set.
 ScanResult VX_PATTERN(Disk& disk, FileId fp, RecordWriter& fpw, bool trace_scan, unsigned jd_xmax,
-                      unsigned line_limit);
+                      unsigned line_limit, RecordValues values);
 
 // Clears the polyline counters.
 void PLreset(RecordGrammarState& grammar);

@@ -9,7 +9,10 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "tests/line_ends.h"
 #include "tests/record_lines.h"
 #include "tests/test_support.h"
 
@@ -23,11 +26,10 @@ void DumpArray(std::ostream& os, const char* name, const T (&values)[N]) {
   os << '\n';
 }
 
-// Every field of a ScanState and of the snapshots as text, so that a case can
-// check that a record changed nothing at all.
-std::string Dump(const ScanResult& r) {
+// What the stages after the scan read (the ScanState, the snapshots and the
+// traces' marker) as text.
+std::string DumpReadLater(const ScanResult& r) {
   const ScanState& s = r.scan;
-  const RecordGrammarState& g = r.grammar;
   const AttributeSnapshots& a = r.snapshots;
   std::ostringstream os;
   os.precision(17);
@@ -37,6 +39,20 @@ std::string Dump(const ScanResult& r) {
      << s.PNY2 << '\n';
   os << s.COLOR << ' ' << s.TYPE << ' ' << s.LAYER << ' ' << s.GROUP << ' ' << s.TENS << ' '
      << s.MOJIS << ' ' << s.MOJIK << ' ' << s.ZOKU << '\n';
+  os << a.COLORi << ' ' << a.TYPEi << ' ' << a.LAYERi << ' ' << a.GROUPi << ' ' << a.TENSi << ' '
+     << a.MOJISi << ' ' << a.MOJIWi << ' ' << a.MOJIHi << ' ' << a.MOJIDi << ' ' << a.MOJICi << ' '
+     << a.MOJIKi << '\n';
+  os << "stepcnt " << r.traces.stepcnt << ", read failed " << r.read_failed << '\n';
+  return os.str();
+}
+
+// Every field of a ScanResult as text, so that a case can check that a record
+// changed nothing at all.
+std::string Dump(const ScanResult& r) {
+  const RecordGrammarState& g = r.grammar;
+  std::ostringstream os;
+  os.precision(17);
+  os << DumpReadLater(r);
   DumpArray(os, "MOJI_W", g.MOJI_W);
   DumpArray(os, "MOJI_H", g.MOJI_H);
   DumpArray(os, "MOJI_D", g.MOJI_D);
@@ -51,9 +67,6 @@ std::string Dump(const ScanResult& r) {
      << ' ' << r.traces.stepcnt << ' ' << g.isZUSUN << '\n';
   os << g.iPL << ' ' << g.iPLcounter << ' ' << g.iPLcnt << ' ' << g.iKtensu << ' ' << g.KYleng
      << ' ' << g.iLengK << '\n';
-  os << a.COLORi << ' ' << a.TYPEi << ' ' << a.LAYERi << ' ' << a.GROUPi << ' ' << a.TENSi << ' '
-     << a.MOJISi << ' ' << a.MOJIWi << ' ' << a.MOJIHi << ' ' << a.MOJIDi << ' ' << a.MOJICi << ' '
-     << a.MOJIKi << '\n';
   return os.str();
 }
 
@@ -90,6 +103,9 @@ const std::string kBom = "\xEF\xBB\xBF";
 const ScanCase kCases[] = {
     {"EmptyFile", "", Unchanged},
     {"IgnoredKinds", "lq 5\npx 1\nk 3\nx\n\nb\nba\nhx 1\nhc 1 2\nhcx 1 2\n", Unchanged},
+    // A NUL byte ends the record: the form character of "hp" and the "1" of
+    // "hh" are beyond its end.
+    {"NulByteEndsTheRecord", std::string("hp\0 1 2\nhh\0 1\n", 14), Unchanged},
     // "hn": the blank after the tag may be missing.
     {"RangeWithoutBlank", "hn1 2 3 4\n",
      [](const ScanResult& r) {
@@ -363,6 +379,33 @@ INSTANTIATE_TEST_SUITE_P(Records, ScanTableTest, ::testing::ValuesIn(kCases),
                            }
                            return name;
                          });
+
+// A run leaves the values of the grammar's own records unread. What the later
+// stages read, the echo and the traces must come out as when every value is
+// read: for each case above alone, and for all of them in one file, where
+// each record meets the values that the ones before it left.
+TEST_F(ScanTest, LeavingTheGrammarsValuesUnreadChangesNothingThatIsRead) {
+  std::vector<std::pair<std::string, std::string>> inputs;
+  std::string all_cases;
+  for (const ScanCase& c : kCases) {
+    inputs.emplace_back(c.name, c.input);
+    all_cases += c.input + "\n";
+  }
+  inputs.emplace_back("all cases in one file", all_cases);
+  for (const auto& [name, input] : inputs) {
+    SCOPED_TRACE(name);
+    UseTestLevel(3);
+    console().out.clear();
+    const std::string every_value = DumpReadLater(Scan(input, jd_limit, RecordValues::kAll));
+    const std::string work = Work();
+    const std::string out = Out();
+    UseTestLevel(3);
+    console().out.clear();
+    EXPECT_EQ(DumpReadLater(Scan(input, jd_limit, RecordValues::kReadLater)), every_value);
+    EXPECT_EQ(FirstDifference(Work(), work), "same");
+    EXPECT_EQ(FirstDifference(Out(), out), "same");
+  }
+}
 
 // Runs of comments of every kind over several read buffers: runs that a
 // refill of the buffer cuts, runs broken by other records, comments with LF

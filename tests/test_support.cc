@@ -37,11 +37,11 @@ void StageTest::UseTestLevel(int level) {
   if (!fpw_->Create(kWork)) ADD_FAILURE() << "cannot create the work file in memory";
 }
 
-ScanResult StageTest::Scan(const std::string& input, unsigned limit) {
+ScanResult StageTest::Scan(const std::string& input, unsigned limit, RecordValues values) {
   disk_.PutFile(kInput, input);
   const FileId fp = disk_.OpenForReading(kInput);
   ScanResult result =
-      VX_PATTERN(disk_, fp, *fpw_, diagnostics_.trace_scan, LineCount(input), limit);
+      VX_PATTERN(disk_, fp, *fpw_, diagnostics_.trace_scan, LineCount(input), limit, values);
   disk_.Close(fp);
   return result;
 }

@@ -34,8 +34,10 @@ class StageTest : public ::testing::Test {
   StringConsole& console() { return console_; }
   Diagnostics diagnostics() const { return diagnostics_; }
 
-  // Scans `input` as the exchange file, echoing into the work file.
-  ScanResult Scan(const std::string& input, unsigned limit = jd_limit);
+  // Scans `input` as the exchange file, echoing into the work file. The
+  // values of every record are read, unless `values` says otherwise.
+  ScanResult Scan(const std::string& input, unsigned limit = jd_limit,
+                  RecordValues values = RecordValues::kAll);
 
   // The records written so far, one string per line, line ends removed.
   std::vector<std::string> Records() { return Lines(Work()); }

@@ -92,7 +92,8 @@ PickedRange PickedRangeOf(const std::string& exchange) {
   echoes.Create("echoes");
   const FileId fp = disk.OpenForReading(kHostExchangeName);
   const ScanResult scanned =
-      VX_PATTERN(disk, fp, echoes, false, 0, std::numeric_limits<unsigned>::max());
+      VX_PATTERN(disk, fp, echoes, false, 0, std::numeric_limits<unsigned>::max(),
+                 RecordValues::kReadLater);
   disk.Close(fp);
   const ScanState& scan = scanned.scan;
   return PickedRange{scan.PNX1, scan.PNY1, scan.PNX2, scan.PNY2};
