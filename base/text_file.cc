@@ -28,8 +28,8 @@ size_t ToCrLf(const char* text, size_t n, char* out) {
 
 // Keeps at least one piece's worth of bytes (and the byte after it, to see
 // whether a CR is followed by LF) in the buffer, unless the file ends first.
+// Called when NextMovesBuffer().
 void LineReader::Refill() {
-  if (!NextMovesBuffer()) return;
   memmove(data_, data_ + pos_, end_ - pos_);
   end_ -= pos_;
   pos_ = 0;
@@ -42,11 +42,10 @@ void LineReader::Refill() {
 }
 
 void LineReader::SkipByteOrderMark() {
-  if (!at_start_) return;
   at_start_ = false;
   if (end_ >= 3 && memcmp(data_, "\xEF\xBB\xBF", 3) == 0) {
     pos_ = 3;
-    Refill();
+    if (NextMovesBuffer()) Refill();
   }
 }
 
@@ -70,17 +69,10 @@ void LineReader::Measure(size_t& taken, size_t& length, bool& crlf) const {
   }
 }
 
-void LineReader::Restore() {
-  if (patched_ == nullptr) return;
-  patched_[0] = saved_[0];
-  if (saved_count_ == 2) patched_[1] = saved_[1];
-  patched_ = nullptr;
-}
-
 Piece LineReader::Next() {
   Restore();
-  Refill();
-  SkipByteOrderMark();
+  if (NextMovesBuffer()) Refill();
+  if (at_start_) SkipByteOrderMark();
   size_t taken;
   size_t length;
   bool crlf;
@@ -89,11 +81,13 @@ Piece LineReader::Next() {
   pos_ += taken;
   // The piece is made to stand alone where it lies: its CR LF becomes one
   // newline and the byte after it a zero, both put back on the next call.
-  patched_ = crlf ? text + length - 1 : text + length;
-  saved_count_ = crlf ? 2 : 1;
-  saved_[0] = patched_[0];
-  saved_[1] = crlf ? patched_[1] : '\0';
-  if (crlf) text[length - 1] = '\n';
+  patched_ = text + length;
+  patched_crlf_ = crlf;
+  if (crlf) {
+    text[length - 1] = '\n';
+  } else {
+    saved_ = text[length];
+  }
   text[length] = '\0';
   return Piece{text, length, crlf};
 }
@@ -102,8 +96,8 @@ size_t LineReader::CopyPieces(size_t limit, TextWriter& out) {
   Restore();
   size_t count = 0;
   while (count < limit) {
-    Refill();
-    SkipByteOrderMark();
+    if (NextMovesBuffer()) Refill();
+    if (at_start_) SkipByteOrderMark();
     if (pos_ == end_) break;
     // The pieces that Next would read before its next refill, taken in
     // place; the bytes between bare LFs go out as they stand.

@@ -42,7 +42,16 @@ class LineReader {
   // Puts back the bytes that the last piece's zero and newline replaced, so
   // that the buffer again holds the file's bytes; that piece's text is then
   // no longer zero-terminated.
-  void Restore();
+  void Restore() {
+    if (patched_ == nullptr) return;
+    if (patched_crlf_) {
+      patched_[-1] = '\r';
+      patched_[0] = '\n';
+    } else {
+      patched_[0] = saved_;
+    }
+    patched_ = nullptr;
+  }
   // True when the next call moves the bytes not yet read to the start of
   // the buffer: pointers into the buffer from earlier pieces then go stale.
   bool NextMovesBuffer() const { return !at_end_ && end_ - pos_ <= kPieceMax + 1; }
@@ -69,11 +78,11 @@ class LineReader {
   bool at_start_ = true;
   size_t pos_ = 0;
   size_t end_ = 0;
-  // The bytes that the last piece's terminating zero (and, for a CR LF
-  // piece, its newline) replaced.
+  // Where the last piece's terminating zero stands, and what it replaced: the
+  // LF of a CR LF piece (whose CR became its newline), or the byte `saved_`.
   char* patched_ = nullptr;
-  char saved_[2] = {};
-  size_t saved_count_ = 0;
+  bool patched_crlf_ = false;
+  char saved_ = '\0';
   // 32 KiB: few reads for a long file, and still so little that the peak
   // memory of a 50000-line run stays that of a short one (bench/run.sh).
   // One byte more for the zero after a piece that ends the buffer.

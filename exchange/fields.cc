@@ -34,17 +34,20 @@ size_t MatchWord(const char* p, const char* word) {
 }
 
 // Digits of base 10 or 16 after an optional sign; the magnitude saturates at
-// `limit`. Returns the end of the number, or null when there is no digit.
-const char* ScanMagnitude(const char* p, int base, uint64_t limit, bool& negative,
-                          uint64_t& magnitude) {
+// `kLimit` (at most 2^32, so that one more digit cannot overflow). Returns the
+// end of the number, or null when there is no digit.
+template <uint64_t kBase, uint64_t kLimit>
+const char* ScanMagnitude(const char* p, bool& negative, uint64_t& magnitude) {
+  static_assert(kLimit <= uint64_t{1} << 32, "a saturated magnitude times the base must fit");
   negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
-  if (base == 16 && p[0] == '0' && (p[1] | 0x20) == 'x' && IsHexDigit(p[2])) p += 2;
+  if (kBase == 16 && p[0] == '0' && (p[1] | 0x20) == 'x' && IsHexDigit(p[2])) p += 2;
   const char* digits = p;
   magnitude = 0;
-  while (base == 16 ? IsHexDigit(*p) : IsDigit(*p)) {
-    uint64_t digit = static_cast<uint64_t>(base == 16 ? HexDigitValue(*p) : *p - '0');
-    magnitude = magnitude > (limit - digit) / base ? limit : magnitude * base + digit;
+  while (kBase == 16 ? IsHexDigit(*p) : IsDigit(*p)) {
+    const uint64_t digit = static_cast<uint64_t>(kBase == 16 ? HexDigitValue(*p) : *p - '0');
+    const uint64_t next = magnitude * kBase + digit;
+    magnitude = next > kLimit ? kLimit : next;
     ++p;
   }
   return p == digits ? nullptr : p;
@@ -53,7 +56,7 @@ const char* ScanMagnitude(const char* p, int base, uint64_t limit, bool& negativ
 const char* ScanDecimal(const char* p, int& value) {
   bool negative;
   uint64_t magnitude;
-  p = ScanMagnitude(p, 10, uint64_t{INT_MAX} + 1, negative, magnitude);
+  p = ScanMagnitude<10, uint64_t{INT_MAX} + 1>(p, negative, magnitude);
   if (!p) return nullptr;
   if (negative) {
     value = magnitude > uint64_t{INT_MAX} ? INT_MIN : -static_cast<int>(magnitude);
@@ -207,7 +210,7 @@ bool ReadHex(FieldReader& r, int& value) {
   if (!r.ok) return false;
   bool negative;
   uint64_t magnitude;
-  const char* end = ScanMagnitude(SkipSpace(r.p), 16, UINT32_MAX, negative, magnitude);
+  const char* end = ScanMagnitude<16, UINT32_MAX>(SkipSpace(r.p), negative, magnitude);
   if (!end) return r.ok = false;
   uint32_t bits = static_cast<uint32_t>(magnitude);
   if (negative) bits = 0u - bits;

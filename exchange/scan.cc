@@ -1,5 +1,8 @@
 #include "exchange/scan.h"
 
+#include <cstdint>
+#include <cstring>
+
 
 #include "base/text_file.h"
 #include "exchange/emit.h"
@@ -275,14 +278,27 @@ void ScanP(const Record& rec, const ScanTarget& t) {
   }
 }
 
-// Takes one record into the scan's state; true when it is echoed (a comment
-// or a "bz" record).
-bool TakeRecord(const char* buf, const ScanTarget& into) {
+// The length of the zero-terminated `text` of `size` characters, as far as
+// the dispatch looks. Most records hold no NUL byte among their first four,
+// which one test of the four at once shows.
+size_t DispatchLength(const char* text, size_t size) {
+  static_assert(kDispatchWidth == sizeof(uint32_t), "the four bytes are tested as one word");
+  if (size >= kDispatchWidth) {
+    uint32_t word;
+    memcpy(&word, text, sizeof word);
+    if (((word - 0x01010101u) & ~word & 0x80808080u) == 0) return kDispatchWidth;
+  }
+  size_t length = 0;
+  while (length < kDispatchWidth && text[length] != '\0') ++length;
+  return length;
+}
+
+// Takes one record (`length` characters) into the scan's state; true when it
+// is echoed (a comment or a "bz" record).
+bool TakeRecord(const char* buf, size_t length, const ScanTarget& into) {
   RecordGrammarState& grammar = into.grammar;
   ScanState& scan = into.scan;
-  size_t length = 0;
-  while (length < kDispatchWidth && buf[length] != '\0') ++length;
-  const Record rec{buf, length};
+  const Record rec{buf, DispatchLength(buf, length)};
   switch (rec.At(1)) {
     case ' ':
       ScanLineSegment(rec, into);
@@ -366,7 +382,7 @@ void PLreset(RecordGrammarState& grammar) {
 }
 
 void ScanRecord(const char* buf, unsigned length, const ScanTarget& into) {
-  if (TakeRecord(buf, into)) Echo(buf, length, into.fpw);
+  if (TakeRecord(buf, length, into)) Echo(buf, length, into.fpw);
 }
 
 ScanResult VX_PATTERN(Disk& disk, FileId fp, RecordWriter& fpw, bool trace_scan, unsigned jd_xmax,
@@ -388,7 +404,7 @@ ScanResult VX_PATTERN(Disk& disk, FileId fp, RecordWriter& fpw, bool trace_scan,
       fpw.Trace("##  jd_x=%u/%u : jd_x/jd_xmax  jd_limit=%u\n", jd_x, jd_xmax, line_limit);
       fpw.Trace("##  buf=(%s)\n", piece.text);
     }
-    if (TakeRecord(piece.text, into)) echoes.Add(piece);
+    if (TakeRecord(piece.text, piece.length, into)) echoes.Add(piece);
   }
   reader.Restore();
   echoes.Flush();
