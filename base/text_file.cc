@@ -49,24 +49,24 @@ void LineReader::SkipByteOrderMark() {
   }
 }
 
-void LineReader::Measure(size_t& taken, size_t& length, bool& crlf) const {
+inline void LineReader::Measure(size_t& taken, size_t& length, bool& crlf) const {
   const char* start = data_ + pos_;
   const size_t avail = end_ - pos_;
   // A CR LF pair counts as one character, so a full piece can span one more byte.
   const size_t window = avail < kPieceMax + 1 ? avail : kPieceMax + 1;
   const char* nl = static_cast<const char*>(memchr(start, '\n', window));
-  crlf = nl && nl > start && nl[-1] == '\r';
-  if (crlf) {
-    taken = static_cast<size_t>(nl - start) + 1;
-    length = taken - 1;
-  } else {
-    if (nl && static_cast<size_t>(nl - start) < kPieceMax) {
-      taken = static_cast<size_t>(nl - start) + 1;
-    } else {
-      taken = avail < kPieceMax ? avail : kPieceMax;
+  if (nl != nullptr) {
+    const size_t before = static_cast<size_t>(nl - start);
+    crlf = before > 0 && nl[-1] == '\r';
+    if (crlf || before < kPieceMax) {
+      taken = before + 1;
+      length = crlf ? before : taken;
+      return;
     }
-    length = taken;
   }
+  crlf = false;  // a piece cut from a longer line, or the file's last line
+  taken = avail < kPieceMax ? avail : kPieceMax;
+  length = taken;
 }
 
 Piece LineReader::Next() {
