@@ -33,6 +33,7 @@ void LineReader::Refill() {
   memmove(data_, data_ + pos_, end_ - pos_);
   end_ -= pos_;
   pos_ = 0;
+  fast_after_ = 0;
   while (!at_end_ && end_ - pos_ <= kPieceMax + 1) {
     const long got = disk_.Read(file_, data_ + end_, kBufferBytes - end_);
     if (got < 0) failed_ = true;
@@ -92,6 +93,41 @@ Piece LineReader::Next() {
   return Piece{text, length, crlf};
 }
 
+// The chunk over which the copy counts line ends at once. When every chunk
+// holds a newline, no two newlines lie more than two chunks apart, so each
+// line is shorter than a piece: a chunk of 127 bytes keeps the longest such
+// line at 252 characters.
+constexpr size_t kCountChunk = (kPieceMax + 1) / 2;
+
+size_t LineReader::SkipShortCrLfLines(size_t most) {
+  // Every piece must start where NextMovesBuffer() is still false, and the
+  // byte before pos_ is looked at.
+  if (pos_ == 0 || end_ - pos_ < kPieceMax + 1 + kCountChunk || data_[pos_] == '\n') return 0;
+  const size_t stop = end_ - (kPieceMax + 1);
+  size_t lines = 0;
+  size_t p = pos_;
+  for (; p + kCountChunk <= stop; p += kCountChunk) {
+    // Counted over the whole chunk without a branch per byte, so that the
+    // compiler can take many bytes at a time. The byte before the chunk lies
+    // in the buffer: the chunk's first byte is a newline only past pos_.
+    // Byte-wide sums: a chunk holds fewer than 256 bytes.
+    const unsigned char* c = reinterpret_cast<const unsigned char*>(data_ + p);
+    unsigned char newlines = 0;
+    unsigned char bare = 0;  // newlines without a CR before them
+    for (size_t i = 0; i < kCountChunk; ++i) {
+      const unsigned char newline = c[i] == '\n';
+      newlines = static_cast<unsigned char>(newlines + newline);
+      bare |= static_cast<unsigned char>(newline & (c[static_cast<ptrdiff_t>(i) - 1] != '\r'));
+    }
+    if (newlines == 0 || bare != 0 || lines + newlines > most) break;
+    lines += newlines;
+  }
+  if (lines == 0) return 0;
+  while (data_[p - 1] != '\n') --p;  // back to the end of the last whole line
+  pos_ = p;
+  return lines;
+}
+
 size_t LineReader::CopyPieces(size_t limit, TextWriter& out) {
   Restore();
   size_t count = 0;
@@ -103,6 +139,14 @@ size_t LineReader::CopyPieces(size_t limit, TextWriter& out) {
     // place; the bytes between bare LFs go out as they stand.
     size_t run = pos_;
     while (count < limit && pos_ < end_ && !NextMovesBuffer()) {
+      if (pos_ >= fast_after_) {
+        const size_t lines = SkipShortCrLfLines(limit - count);
+        count += lines;
+        // Where the chunks gave out, the pieces are taken one by one until
+        // the next chunk.
+        fast_after_ = pos_ + kCountChunk;
+        if (lines > 0) continue;
+      }
       size_t taken;
       size_t length;
       bool crlf;

@@ -70,6 +70,11 @@ class LineReader {
   void SkipByteOrderMark();
   // The byte count and character count of the piece at `pos_`.
   void Measure(size_t& taken, size_t& length, bool& crlf) const;
+  // Moves `pos_` over whole lines, each of them a CR LF piece as Next would
+  // read it, while the bytes ahead hold a CR LF in every chunk; at most
+  // `most` lines, and none that NextMovesBuffer() would move. Returns their
+  // count.
+  size_t SkipShortCrLfLines(size_t most);
 
   Disk& disk_;
   FileId file_;
@@ -78,6 +83,7 @@ class LineReader {
   bool at_start_ = true;
   size_t pos_ = 0;
   size_t end_ = 0;
+  size_t fast_after_ = 0;  // where CopyPieces next counts a chunk at once
   // Where the last piece's terminating zero stands, and what it replaced: the
   // LF of a CR LF piece (whose CR became its newline), or the byte `saved_`.
   char* patched_ = nullptr;

@@ -198,6 +198,29 @@ TEST(LineReader, CopyPiecesCopiesAndCountsWhatAsManyReadsWould) {
   }
 }
 
+// Runs of short CR LF lines, which the copy counts a chunk at a time, broken
+// by every line that it must take piece by piece: a bare LF, an empty line, a
+// lone CR, a line of 252, 253 or 254 characters and a longer one, at every
+// place of a chunk and of the read buffer; stopped at limits inside the runs.
+TEST(LineReader, CopyPiecesCountsRunsOfShortLinesAsTheirPiecesOneByOne) {
+  const std::string breaks[] = {"x\n", "\r\n", "\n", "a\rb\r\n", std::string(252, 'l') + "\r\n",
+                                std::string(253, 'm') + "\r\n", std::string(254, 'n') + "\r\n",
+                                std::string(300, 'o') + "\r\n"};
+  std::string contents;
+  for (int i = 0; contents.size() < 150000; ++i) {
+    contents += "line " + std::to_string(i) + std::string(static_cast<size_t>(i % 40), '.') + "\r\n";
+    if (i % 97 == 0) contents += breaks[static_cast<size_t>(i / 97) % std::size(breaks)];
+  }
+  const std::vector<std::string> pieces = ModelPieces(contents);
+  for (size_t limit : {size_t{1}, size_t{5}, size_t{100}, size_t{1001}, pieces.size() / 3,
+                       pieces.size() - 1, pieces.size()}) {
+    SCOPED_TRACE(limit);
+    const auto copied = Copied(contents, limit);
+    EXPECT_EQ(copied.second, std::min(limit, pieces.size()));
+    EXPECT_EQ(FirstDifference(copied.first, CrLfOf(pieces, limit)), "same");
+  }
+}
+
 // A memory disk whose reads fail after the first `good_reads`, whose
 // `failing_write`-th write fails (counted from 1; 0 for none), and whose
 // closes fail when `close_fails` is set.
