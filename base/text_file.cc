@@ -94,10 +94,12 @@ Piece LineReader::Next() {
 }
 
 // The chunk over which the copy counts line ends at once. When every chunk
-// holds a newline, no two newlines lie more than two chunks apart, so each
-// line is shorter than a piece: a chunk of 127 bytes keeps the longest such
-// line at 252 characters.
-constexpr size_t kCountChunk = (kPieceMax + 1) / 2;
+// holds a newline, two newlines lie less than two chunks apart, so each line
+// fits in a piece: a chunk of 128 bytes keeps the longest such line at 254
+// characters, its CR LF included as one (and a whole number of vector
+// registers of the compiler's choice).
+constexpr size_t kCountChunk = 128;
+static_assert(2 * kCountChunk - 2 <= kPieceMax, "a line between two chunks' newlines fits a piece");
 
 size_t LineReader::SkipShortCrLfLines(size_t most) {
   // Every piece must start where NextMovesBuffer() is still false, and the
