@@ -50,49 +50,6 @@ void LineReader::SkipByteOrderMark() {
   }
 }
 
-inline void LineReader::Measure(size_t& taken, size_t& length, bool& crlf) const {
-  const char* start = data_ + pos_;
-  const size_t avail = end_ - pos_;
-  // A CR LF pair counts as one character, so a full piece can span one more byte.
-  const size_t window = avail < kPieceMax + 1 ? avail : kPieceMax + 1;
-  const char* nl = static_cast<const char*>(memchr(start, '\n', window));
-  if (nl != nullptr) {
-    const size_t before = static_cast<size_t>(nl - start);
-    crlf = before > 0 && nl[-1] == '\r';
-    if (crlf || before < kPieceMax) {
-      taken = before + 1;
-      length = crlf ? before : taken;
-      return;
-    }
-  }
-  crlf = false;  // a piece cut from a longer line, or the file's last line
-  taken = avail < kPieceMax ? avail : kPieceMax;
-  length = taken;
-}
-
-Piece LineReader::Next() {
-  Restore();
-  if (NextMovesBuffer()) Refill();
-  if (at_start_) SkipByteOrderMark();
-  size_t taken;
-  size_t length;
-  bool crlf;
-  Measure(taken, length, crlf);
-  char* text = data_ + pos_;
-  pos_ += taken;
-  // The piece is made to stand alone where it lies: its CR LF becomes one
-  // newline and the byte after it a zero, both put back on the next call.
-  patched_ = text + length;
-  patched_crlf_ = crlf;
-  if (crlf) {
-    text[length - 1] = '\n';
-  } else {
-    saved_ = text[length];
-  }
-  text[length] = '\0';
-  return Piece{text, length, crlf};
-}
-
 // The chunk over which the copy counts line ends at once. When every chunk
 // holds a newline, two newlines lie less than two chunks apart, so each line
 // fits in a piece: a chunk of 128 bytes keeps the longest such line at 254

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "base/disk.h"
 
@@ -95,6 +96,50 @@ class LineReader {
   static constexpr size_t kBufferBytes = 1 << 15;
   char data_[kBufferBytes + 1];
 };
+
+inline void LineReader::Measure(size_t& taken, size_t& length, bool& crlf) const {
+  const char* start = data_ + pos_;
+  const size_t avail = end_ - pos_;
+  // A CR LF pair counts as one character, so a full piece can span one more byte.
+  const size_t window = avail < kPieceMax + 1 ? avail : kPieceMax + 1;
+  const char* nl = static_cast<const char*>(memchr(start, '\n', window));
+  if (nl != nullptr) {
+    const size_t before = static_cast<size_t>(nl - start);
+    crlf = before > 0 && nl[-1] == '\r';
+    if (crlf || before < kPieceMax) {
+      taken = before + 1;
+      length = crlf ? before : taken;
+      return;
+    }
+  }
+  crlf = false;  // a piece cut from a longer line, or the file's last line
+  taken = avail < kPieceMax ? avail : kPieceMax;
+  length = taken;
+}
+
+// In the header, so that the scan's loop takes a piece without a call.
+inline Piece LineReader::Next() {
+  Restore();
+  if (NextMovesBuffer()) Refill();
+  if (at_start_) SkipByteOrderMark();
+  size_t taken;
+  size_t length;
+  bool crlf;
+  Measure(taken, length, crlf);
+  char* text = data_ + pos_;
+  pos_ += taken;
+  // The piece is made to stand alone where it lies: its CR LF becomes one
+  // newline and the byte after it a zero, both put back on the next call.
+  patched_ = text + length;
+  patched_crlf_ = crlf;
+  if (crlf) {
+    text[length - 1] = '\n';
+  } else {
+    saved_ = text[length];
+  }
+  text[length] = '\0';
+  return Piece{text, length, crlf};
+}
 
 // A file being written: text goes in with LF line ends and reaches the disk
 // with CR LF. Like a lock file, it owns its handle and remembers whether
