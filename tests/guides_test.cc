@@ -1,0 +1,117 @@
+// The users' guides beside README.md (the zip's English and Japanese guides
+// and the Japanese README) each have a table of the option words. The tool's
+// option table decides the letters, their order, the ranges and the
+// defaults; the English guide also keeps the table's words for each setting.
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "driver/options.h"
+#include "driver/settings.h"
+#include "tests/line_ends.h"
+#include "tests/scratch_dir.h"
+
+namespace sb {
+namespace {
+
+struct GuideRow {
+  char letter;
+  std::string setting;  // continuation lines joined with one space
+  int low;
+  int high;
+  int fallback;
+};
+
+struct Guide {
+  const char* name;  // under the source tree
+  // One row of the table: the letter, the setting, low, high and default.
+  const char* row;
+  // A line that continues the setting of the row above it, with its text.
+  const char* continuation;
+  // The line of the letters accepted for compatibility, the letters in group 1.
+  const char* compatibility;
+  // Whether the setting's words are the option table's own.
+  bool table_words;
+};
+
+const Guide kGuides[] = {
+    {"release/README.txt", R"(^  /([a-z])N +(.*?) +(\d+) to (\d+) +(\d+)$)", R"(^ {9}(\S.*)$)",
+     R"(^  ((?:/[a-z] )+)  accepted for compatibility)", true},
+    {"release/README.ja.txt", "^  /([a-z])N +(.*?) +(\\d+)\u301c(\\d+) +(\\d+)$",
+     R"(^ {12}(\S.*)$)", "^  ((?:/[a-z] )+)  \u4e92\u63db", false},
+    {"README.ja.md", "^\\| `/([a-z])`n \\| (.*) \\| (\\d+)\u301c(\\d+) \\| (\\d+) \\|$", nullptr,
+     "^\\| ((?:`/[a-z]`(?:\u3001)?)+) \\|", false},
+};
+
+// The guide's lines without the byte-order mark and the line ends.
+std::vector<std::string> GuideLines(const char* name) {
+  std::string text = ReadWholeFile(std::string(SHADOWBOX_SOURCE_DIR) + "/" + name);
+  if (text.compare(0, 3, "\xef\xbb\xbf") == 0) text.erase(0, 3);
+  return Lines(text);
+}
+
+std::vector<GuideRow> OptionRows(const Guide& guide, const std::vector<std::string>& lines) {
+  const std::regex row(guide.row);
+  std::vector<GuideRow> rows;
+  for (const std::string& line : lines) {
+    std::smatch m;
+    if (std::regex_match(line, m, row)) {
+      rows.push_back({m[1].str()[0], m[2].str(), std::stoi(m[3].str()), std::stoi(m[4].str()),
+                      std::stoi(m[5].str())});
+    } else if (!rows.empty() && guide.continuation != nullptr &&
+               std::regex_match(line, m, std::regex(guide.continuation))) {
+      rows.back().setting += " " + m[1].str();
+    } else if (!rows.empty() && line.empty()) {
+      break;  // the table ends at its first empty line
+    }
+  }
+  return rows;
+}
+
+// The letters of the compatibility line, in their order; empty when the
+// guide has no such line.
+std::string CompatibilityLine(const Guide& guide, const std::vector<std::string>& lines) {
+  const std::regex compatibility(guide.compatibility);
+  for (const std::string& line : lines) {
+    std::smatch m;
+    if (!std::regex_search(line, m, compatibility)) continue;
+    std::string letters;
+    const std::string words = m[1].str();
+    for (size_t at = words.find('/'); at != std::string::npos; at = words.find('/', at + 1)) {
+      letters += words[at + 1];
+    }
+    return letters;
+  }
+  return "";
+}
+
+TEST(Guides, OptionTablesHaveTheToolsRowsRangesAndDefaults) {
+  for (const Guide& guide : kGuides) {
+    SCOPED_TRACE(guide.name);
+    const std::vector<std::string> lines = GuideLines(guide.name);
+    ASSERT_FALSE(lines.empty()) << "cannot read " << guide.name;
+    const std::vector<GuideRow> rows = OptionRows(guide, lines);
+    ASSERT_EQ(rows.size(), std::size(kOptionTable)) << "rows of the option table in the guide";
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const OptionRow& tool = kOptionTable[i];
+      const GuideRow& row = rows[i];
+      SCOPED_TRACE(std::string("row ") + std::to_string(i + 1) + ", /" + row.letter);
+      EXPECT_EQ(row.letter, tool.letter);
+      EXPECT_EQ(row.low, tool.low);
+      EXPECT_EQ(row.high, tool.high);
+      EXPECT_EQ(row.fallback, tool.fallback);
+      if (guide.table_words) {
+        const std::string words = tool.meaning + OptionDetails(tool);
+        EXPECT_EQ(row.setting.substr(0, words.size()), words);
+      }
+    }
+    EXPECT_EQ(CompatibilityLine(guide, lines), CompatibilityLetters());
+  }
+}
+
+}  // namespace
+}  // namespace sb
