@@ -20,9 +20,9 @@ ExchangeHandOver::TakeOverResult ExchangeHandOver::TakeOver() {
   host_ = disk_.StoredName(kHostExchangeName);
   stored_ = host_;
   host_kind_ = disk_.Kind(host_.c_str());
-  if (host_kind_ == EntryKind::kSpecial) {
-    // A FIFO or a device would block the tool or feed it endlessly: it is
-    // left as it stands.
+  if (host_kind_ == EntryKind::kSpecial || host_kind_ == EntryKind::kDirectory) {
+    // A FIFO or a device would block the tool or feed it endlessly, and a
+    // folder holds no records: either is left as it stands, under its name.
     state_ = State::kRefused;
     return TakeOverResult::kNotARegularFile;
   }

@@ -4,6 +4,7 @@
 // directory. The host's file must end holding its input or the whole result.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -124,14 +125,24 @@ TEST(FaultsEndToEnd, FilesLeftByAnInterruptedRunAreNeitherReadNorLost) {
   }
 }
 
-TEST(FaultsEndToEnd, AnExchangeFileThatIsADirectoryIsReportedAndLeftAlone) {
-  ScratchDir dir;
-  dir.MakeDirectory(kHost);
-  RunResult r = e2e::Run(dir, {});
-  EXPECT_EQ(r.status, 255);  // exit status -1
-  EXPECT_EQ(r.err, "Cannot open file: VXK_TEMP.TXT \n");
-  EXPECT_EQ(r.files[StoredExchangeName(kHost)], "<directory>");
-  EXPECT_EQ(r.files.size(), 1u) << "no work file, nothing under a transit name";
+TEST(FaultsEndToEnd, AnExchangeFileThatIsADirectoryIsRefusedAndLeftAsItStands) {
+  // Any spelling of the host's name; the folder holds a file of its own, so
+  // that a folder moved and moved back, or emptied, shows as well.
+  for (const char* spelling : {"vxk_temp.txt", "VXK_TEMP.TXT", "Vxk_Temp.Txt"}) {
+    SCOPED_TRACE(spelling);
+    ScratchDir dir;
+    dir.MakeDirectory(spelling);
+    const std::string inner = std::string(spelling) + "/drawing.txt";
+    dir.Write(inner, "a file of the user's\n");
+    RunResult r = e2e::Run(dir, {});
+    EXPECT_EQ(r.status, 255) << "exit status -1, as for an exchange file that cannot be opened";
+    // The Windows disk looks the name up as the host spells it.
+    const std::string named = TargetIsWindows() ? kHost : spelling;
+    EXPECT_EQ(r.err, "Cannot open file: VXK_TEMP.TXT \nNot a regular file: " + named + " \n");
+    EXPECT_EQ(r.files, (std::map<std::string, std::string>{{spelling, "<directory>"}}))
+        << "no work file, nothing under a transit name, the folder under its own name";
+    EXPECT_EQ(ReadWholeFile(dir.path() + "/" + inner), "a file of the user's\n");
+  }
 }
 
 }  // namespace
