@@ -31,6 +31,75 @@ std::string FolderKey(const std::string& folder) {
   return key;
 }
 
+// The path the system gives the open handle `h`; empty when it cannot say.
+std::wstring FinalPath(HANDLE h) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetFinalPathNameByHandleW(h, &path[0], static_cast<DWORD>(path.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (n == 0) return {};
+    if (n < path.size()) return path.substr(0, n);
+    path.resize(n);  // too short: n is the length needed, the terminator included
+  }
+}
+
+// True when the open handle `h` is the entry `name` of the current folder
+// itself. A system that opens a link it does not show as one (Wine, for a
+// Unix symbolic link) gives the handle of the link's target, whose path then
+// names another entry. Where the system cannot name the handle or the
+// folder, the handle is taken as opened: the link itself, on a system that
+// shows its links as reparse points.
+bool IsEntryItself(HANDLE h, const char* name) {
+  HANDLE folder =
+      CreateFileW(L".", FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return true;
+  std::wstring expected = FinalPath(folder);
+  CloseHandle(folder);
+  const std::wstring entry = FinalPath(h);
+  if (expected.empty() || entry.empty()) return true;
+  if (expected.back() != L'\\') expected += L'\\';
+  if (entry.size() != expected.size() + strlen(name) || entry.compare(0, expected.size(), expected) != 0) {
+    return false;
+  }
+  // The stored spelling may differ from `name` in letter case alone.
+  for (size_t i = 0; name[i] != '\0'; ++i) {
+    const wchar_t c = entry[expected.size() + i];
+    if (c > 0x7f || AsciiUpper(static_cast<char>(c)) != AsciiUpper(name[i])) return false;
+  }
+  return true;
+}
+
+// Opens the entry `name` itself with `access`, for a rename or a removal
+// through the handle: a link as the link, and a folder as well, sharing
+// everything so that the open holds no one else up. INVALID_HANDLE_VALUE
+// with the system's error when it cannot be opened, and with
+// ERROR_CANT_ACCESS_FILE when the handle would reach another entry than
+// `name` (see IsEntryItself).
+HANDLE OpenEntryItself(const char* name, DWORD access) {
+  HANDLE h = CreateFileW(Wide(name).c_str(), access,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE || IsEntryItself(h, name)) return h;
+  CloseHandle(h);
+  SetLastError(ERROR_CANT_ACCESS_FILE);
+  return INVALID_HANDLE_VALUE;
+}
+
+// Renames the file open as `h` to `to` in its folder, replacing an entry
+// there (a link itself) when `replace`.
+bool RenameHandle(HANDLE h, const char* to, bool replace) {
+  const std::wstring target = Wide(to);
+  std::vector<char> storage(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(storage.data());
+  info->ReplaceIfExists = replace ? TRUE : FALSE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+  memcpy(info->FileName, target.c_str(), info->FileNameLength);
+  return SetFileInformationByHandle(h, FileRenameInfo, info, static_cast<DWORD>(storage.size())) != 0;
+}
+
 class Win32Disk : public BufferedDisk {
  public:
   std::string HeldName() override { return held_; }
@@ -47,11 +116,7 @@ class Win32Disk : public BufferedDisk {
   }
 
   FileId CreateNew(const char* name) override {
-    // Nothing there is the usual case; a directory stays. A file that another
-    // program holds cannot be removed, and the run must not go on without it.
-    if (!DeleteFileW(Wide(name).c_str()) && GetLastError() == ERROR_SHARING_VIOLATION) {
-      return Failed(name), kNoFile;
-    }
+    if (!RemoveStaleEntry(name)) return Failed(name), kNoFile;
     // DELETE access lets the delivery rename the file through this handle.
     HANDLE h =
         CreateFileW(Wide(name).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
@@ -86,31 +151,15 @@ class Win32Disk : public BufferedDisk {
     return CloseHandle(h) != 0;
   }
 
-  bool Rename(const char* from, const char* to) override {
-    return MoveFileW(Wide(from).c_str(), Wide(to).c_str()) != 0 || Failed(from);
-  }
+  bool Rename(const char* from, const char* to) override { return MoveEntry(from, to, false); }
 
-  bool Replace(const char* from, const char* to) override {
-    return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0 ||
-           Failed(from);
-  }
+  bool Replace(const char* from, const char* to) override { return MoveEntry(from, to, true); }
 
   // Renames through the open handle, so that what is delivered is the file
   // this handle wrote, whatever stands under `from` by now.
   bool ReplaceWithOpenFile(FileId f, const char* from, const char* to) override {
-    const std::wstring target = Wide(to);
-    std::vector<char> storage(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
-    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(storage.data());
-    info->ReplaceIfExists = TRUE;
-    info->RootDirectory = nullptr;
-    info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
-    memcpy(info->FileName, target.c_str(), info->FileNameLength);
     // A hold on the target keeps the rename out as well as one on the work file.
-    if (SetFileInformationByHandle(Handle(f), FileRenameInfo, info,
-                                   static_cast<DWORD>(storage.size()))) {
-      return true;
-    }
+    if (RenameHandle(Handle(f), to, true)) return true;
     const DWORD error = GetLastError();
     const char* held = Kind(to) == EntryKind::kAbsent ? from : to;
     SetLastError(error);
@@ -168,6 +217,40 @@ class Win32Disk : public BufferedDisk {
   }
 
  private:
+  // Renames and removals go through a handle of the entry itself, so that
+  // they never reach through a link: the system renames or removes the file
+  // a handle names, and under Wine that is a Unix link's target.
+  bool MoveEntry(const char* from, const char* to, bool replace) {
+    HANDLE h = OpenEntryItself(from, DELETE | SYNCHRONIZE);
+    if (h == INVALID_HANDLE_VALUE) return Failed(from);
+    const bool moved = RenameHandle(h, to, replace);
+    const DWORD error = GetLastError();
+    CloseHandle(h);
+    SetLastError(error);
+    return moved || Failed(from);
+  }
+
+  // Removes a file left under `name`, or a link there itself, before the
+  // exclusive create. Nothing there is the usual case; a folder stays, and
+  // the create then fails on it. False, for Failed, when the run must not go
+  // on: another program holds the file, or a link stands there that the
+  // system cannot remove without reaching its target.
+  bool RemoveStaleEntry(const char* name) {
+    HANDLE h = OpenEntryItself(name, DELETE);
+    if (h == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      return error != ERROR_SHARING_VIOLATION && error != ERROR_CANT_ACCESS_FILE;
+    }
+    BY_HANDLE_FILE_INFORMATION entry;
+    if (GetFileInformationByHandle(h, &entry) && !(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        GetFileType(h) == FILE_TYPE_DISK) {
+      FILE_DISPOSITION_INFO remove{TRUE};
+      SetFileInformationByHandle(h, FileDispositionInfo, &remove, sizeof remove);
+    }
+    CloseHandle(h);  // the entry goes with its last handle
+    return true;
+  }
+
   FileId Keep(HANDLE h) {
     for (size_t i = 0; i < handles_.size(); ++i) {
       if (handles_[i] == INVALID_HANDLE_VALUE) {

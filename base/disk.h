@@ -28,7 +28,8 @@ class Disk {
   // it for writing: an entry already standing under that name is removed
   // first (a link itself, never its target), then the file is created
   // exclusively, never through a link. kNoFile when it cannot be (a
-  // directory stands there, or another process raced in).
+  // directory stands there, another process raced in, or a link stands there
+  // that the system cannot remove without reaching its target).
   virtual FileId CreateNew(const char* name) = 0;
   // Reads up to `n` bytes. Returns the count, 0 at the end, -1 on an error.
   virtual long Read(FileId f, void* buf, size_t n) = 0;
@@ -36,7 +37,9 @@ class Disk {
   virtual bool Write(FileId f, const void* buf, size_t n) = 0;
   // Closes `f`; false when the data written could not be kept.
   virtual bool Close(FileId f) = 0;
-  // Renames `from` to `to`; fails when `to` is already taken.
+  // Renames `from` to `to`; fails when `to` is already taken. A link at
+  // `from` is moved itself, never its target; where the system opens such a
+  // link as its target without showing it as one, the rename fails.
   virtual bool Rename(const char* from, const char* to) = 0;
   // Renames `from` to `to`, replacing `to` in one step. A link at `to` is
   // replaced itself; its target is never written.

@@ -37,7 +37,9 @@ ExchangeHandOver::TakeOverResult ExchangeHandOver::TakeOver() {
 
 // A rename never replaces a file, so a name already taken stops the
 // take-over, and a file already moved to a transit name goes straight back
-// to the host's name.
+// to the host's name. A host's entry that the disk cannot move by itself (a
+// link it would only reach through) stays where it is: the run reads it
+// there, and the delivery replaces the link.
 std::string ExchangeHandOver::MoveToExchangeName() {
   // Where the file system tells letter cases apart, another entry may already
   // answer to the upper-case name (a directory, a file left by an interrupted

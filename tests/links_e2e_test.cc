@@ -1,14 +1,20 @@
 // Entries that are not what they seem, where the tool reads and writes: a
-// link at the work file's name must never be written through, and a FIFO or
-// a device as the exchange file must be refused at once, not waited on.
-// POSIX only: the links and FIFOs are made here with the system's own calls.
+// link at the work file's name must never be written through, a link's
+// target never removed or moved, and a FIFO or a device as the exchange file
+// must be refused at once, not waited on. The links and FIFOs are made here
+// with POSIX calls; the links are Unix links for the Windows build under
+// Wine as well, which opens them as the files they point to and shows no
+// link at all.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "tests/e2e_harness.h"
+#include "tests/line_ends.h"
 
 namespace sb::e2e {
 namespace {
@@ -23,12 +29,26 @@ std::string ResultOfSample(const std::vector<std::string>& words, const char* na
   return Run(dir, words).files[name];
 }
 
+// The folder holds exactly the entries `expected`: the names compared as a
+// list, the contents through SameText, so that a result never prints whole.
+void ExpectEntries(const std::map<std::string, std::string>& files,
+                   const std::map<std::string, std::string>& expected) {
+  const auto names = [](const std::map<std::string, std::string>& entries) {
+    std::string list;
+    for (const auto& entry : entries) list += entry.first + " ";
+    return list;
+  };
+  ASSERT_EQ(names(files), names(expected));
+  for (const auto& [name, contents] : expected) {
+    EXPECT_PRED_FORMAT2(SameText, contents, files.at(name)) << name;
+  }
+}
+
 void Link(const std::string& target, const ScratchDir& dir, const std::string& name) {
   ASSERT_EQ(symlink(target.c_str(), (dir.path() + "/" + name).c_str()), 0) << name;
 }
 
 TEST(LinksEndToEnd, ALinkAtTheWorkFilesNameIsNeverWrittenThrough) {
-  if (TargetIsWindows()) GTEST_SKIP() << "links are made with POSIX calls";
   const struct {
     std::vector<std::string> words;
     const char* result_name;  // where the result is left
@@ -39,17 +59,28 @@ TEST(LinksEndToEnd, ALinkAtTheWorkFilesNameIsNeverWrittenThrough) {
     victim_dir.Write("victim", kVictim);
     ScratchDir dir;
     dir.Write("vxk_temp.txt", kSample);
-    Link(victim_dir.path() + "/victim", dir, "VXK_TEMP.$$$");
+    const std::string target = victim_dir.path() + "/victim";
+    Link(target, dir, "VXK_TEMP.$$$");
     RunResult r = e2e::Run(dir, c.words, RunLimits{-1, 5});
+    EXPECT_EQ(victim_dir.Files(), (std::map<std::string, std::string>{{"victim", kVictim}}))
+        << "the link's target is untouched, and stays where it is";
+    if (TargetIsWindows()) {
+      // Through Windows calls a Unix link can only be removed by removing
+      // its target: the work file cannot be made, and the run says so.
+      EXPECT_EQ(r.status, 255);
+      EXPECT_EQ(r.err, "Cannot open file: VXK_TEMP.$$$ \n");
+      // The input kept, the link left as it stands.
+      ExpectEntries(r.files, {{StoredExchangeName(), kSample}, {"VXK_TEMP.$$$", "<link to " + target + ">"}});
+      continue;
+    }
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(victim_dir.Files()["victim"], kVictim) << "the link's target is untouched";
-    EXPECT_EQ(r.files[c.result_name], ResultOfSample(c.words, c.result_name))
+    EXPECT_PRED_FORMAT2(SameText, ResultOfSample(c.words, c.result_name), r.files[c.result_name])
         << "the result is delivered in a regular file of the tool's own";
   }
 }
 
 TEST(LinksEndToEnd, AFifoOrADeviceAsTheExchangeFileIsRefusedAtOnce) {
-  if (TargetIsWindows()) GTEST_SKIP() << "FIFOs and links are made with POSIX calls";
+  if (TargetIsWindows()) GTEST_SKIP() << "FIFOs and devices are POSIX entries";
   const std::string expected_err =
       "Cannot open file: VXK_TEMP.TXT \nNot a regular file: vxk_temp.txt \n";
   const struct {
@@ -87,16 +118,23 @@ TEST(LinksEndToEnd, AFifoOrADeviceAsTheExchangeFileIsRefusedAtOnce) {
 }
 
 TEST(LinksEndToEnd, ALinkToARegularExchangeFileIsReadAndReplacedByTheResult) {
-  if (TargetIsWindows()) GTEST_SKIP() << "links are made with POSIX calls";
-  ScratchDir elsewhere;
-  elsewhere.Write("drawing.txt", kSample);
-  ScratchDir dir;
-  Link(elsewhere.path() + "/drawing.txt", dir, "vxk_temp.txt");
-  RunResult r = e2e::Run(dir, {}, RunLimits{-1, 5});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.files["vxk_temp.txt"], ResultOfSample({}, "vxk_temp.txt"));
-  EXPECT_EQ(r.files.size(), 1u);
-  EXPECT_EQ(elsewhere.Files()["drawing.txt"], kSample) << "the link's target is unchanged";
+  const std::string result = ResultOfSample({}, StoredExchangeName().c_str());
+  ASSERT_FALSE(result.empty());
+  for (const bool inside : {false, true}) {
+    SCOPED_TRACE(inside ? "a link to a file of the same folder" : "a link to a file elsewhere");
+    ScratchDir elsewhere;
+    ScratchDir dir;
+    const ScratchDir& target_dir = inside ? dir : elsewhere;
+    target_dir.Write("drawing.txt", kSample);
+    Link(target_dir.path() + "/drawing.txt", dir, "vxk_temp.txt");
+    RunResult r = e2e::Run(dir, {}, RunLimits{-1, 5});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // The link itself is replaced, so the host's own spelling stays.
+    std::map<std::string, std::string> expected = {{"vxk_temp.txt", result}};
+    if (inside) expected["drawing.txt"] = kSample;
+    ExpectEntries(r.files, expected);
+    EXPECT_EQ(target_dir.Files()["drawing.txt"], kSample) << "the link's target is unchanged";
+  }
 }
 
 }  // namespace

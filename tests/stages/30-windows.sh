@@ -139,9 +139,9 @@ step "number formatter compared with the Windows C library"
 "${run_exe[@]}" build/windows/tests/disk_contract.exe | grep -v '^ok '
 step "Disk contract on the Windows disk"
 
-# The links and FIFOs of LinksEndToEnd are POSIX entries: they do not run here.
-SHADOWBOX_RUN="${run_exe[*]} $exe" SHADOWBOX_TARGET=windows "$native_build/shadowbox_e2e" --gtest_brief=1 \
-  --gtest_filter='-LinksEndToEnd.*'
+# Unix links at the exchange file's and the work file's names are among them
+# (LinksEndToEnd): Wine opens them as their targets, which must stay as they are.
+SHADOWBOX_RUN="${run_exe[*]} $exe" SHADOWBOX_TARGET=windows "$native_build/shadowbox_e2e" --gtest_brief=1
 step "end-to-end tests under Wine"
 
 bash tests/holds-under-wine.sh "$wine" "$exe" "$PWD/build/windows/tests/file_holder.exe"
