@@ -231,11 +231,15 @@ async function drawChoice(page, choice) {
   return command;
 }
 
+// One side at a time, each waiting for its own outcome: a change made while
+// the run of the one before is still under way replaces that run, whose
+// outcome is then never shown, so two quick changes may show one outcome.
 async function setBox(page, width, height, names = { width: "Width", height: "Height" }) {
-  const serial = await serialShown(page);
-  await page.getByRole("spinbutton", { name: names.width }).fill(String(width));
-  await page.getByRole("spinbutton", { name: names.height }).fill(String(height));
-  await waitForOutcome(page, serial + 1);
+  for (const [name, value] of [[names.width, width], [names.height, height]]) {
+    const serial = await serialShown(page);
+    await page.getByRole("spinbutton", { name }).fill(String(value));
+    await waitForOutcome(page, serial);
+  }
   await page.waitForFunction(() => {
     const image = document.getElementById("drawing");
     return image.dataset.serial === document.getElementById("status").dataset.serial;
@@ -450,6 +454,9 @@ async function pickedOutline(page) {
 }
 
 async function assertOutlined(page, [x1, y1, x2, y2], what) {
+  // The outline is placed once the drawing of the newest outcome has loaded.
+  await page.waitForFunction(() =>
+    document.getElementById("drawing").dataset.serial === document.getElementById("status").dataset.serial);
   const shown = await pickedOutline(page);
   assert.equal(shown.hidden, false, what);
   assert.equal(shown.range, [x1, y1, x2, y2].join(" "), what);
