@@ -105,6 +105,7 @@ class Win32Disk : public BufferedDisk {
   std::string HeldName() override { return held_; }
 
   FileId OpenForReading(const char* name) override {
+    held_.clear();
     HANDLE h = CreateFileW(Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return Failed(name), kNoFile;
@@ -116,6 +117,7 @@ class Win32Disk : public BufferedDisk {
   }
 
   FileId CreateNew(const char* name) override {
+    held_.clear();
     if (!RemoveStaleEntry(name)) return Failed(name), kNoFile;
     // DELETE access lets the delivery rename the file through this handle.
     HANDLE h =
@@ -158,6 +160,7 @@ class Win32Disk : public BufferedDisk {
   // Renames through the open handle, so that what is delivered is the file
   // this handle wrote, whatever stands under `from` by now.
   bool ReplaceWithOpenFile(FileId f, const char* from, const char* to) override {
+    held_.clear();
     // A hold on the target keeps the rename out as well as one on the work file.
     if (RenameHandle(Handle(f), to, true)) return true;
     const DWORD error = GetLastError();
@@ -221,6 +224,7 @@ class Win32Disk : public BufferedDisk {
   // they never reach through a link: the system renames or removes the file
   // a handle names, and under Wine that is a Unix link's target.
   bool MoveEntry(const char* from, const char* to, bool replace) {
+    held_.clear();
     HANDLE h = OpenEntryItself(from, DELETE | SYNCHRONIZE);
     if (h == INVALID_HANDLE_VALUE) return Failed(from);
     const bool moved = RenameHandle(h, to, replace);
@@ -285,6 +289,8 @@ class Win32Disk : public BufferedDisk {
 
   std::vector<HANDLE> handles_;
   HANDLE folder_lock_ = nullptr;
+  // The file of the last operation that names a file, when another program
+  // held it; each such operation starts afresh, so a hold waited out is over.
   std::string held_;
 };
 

@@ -74,10 +74,10 @@ class Disk {
   virtual bool IgnoresCase() const = 0;
   // The folder that the names are relative to, for messages.
   virtual std::string Folder() = 0;
-  // When the last operation that failed did so because another program held
-  // its file, that file's name; empty when it failed for another reason, or
-  // when none failed. Only a system with mandatory sharing modes (Windows)
-  // has such holds.
+  // When the last operation that names a file failed because another
+  // program held that file, its name; empty when that operation succeeded or
+  // failed for another reason, or when there was none. Only a system with
+  // mandatory sharing modes (Windows) has such holds.
   virtual std::string HeldName() { return {}; }
 };
 

@@ -78,4 +78,23 @@ hold vxk_temp.txt 500
 hold vxk_temp.txt 8000
 hold 'VXK_TEMP.$$$' 500
 hold 'VXK_TEMP.$$$' 8000
+
+# A hold that was waited out is over: when the run then fails for another
+# reason (here a file over the line limit), its messages name no hold.
+for _ in $(seq 50001); do echo '# a line'; done >"$work/too-long"
+dir=$work/too-long-run
+mkdir "$dir"
+cp "$work/too-long" "$dir/vxk_temp.txt"
+(cd "$dir" && exec "$wine" "$holder" vxk_temp.txt 500 >"$work/held") &
+holder_pid=$!
+for _ in $(seq 100); do grep -q held "$work/held" 2>/dev/null && break; sleep 0.1; done
+status=0
+(cd "$dir" && "$wine" "$exe" 2>"$work/err") || status=$?
+wait "$holder_pid" || true
+err=$(tr -d '\r' <"$work/err")
+echo "hold of vxk_temp.txt for 500 ms, then a file over the limit: status $status; stderr: $err"
+[ "$status" -eq 1 ] || fail vxk_temp.txt 500 "status $status over the line limit, not 1"
+if grep -q '^In use:' <<<"$err"; then
+  fail vxk_temp.txt 500 "a hold waited out is still named after the run failed for another reason"
+fi
 [ "$failures" -eq 0 ]
