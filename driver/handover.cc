@@ -78,19 +78,18 @@ bool ExchangeHandOver::GiveBack() {
 }
 
 ExchangeHandOver::DeliveryResult ExchangeHandOver::Deliver(RecordWriter& work) {
+  DeliveryResult result = DeliveryResult::kDelivered;
   if (!GiveBack()) {
-    work.Close();
-    return DeliveryResult::kNotGivenBack;
+    result = DeliveryResult::kNotGivenBack;
+  } else if (!disk_.ReplaceWithOpenFile(work.file(), kWorkName, stored_.c_str())) {
+    result = DeliveryResult::kNotReplaced;
+  } else {
+    state_ = State::kDelivered;
   }
-  if (!disk_.ReplaceWithOpenFile(work.file(), kWorkName, stored_.c_str())) {
-    work.Close();
-    return DeliveryResult::kNotReplaced;
-  }
-  state_ = State::kDelivered;
   // Every record went to the disk before the rename; closing the delivered
   // file now only lets its handle go.
   work.Close();
-  return DeliveryResult::kDelivered;
+  return result;
 }
 
 }  // namespace sb

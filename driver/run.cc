@@ -142,26 +142,34 @@ void WriteEndTraces(const ScanTraces& traces, const Diagnostics& diagnostics, un
   }
 }
 
+// The second line of a refused take-over: why the host's file was left as
+// it stands.
+void ExplainRefusal(Console& console, Disk& disk, const ExchangeHandOver& handover,
+                    ExchangeHandOver::TakeOverResult refused) {
+  switch (refused) {
+    case ExchangeHandOver::TakeOverResult::kFolderInUse:
+      FolderInUseMessage(console, disk.Folder());
+      break;
+    case ExchangeHandOver::TakeOverResult::kReadOnly:
+      ReadOnlyFileMessage(console, handover.host().c_str());
+      break;
+    case ExchangeHandOver::TakeOverResult::kNotARegularFile:
+      NotARegularFileMessage(console, handover.host().c_str());
+      break;
+    case ExchangeHandOver::TakeOverResult::kTaken:
+      break;
+  }
+}
+
 // Takes the exchange file over, runs the pipeline on it and hands the
 // result over. Returns the run's status.
 RunStatus HandOverAndRun(Disk& disk, Console& console, const RunSettings& settings) {
   const Diagnostics diagnostics = DiagnosticsPart(settings);
   ExchangeHandOver handover(disk);
-  switch (handover.TakeOver()) {
-    case ExchangeHandOver::TakeOverResult::kTaken:
-      break;
-    case ExchangeHandOver::TakeOverResult::kFolderInUse:
-      Report(console, "Cannot open file: ", kExchangeName);
-      FolderInUseMessage(console, disk.Folder());
-      return RunStatus::kCopyFailed;
-    case ExchangeHandOver::TakeOverResult::kReadOnly:
-      Report(console, "Cannot open file: ", kExchangeName);
-      ReadOnlyFileMessage(console, handover.host().c_str());
-      return RunStatus::kCopyFailed;
-    case ExchangeHandOver::TakeOverResult::kNotARegularFile:
-      Report(console, "Cannot open file: ", kExchangeName);
-      NotARegularFileMessage(console, handover.host().c_str());
-      return RunStatus::kCopyFailed;
+  if (const auto taken = handover.TakeOver(); taken != ExchangeHandOver::TakeOverResult::kTaken) {
+    Report(console, "Cannot open file: ", kExchangeName);
+    ExplainRefusal(console, disk, handover, taken);
+    return RunStatus::kCopyFailed;
   }
   RecordWriter fpw(disk, console);
   const bool deliver = !diagnostics.keep_input;
