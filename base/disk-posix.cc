@@ -142,7 +142,8 @@ class PosixDisk : public BufferedDisk {
 
   FileId CreateNew(const char* name) override {
     const std::string stored = StoredName(name);
-    calls_.unlink(stored.c_str());  // nothing there is the usual case; a directory stays and fails below
+    calls_.unlink(
+        stored.c_str());  // nothing there is the usual case; a directory stays and fails below
     return calls_.open(stored.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   }
 
@@ -267,7 +268,12 @@ class PosixDisk : public BufferedDisk {
 PosixCalls RealPosixCalls() {
   return PosixCalls{
       [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
-      ::close, ::read, ::write, ::unlink, KernelRenameNoReplace, ::link};
+      ::close,
+      ::read,
+      ::write,
+      ::unlink,
+      KernelRenameNoReplace,
+      ::link};
 }
 
 std::unique_ptr<Disk> NewPosixDisk(PosixCalls calls) {

@@ -50,16 +50,17 @@ std::wstring FinalPath(HANDLE h) {
 // folder, the handle is taken as opened: the link itself, on a system that
 // shows its links as reparse points.
 bool IsEntryItself(HANDLE h, const char* name) {
-  HANDLE folder =
-      CreateFileW(L".", FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE folder = CreateFileW(L".", FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (folder == INVALID_HANDLE_VALUE) return true;
   std::wstring expected = FinalPath(folder);
   CloseHandle(folder);
   const std::wstring entry = FinalPath(h);
   if (expected.empty() || entry.empty()) return true;
   if (expected.back() != L'\\') expected += L'\\';
-  if (entry.size() != expected.size() + strlen(name) || entry.compare(0, expected.size(), expected) != 0) {
+  if (entry.size() != expected.size() + strlen(name) ||
+      entry.compare(0, expected.size(), expected) != 0) {
     return false;
   }
   // The stored spelling may differ from `name` in letter case alone.
@@ -77,10 +78,9 @@ bool IsEntryItself(HANDLE h, const char* name) {
 // ERROR_CANT_ACCESS_FILE when the handle would reach another entry than
 // `name` (see IsEntryItself).
 HANDLE OpenEntryItself(const char* name, DWORD access) {
-  HANDLE h = CreateFileW(Wide(name).c_str(), access,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
-                         nullptr);
+  HANDLE h = CreateFileW(
+      Wide(name).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE || IsEntryItself(h, name)) return h;
   CloseHandle(h);
   SetLastError(ERROR_CANT_ACCESS_FILE);
@@ -97,7 +97,8 @@ bool RenameHandle(HANDLE h, const char* to, bool replace) {
   info->RootDirectory = nullptr;
   info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
   memcpy(info->FileName, target.c_str(), info->FileNameLength);
-  return SetFileInformationByHandle(h, FileRenameInfo, info, static_cast<DWORD>(storage.size())) != 0;
+  return SetFileInformationByHandle(h, FileRenameInfo, info, static_cast<DWORD>(storage.size())) !=
+         0;
 }
 
 class Win32Disk : public BufferedDisk {
@@ -246,8 +247,8 @@ class Win32Disk : public BufferedDisk {
       return error != ERROR_SHARING_VIOLATION && error != ERROR_CANT_ACCESS_FILE;
     }
     BY_HANDLE_FILE_INFORMATION entry;
-    if (GetFileInformationByHandle(h, &entry) && !(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-        GetFileType(h) == FILE_TYPE_DISK) {
+    if (GetFileInformationByHandle(h, &entry) &&
+        !(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && GetFileType(h) == FILE_TYPE_DISK) {
       FILE_DISPOSITION_INFO remove{TRUE};
       SetFileInformationByHandle(h, FileDispositionInfo, &remove, sizeof remove);
     }

@@ -203,12 +203,18 @@ TEST(LineReader, CopyPiecesCopiesAndCountsWhatAsManyReadsWould) {
 // lone CR, a line of 252, 253 or 254 characters and a longer one, at every
 // place of a chunk and of the read buffer; stopped at limits inside the runs.
 TEST(LineReader, CopyPiecesCountsRunsOfShortLinesAsTheirPiecesOneByOne) {
-  const std::string breaks[] = {"x\n", "\r\n", "\n", "a\rb\r\n", std::string(252, 'l') + "\r\n",
-                                std::string(253, 'm') + "\r\n", std::string(254, 'n') + "\r\n",
+  const std::string breaks[] = {"x\n",
+                                "\r\n",
+                                "\n",
+                                "a\rb\r\n",
+                                std::string(252, 'l') + "\r\n",
+                                std::string(253, 'm') + "\r\n",
+                                std::string(254, 'n') + "\r\n",
                                 std::string(300, 'o') + "\r\n"};
   std::string contents;
   for (int i = 0; contents.size() < 150000; ++i) {
-    contents += "line " + std::to_string(i) + std::string(static_cast<size_t>(i % 40), '.') + "\r\n";
+    contents +=
+        "line " + std::to_string(i) + std::string(static_cast<size_t>(i % 40), '.') + "\r\n";
     if (i % 97 == 0) contents += breaks[static_cast<size_t>(i / 97) % std::size(breaks)];
   }
   const std::vector<std::string> pieces = ModelPieces(contents);

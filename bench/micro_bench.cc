@@ -123,8 +123,9 @@ void BM_ScanRecord(benchmark::State& state) {
   const std::vector<std::string> records = Records(state.range(0) == 1);
   SinkOutput out;
   ScanResult result;
-  const ScanTarget into{result.scan,    result.snapshots, result.traces,           result.grammar,
-                        out.fpw,        false,            RecordValues::kReadLater};
+  const ScanTarget into{
+      result.scan, result.snapshots,        result.traces, result.grammar, out.fpw,
+      false,       RecordValues::kReadLater};
   for (auto _ : state) {
     for (const std::string& record : records) {
       ScanRecord(record.c_str(), static_cast<unsigned>(record.size()), into);
@@ -142,8 +143,8 @@ void BM_VX_PATTERN(benchmark::State& state) {
   SinkOutput out;
   for (auto _ : state) {
     const FileId fp = input.OpenForReading("in");
-    benchmark::DoNotOptimize(VX_PATTERN(input, fp, out.fpw, false, kFileLines, jd_limit,
-                                                RecordValues::kReadLater));
+    benchmark::DoNotOptimize(
+        VX_PATTERN(input, fp, out.fpw, false, kFileLines, jd_limit, RecordValues::kReadLater));
     input.Close(fp);
   }
   state.SetItemsProcessed(state.iterations() * kFileLines);

@@ -209,7 +209,7 @@ bool RunPipeline(Disk& disk, FileId fp, RecordWriter& fpw, const RunSettings& se
                  unsigned jd_xmax) {
   const Diagnostics diagnostics = DiagnosticsPart(settings);
   const ScanResult scanned = VX_PATTERN(disk, fp, fpw, diagnostics.trace_scan, jd_xmax, jd_limit,
-                                          RecordValues::kReadLater);
+                                        RecordValues::kReadLater);
   const ShadowResult shadow = SHADED_SQ1(scanned.scan, ShadowPart(settings), diagnostics, fpw);
   const Corners frame_corners = shadow.set_up() ? shadow.box.corners : PickedCorners(scanned.scan);
   DECO_WAKU1(frame_corners, FramePart(settings), fpw);

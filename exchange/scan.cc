@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-
 #include "base/text_file.h"
 #include "exchange/emit.h"
 #include "exchange/fields.h"

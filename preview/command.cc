@@ -19,9 +19,7 @@ constexpr char kStandardOutputName[] = "-";
 bool IsHelpWord(const std::string& word) { return word == "--help" || word == "-h"; }
 
 // A word that starts with a dash names an option, except the dash alone.
-bool IsOptionWord(const std::string& word) {
-  return word.size() > 1 && word[0] == '-';
-}
+bool IsOptionWord(const std::string& word) { return word.size() > 1 && word[0] == '-'; }
 
 bool AsksForHelp(const std::vector<std::string>& args) {
   for (const std::string& word : args) {

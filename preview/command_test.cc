@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/svg_reading.h"
 #include "tests/scratch_dir.h"
+#include "tests/svg_reading.h"
 
 namespace sb::preview {
 namespace {
@@ -63,9 +63,11 @@ TEST(PreviewCommand, HelpGoesToStandardOutputAndMisuseToStandardError) {
     EXPECT_EQ(run.out.rfind("usage: shadowbox-preview", 0), 0u) << word;
     EXPECT_EQ(run.err, "") << word;
   }
-  const std::vector<std::vector<std::string>> misuses = {
-      {}, {"result.txt"}, {"result.txt", "picture.svg", "more"},
-      {"--output", "picture.svg"}, {"result.txt", "-x"}};
+  const std::vector<std::vector<std::string>> misuses = {{},
+                                                         {"result.txt"},
+                                                         {"result.txt", "picture.svg", "more"},
+                                                         {"--output", "picture.svg"},
+                                                         {"result.txt", "-x"}};
   for (const auto& args : misuses) {
     const PreviewRun run = Preview(args);
     EXPECT_EQ(run.status, kPreviewMisused) << args.size() << " words";

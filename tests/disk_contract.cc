@@ -62,12 +62,13 @@ std::map<std::string, std::string> Variants(ContractFolder& folder, const std::s
 
 std::string Listed(const std::map<std::string, std::string>& entries) {
   std::string text;
-  for (const auto& [name, what] : entries) text += (text.empty() ? "" : ", ") + name + "=" + Shown(what);
+  for (const auto& [name, what] : entries)
+    text += (text.empty() ? "" : ", ") + name + "=" + Shown(what);
   return "{" + text + "}";
 }
 
-bool ExpectEntries(Verdict& v, ContractFolder& folder, const std::map<std::string, std::string>& want,
-                   const std::string& what) {
+bool ExpectEntries(Verdict& v, ContractFolder& folder,
+                   const std::map<std::string, std::string>& want, const std::string& what) {
   return v.ExpectSame(Listed(folder.Entries()), Listed(want), what);
 }
 
@@ -87,7 +88,8 @@ std::string LongText() {
 void ExpectRefusedForReading(ContractFolder& folder, Verdict& v, const std::string& name,
                              const char* what) {
   const FileId f = folder.disk().OpenForReading(name.c_str());
-  if (!v.Expect(f == kNoFile, std::string("OpenForReading refuses ") + what)) folder.disk().Close(f);
+  if (!v.Expect(f == kNoFile, std::string("OpenForReading refuses ") + what))
+    folder.disk().Close(f);
 }
 
 // --- OpenForReading ---
@@ -99,7 +101,8 @@ void ReadsARegularFile(ContractFolder& folder, Verdict& v) {
 
 void ReadsAFileUnderAnotherSpelling(ContractFolder& folder, Verdict& v) {
   folder.PutFile("VXK_TEMP.TXT", "lc 1\r\n");
-  v.ExpectSame(ReadThroughDisk(folder.disk(), "vxk_temp.txt"), "lc 1\r\n", "the bytes of VXK_TEMP.TXT");
+  v.ExpectSame(ReadThroughDisk(folder.disk(), "vxk_temp.txt"), "lc 1\r\n",
+               "the bytes of VXK_TEMP.TXT");
 }
 
 void ReadsTwoFilesAtOnce(ContractFolder& folder, Verdict& v) {
@@ -108,7 +111,8 @@ void ReadsTwoFilesAtOnce(ContractFolder& folder, Verdict& v) {
   Disk& disk = folder.disk();
   const FileId a = disk.OpenForReading("a");
   const FileId b = disk.OpenForReading("b");
-  if (!v.Expect(a != kNoFile && b != kNoFile && a != b, "two files open at once, under two ids")) return;
+  if (!v.Expect(a != kNoFile && b != kNoFile && a != b, "two files open at once, under two ids"))
+    return;
   char first[2];
   v.Expect(disk.Read(a, first, 2) == 2, "the first two bytes of a");
   v.ExpectSame(ReadAll(disk, b), "BB", "b, read while a is open");
@@ -141,7 +145,8 @@ void RefusesADevice(ContractFolder& folder, Verdict& v) {
 void FollowsALinkToARegularFile(ContractFolder& folder, Verdict& v) {
   folder.PutFile("real.txt", "pn 2\r\n");
   if (!Made(v, folder.PutLink("vxk_temp.txt", "real.txt"), "vxk_temp.txt", "link")) return;
-  v.ExpectSame(ReadThroughDisk(folder.disk(), "vxk_temp.txt"), "pn 2\r\n", "the link target's bytes");
+  v.ExpectSame(ReadThroughDisk(folder.disk(), "vxk_temp.txt"), "pn 2\r\n",
+               "the link target's bytes");
 }
 
 void RefusesALinkToADirectoryOrNothing(ContractFolder& folder, Verdict& v) {
@@ -166,7 +171,8 @@ void CreatesAnEmptyFile(ContractFolder& folder, Verdict& v) {
 
 void RemovesAFileStandingThere(ContractFolder& folder, Verdict& v) {
   folder.PutFile("VXK_TEMP.$$$", "an old result, longer than the new one");
-  v.Expect(WriteThroughDisk(folder.disk(), "VXK_TEMP.$$$", "new"), "CreateNew over a file, written");
+  v.Expect(WriteThroughDisk(folder.disk(), "VXK_TEMP.$$$", "new"),
+           "CreateNew over a file, written");
   ExpectEntries(v, folder, {{"VXK_TEMP.$$$", "new"}}, "the folder: the new file alone");
 }
 
@@ -176,21 +182,25 @@ void ReusesTheEntryOfAnotherSpelling(ContractFolder& folder, Verdict& v) {
   const auto variants = Variants(folder, "vxk_temp.$$$");
   v.Expect(variants.size() == 1, "one entry of the name, under any spelling: " + Listed(variants));
   if (variants.size() == 1) v.ExpectSame(variants.begin()->second, "new", "its bytes");
-  if (folder.Holds(kCaseVariants)) v.Expect(variants.count("vxk_temp.$$$") == 1, "the stored spelling kept");
+  if (folder.Holds(kCaseVariants))
+    v.Expect(variants.count("vxk_temp.$$$") == 1, "the stored spelling kept");
 }
 
 void ReplacesALinkNotItsTarget(ContractFolder& folder, Verdict& v) {
   folder.PutFile("target.txt", "keep");
   if (!Made(v, folder.PutLink("VXK_TEMP.$$$", "target.txt"), "VXK_TEMP.$$$", "link")) return;
-  v.Expect(WriteThroughDisk(folder.disk(), "VXK_TEMP.$$$", "new"), "CreateNew over a link, written");
+  v.Expect(WriteThroughDisk(folder.disk(), "VXK_TEMP.$$$", "new"),
+           "CreateNew over a link, written");
   ExpectEntries(v, folder, {{"VXK_TEMP.$$$", "new"}, {"target.txt", "keep"}},
                 "the link replaced by a file, its target untouched");
 }
 
 void CreatesNoTargetOfADanglingLink(ContractFolder& folder, Verdict& v) {
   if (!Made(v, folder.PutLink("VXK_TEMP.$$$", "elsewhere.txt"), "VXK_TEMP.$$$", "link")) return;
-  v.Expect(WriteThroughDisk(folder.disk(), "VXK_TEMP.$$$", "new"), "CreateNew over a dangling link");
-  ExpectEntries(v, folder, {{"VXK_TEMP.$$$", "new"}}, "the link replaced, nothing made at its target");
+  v.Expect(WriteThroughDisk(folder.disk(), "VXK_TEMP.$$$", "new"),
+           "CreateNew over a dangling link");
+  ExpectEntries(v, folder, {{"VXK_TEMP.$$$", "new"}},
+                "the link replaced, nothing made at its target");
 }
 
 void FailsOnADirectory(ContractFolder& folder, Verdict& v) {
@@ -202,7 +212,8 @@ void FailsOnADirectory(ContractFolder& folder, Verdict& v) {
 
 void RemovesAFifo(ContractFolder& folder, Verdict& v) {
   if (!Made(v, folder.PutFifo("VXK_TEMP.$$$"), "VXK_TEMP.$$$", "FIFO")) return;
-  v.Expect(WriteThroughDisk(folder.disk(), "VXK_TEMP.$$$", "new"), "CreateNew over a FIFO, written");
+  v.Expect(WriteThroughDisk(folder.disk(), "VXK_TEMP.$$$", "new"),
+           "CreateNew over a FIFO, written");
   v.ExpectSame(folder.Look("VXK_TEMP.$$$"), "new", "a regular file in the FIFO's place");
 }
 
@@ -275,7 +286,8 @@ void AnOpenFileKeepsWhatItOpenedWhenItsNameIsCreatedAnew(ContractFolder& folder,
   const FileId g = disk.CreateNew("VXK_TEMP.$$$");
   if (g != kNoFile) {
     v.Expect(disk.Write(g, "new", 3) && disk.Close(g), "the new file, written");
-    v.ExpectSame(ReadAll(disk, f), "the old result", "the open file, read after CreateNew of its name");
+    v.ExpectSame(ReadAll(disk, f), "the old result",
+                 "the open file, read after CreateNew of its name");
   }
   disk.Close(f);
 }
@@ -290,7 +302,8 @@ void RenameMovesAFile(ContractFolder& folder, Verdict& v) {
 
 void RenameFindsTheSourceUnderAnotherSpelling(ContractFolder& folder, Verdict& v) {
   folder.PutFile("VXK_TEMP.TXT", "input");
-  v.Expect(folder.disk().Rename("vxk_temp.txt", "work.txt"), "Rename of a file stored in another spelling");
+  v.Expect(folder.disk().Rename("vxk_temp.txt", "work.txt"),
+           "Rename of a file stored in another spelling");
   ExpectEntries(v, folder, {{"work.txt", "input"}}, "the file under its new name alone");
 }
 
@@ -309,10 +322,9 @@ void RenameFailsWhenTheTargetIsTaken(ContractFolder& folder, Verdict& v) {
     bool directory;
   };
   const Taken cases[] = {
-      {"b0.txt", "b0.txt", false},  // the same spelling
-      {"b1.txt", "B1.TXT", false},  // another spelling
-      {"B2.txt", "b2.txt", false},
-      {"d3", "d3", true},  // a directory
+      {"b0.txt", "b0.txt", false},                      // the same spelling
+      {"b1.txt", "B1.TXT", false},                      // another spelling
+      {"B2.txt", "b2.txt", false}, {"d3", "d3", true},  // a directory
       {"D4", "d4", true},
   };
   int i = 0;
@@ -327,7 +339,8 @@ void RenameFailsWhenTheTargetIsTaken(ContractFolder& folder, Verdict& v) {
     }
     v.Expect(!folder.disk().Rename(from.c_str(), c.to), what + " fails");
     v.ExpectSame(folder.Look(from), from, what + ": the source, unchanged");
-    v.ExpectSame(folder.Look(c.stored), c.directory ? kDirectory : c.stored, what + ": the entry there, unchanged");
+    v.ExpectSame(folder.Look(c.stored), c.directory ? kDirectory : c.stored,
+                 what + ": the entry there, unchanged");
     v.Expect(Variants(folder, c.to).size() == 1, what + ": no second entry of the name");
   }
 }
@@ -336,7 +349,8 @@ void RenameFailsWhenTheTargetIsTaken(ContractFolder& folder, Verdict& v) {
 // finds the file under the new one all the same.
 void RenameChangesTheLetterCaseAlone(ContractFolder& folder, Verdict& v) {
   folder.PutFile("vxk_temp.txt", "input");
-  v.Expect(folder.disk().Rename("vxk_temp.txt", "VXK_TEMP.TXT"), "Rename to another spelling of its name");
+  v.Expect(folder.disk().Rename("vxk_temp.txt", "VXK_TEMP.TXT"),
+           "Rename to another spelling of its name");
   if (folder.Holds(kCaseVariants)) {
     ExpectEntries(v, folder, {{"VXK_TEMP.TXT", "input"}}, "the file under the new spelling alone");
   } else {
@@ -363,7 +377,8 @@ void ReplaceMovesToAFreeName(ContractFolder& folder, Verdict& v) {
 
 void ReplaceOfAMissingFileFails(ContractFolder& folder, Verdict& v) {
   folder.PutFile("vxk_temp.txt", "input");
-  v.Expect(!folder.disk().Replace("VXK_TEMP.$$$", "vxk_temp.txt"), "Replace of a missing file fails");
+  v.Expect(!folder.disk().Replace("VXK_TEMP.$$$", "vxk_temp.txt"),
+           "Replace of a missing file fails");
   ExpectEntries(v, folder, {{"vxk_temp.txt", "input"}}, "the folder, unchanged");
 }
 
@@ -380,7 +395,8 @@ void ReplaceFailsOnADirectory(ContractFolder& folder, Verdict& v) {
   folder.PutFile("VXK_TEMP.$$$", "result");
   folder.PutDirectory("vxk_temp.txt");
   v.Expect(!folder.disk().Replace("VXK_TEMP.$$$", "vxk_temp.txt"), "Replace of a directory fails");
-  ExpectEntries(v, folder, {{"VXK_TEMP.$$$", "result"}, {"vxk_temp.txt", kDirectory}}, "the folder, unchanged");
+  ExpectEntries(v, folder, {{"VXK_TEMP.$$$", "result"}, {"vxk_temp.txt", kDirectory}},
+                "the folder, unchanged");
 }
 
 void ReplaceKeepsTheTargetsSpelling(ContractFolder& folder, Verdict& v) {
@@ -390,7 +406,8 @@ void ReplaceKeepsTheTargetsSpelling(ContractFolder& folder, Verdict& v) {
   const auto variants = Variants(folder, "vxk_temp.txt");
   v.Expect(variants.size() == 1, "one entry of the name, under any spelling: " + Listed(variants));
   if (variants.size() == 1) v.ExpectSame(variants.begin()->second, "result", "its bytes");
-  if (folder.Holds(kCaseVariants)) v.Expect(variants.count("vxk_temp.txt") == 1, "the stored spelling kept");
+  if (folder.Holds(kCaseVariants))
+    v.Expect(variants.count("vxk_temp.txt") == 1, "the stored spelling kept");
   v.Expect(Variants(folder, "vxk_temp.$$$").empty(), "the source gone");
 }
 
@@ -404,8 +421,10 @@ void ReplacePicksAmongCaseVariants(ContractFolder& folder, Verdict& v) {
   v.Expect(folder.disk().Replace("W", "Vxk_Temp.Txt"), "Replace onto an exact spelling");
   folder.PutFile("w", "second result");
   v.Expect(folder.disk().Replace("W", "vXK_TEMP.txt"), "Replace onto no exact spelling");
-  ExpectEntries(v, folder, {{"VXK_TEMP.TXT", "second result"}, {"Vxk_Temp.Txt", "result"}, {"vxk_temp.TXT", "3"}},
-                "the exact spelling replaced first, then the first in strcmp order");
+  ExpectEntries(
+      v, folder,
+      {{"VXK_TEMP.TXT", "second result"}, {"Vxk_Temp.Txt", "result"}, {"vxk_temp.TXT", "3"}},
+      "the exact spelling replaced first, then the first in strcmp order");
 }
 
 // --- Kind, StoredName, IgnoresCase, Folder ---
@@ -426,7 +445,8 @@ void KindTellsWhatStands(ContractFolder& folder, Verdict& v) {
   if (folder.Holds(kFifoEntries) && folder.PutFifo("fifo") == "fifo") {
     cases.push_back({"fifo", EntryKind::kSpecial, "a FIFO"});
   }
-  if (folder.PutDevice("device") == "device") cases.push_back({"device", EntryKind::kSpecial, "a device"});
+  if (folder.PutDevice("device") == "device")
+    cases.push_back({"device", EntryKind::kSpecial, "a device"});
   if (folder.Holds(kLinks)) {
     folder.PutLink("to-file", "file");
     folder.PutLink("to-dir", "dir");
@@ -444,7 +464,8 @@ void KindTellsWhatStands(ContractFolder& folder, Verdict& v) {
 
 void StoredNameOfAnUnmatchedNameIsTheName(ContractFolder& folder, Verdict& v) {
   folder.PutFile("vxk_temp.txt", "x");
-  v.ExpectSame(folder.disk().StoredName("VXK_TEMP.$$$"), "VXK_TEMP.$$$", "StoredName of a free name");
+  v.ExpectSame(folder.disk().StoredName("VXK_TEMP.$$$"), "VXK_TEMP.$$$",
+               "StoredName of a free name");
 }
 
 void StoredNameReachesTheStoredEntry(ContractFolder& folder, Verdict& v) {
@@ -460,12 +481,17 @@ void StoredNameReachesTheStoredEntry(ContractFolder& folder, Verdict& v) {
 void StoredNamePicksAmongCaseVariants(ContractFolder& folder, Verdict& v) {
   // Made in reverse strcmp order, so that neither the order of making nor its
   // reverse gives the right answer by accident.
-  for (const char* name : {"vxk_temp.TXT", "Vxk_Temp.Txt", "VXK_TEMP.TXT"}) folder.PutFile(name, name);
+  for (const char* name : {"vxk_temp.TXT", "Vxk_Temp.Txt", "VXK_TEMP.TXT"})
+    folder.PutFile(name, name);
   Disk& disk = folder.disk();
-  v.ExpectSame(disk.StoredName("vXk_temp.txt"), "VXK_TEMP.TXT", "the first variant in strcmp order");
-  v.ExpectSame(disk.StoredName("Vxk_Temp.Txt"), "Vxk_Temp.Txt", "the exact spelling, before all others");
-  v.ExpectSame(disk.StoredName("vxk_temp.TXT"), "vxk_temp.TXT", "the exact spelling, last in strcmp order");
-  v.ExpectSame(ReadThroughDisk(disk, "vXk_temp.txt"), "VXK_TEMP.TXT", "the variant that OpenForReading reads");
+  v.ExpectSame(disk.StoredName("vXk_temp.txt"), "VXK_TEMP.TXT",
+               "the first variant in strcmp order");
+  v.ExpectSame(disk.StoredName("Vxk_Temp.Txt"), "Vxk_Temp.Txt",
+               "the exact spelling, before all others");
+  v.ExpectSame(disk.StoredName("vxk_temp.TXT"), "vxk_temp.TXT",
+               "the exact spelling, last in strcmp order");
+  v.ExpectSame(ReadThroughDisk(disk, "vXk_temp.txt"), "VXK_TEMP.TXT",
+               "the variant that OpenForReading reads");
 }
 
 void IgnoresCaseSaysWhatTheFolderDoes(ContractFolder& folder, Verdict& v) {
@@ -566,12 +592,15 @@ void CountMatchingCountsEverySpelling(ContractFolder& folder, Verdict& v) {
   Disk& disk = folder.disk();
   v.Expect(disk.CountMatching("vxk_temp.txt") == 0, "CountMatching of a free name is 0");
   folder.PutFile("VXK_TEMP.TXT", "x");
-  v.Expect(disk.CountMatching("vxk_temp.txt") == 1, "CountMatching of one file under another spelling is 1");
+  v.Expect(disk.CountMatching("vxk_temp.txt") == 1,
+           "CountMatching of one file under another spelling is 1");
 }
 
 void CountMatchingCountsCaseVariants(ContractFolder& folder, Verdict& v) {
-  for (const char* name : {"vxk_temp.TXT", "Vxk_Temp.Txt", "VXK_TEMP.TXT"}) folder.PutFile(name, name);
-  v.Expect(folder.disk().CountMatching("vxk_temp.txt") == 3, "CountMatching of three case variants is 3");
+  for (const char* name : {"vxk_temp.TXT", "Vxk_Temp.Txt", "VXK_TEMP.TXT"})
+    folder.PutFile(name, name);
+  v.Expect(folder.disk().CountMatching("vxk_temp.txt") == 3,
+           "CountMatching of three case variants is 3");
 }
 
 }  // namespace
@@ -591,8 +620,8 @@ bool Verdict::ExpectSame(const std::string& got, const std::string& want, const 
   if (got == want) return true;
   size_t at = 0;
   while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
-  return Expect(false, what + ": got " + Shown(got) + ", want " + Shown(want) + " (first difference at byte " +
-                           std::to_string(at) + ")");
+  return Expect(false, what + ": got " + Shown(got) + ", want " + Shown(want) +
+                           " (first difference at byte " + std::to_string(at) + ")");
 }
 
 std::vector<ContractCase> DiskContract() {
@@ -605,7 +634,8 @@ std::vector<ContractCase> DiskContract() {
       {"OpenForReadingRefusesAFifo", 0, RefusesAFifo},
       {"OpenForReadingRefusesADevice", 0, RefusesADevice},
       {"OpenForReadingFollowsALinkToAFile", kLinks, FollowsALinkToARegularFile},
-      {"OpenForReadingRefusesALinkToADirectoryOrNothing", kLinks, RefusesALinkToADirectoryOrNothing},
+      {"OpenForReadingRefusesALinkToADirectoryOrNothing", kLinks,
+       RefusesALinkToADirectoryOrNothing},
       {"CreateNewMakesAnEmptyFile", 0, CreatesAnEmptyFile},
       {"CreateNewRemovesAFileStandingThere", 0, RemovesAFileStandingThere},
       {"CreateNewReusesTheEntryOfAnotherSpelling", 0, ReusesTheEntryOfAnotherSpelling},
@@ -618,7 +648,8 @@ std::vector<ContractCase> DiskContract() {
       {"AFileOpenForReadingTakesNoWrites", 0, AFileOpenForReadingTakesNoWrites},
       {"AFileCreatedForWritingGivesNoBytes", 0, AFileCreatedForWritingGivesNoBytes},
       {"AnOpenFileKeepsWhatItOpenedWhenReplaced", 0, AnOpenFileKeepsWhatItOpened},
-      {"AnOpenFileKeepsWhatItOpenedWhenCreatedAnew", 0, AnOpenFileKeepsWhatItOpenedWhenItsNameIsCreatedAnew},
+      {"AnOpenFileKeepsWhatItOpenedWhenCreatedAnew", 0,
+       AnOpenFileKeepsWhatItOpenedWhenItsNameIsCreatedAnew},
       {"RenameMovesAFile", 0, RenameMovesAFile},
       {"RenameFindsTheSourceUnderAnotherSpelling", 0, RenameFindsTheSourceUnderAnotherSpelling},
       {"RenameOfAMissingFileFails", 0, RenameOfAMissingFileFails},

@@ -21,9 +21,9 @@ namespace sb {
 
 // What a folder can hold beyond files and directories, as bits.
 enum FolderHolds : unsigned {
-  kLinks = 1,          // symbolic links
-  kFifoEntries = 2,    // FIFOs under names of the folder
-  kCaseVariants = 4,   // two names that differ only in letter case, side by side
+  kLinks = 1,         // symbolic links
+  kFifoEntries = 2,   // FIFOs under names of the folder
+  kCaseVariants = 4,  // two names that differ only in letter case, side by side
 };
 
 // The folder that a disk under test works on.
