@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "base/exact_digits.h"
-#include "base/printf_format.h"
+#include "format/exact_digits.h"
+#include "format/printf_format.h"
 
 namespace sb {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "base/console.h"
-#include "base/memory_disk.h"
-#include "base/record_writer.h"
+#include "format/console.h"
+#include "disk/memory_disk.h"
+#include "exchange/record_writer.h"
 #include "driver/memory_run.h"
 #include "driver/run.h"
 #include "exchange/emit.h"

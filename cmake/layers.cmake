@@ -4,10 +4,11 @@
 # exactly those source folders, so that an include of a higher layer's header
 # fails to compile ("No such file or directory").
 #
-#   base      the record writer, the disk and console, the formatter
-#   exchange  the shared constants, the record grammar, the input scan,
-#             the emitters                                  (on base)
-#   shadow    the test levels, the box set-up, the shadows  (on exchange)
+#   format    letter case, the exact digits, the formatter, the console
+#   disk      the disks and the text files                  (on format)
+#   exchange  the shared constants, the test levels, the record grammar,
+#             the input scan, the record writer, the emitters (on disk)
+#   shadow    the box set-up, the shadows                   (on exchange)
 #   frame     the frame styles                              (on exchange)
 #   driver    the run, the options, the settings            (on everything)
 
@@ -25,11 +26,12 @@ function(shadowbox_layer_includes name)
   set(SHADOWBOX_LAYER_INCLUDE_${name} ${dir} PARENT_SCOPE)
 endfunction()
 
-shadowbox_layer_includes(base base)
-shadowbox_layer_includes(exchange base exchange)
-shadowbox_layer_includes(shadow base exchange shadow)
-shadowbox_layer_includes(frame base exchange frame)
-shadowbox_layer_includes(driver base exchange shadow frame driver)
+shadowbox_layer_includes(format format)
+shadowbox_layer_includes(disk format disk)
+shadowbox_layer_includes(exchange format disk exchange)
+shadowbox_layer_includes(shadow format disk exchange shadow)
+shadowbox_layer_includes(frame format disk exchange frame)
+shadowbox_layer_includes(driver format disk exchange shadow frame driver)
 
 # shadowbox_unit_tests(SOURCES...): a folder's unit tests, which run in process
 # in shadowbox_tests (tests/CMakeLists.txt). Each folder lists its own beside

@@ -1,6 +1,6 @@
 #include "driver/handover.h"
 
-#include "base/ascii.h"
+#include "format/ascii.h"
 
 namespace sb {
 

@@ -35,8 +35,8 @@
 
 #include <string>
 
-#include "base/disk.h"
-#include "base/record_writer.h"
+#include "disk/disk.h"
+#include "exchange/record_writer.h"
 
 namespace sb {
 

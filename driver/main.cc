@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
-#include "base/console.h"
-#include "base/disk.h"
-#include "base/waiting_disk.h"
+#include "format/console.h"
+#include "disk/disk.h"
+#include "disk/waiting_disk.h"
 #include "driver/run.h"
 
 int main(int argc, char** argv) {

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "base/console.h"
-#include "base/memory_disk.h"
+#include "format/console.h"
+#include "disk/memory_disk.h"
 #include "driver/run.h"
 
 namespace sb {

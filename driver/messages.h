@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/console.h"
+#include "format/console.h"
 
 namespace sb {
 

@@ -1,6 +1,6 @@
 #include "driver/options.h"
 
-#include "base/ascii.h"
+#include "format/ascii.h"
 #include "exchange/fields.h"
 
 namespace sb {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "base/console.h"
+#include "format/console.h"
 #include "driver/settings.h"
 
 namespace sb {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/ascii.h"
+#include "format/ascii.h"
 #include "driver/messages.h"
 #include "driver/options.h"
 #include "exchange/emit.h"

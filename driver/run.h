@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "base/console.h"
-#include "base/disk.h"
-#include "base/record_writer.h"
+#include "format/console.h"
+#include "disk/disk.h"
+#include "exchange/record_writer.h"
 #include "driver/handover.h"
 #include "driver/settings.h"
 

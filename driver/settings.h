@@ -5,7 +5,7 @@
 #pragma once
 
 #include "frame/frame.h"
-#include "shadow/diagnostics.h"
+#include "exchange/diagnostics.h"
 #include "shadow/shadow.h"
 
 namespace sb {

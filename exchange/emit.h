@@ -4,7 +4,7 @@
 // RecordWriter `fpw`, whose newlines reach the work file as CR LF.
 #pragma once
 
-#include "base/record_writer.h"
+#include "exchange/record_writer.h"
 #include "exchange/scan.h"
 
 namespace sb {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/exact_digits.h"
+#include "format/exact_digits.h"
 
 namespace sb {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base/text_file.h"
+#include "disk/text_file.h"
 #include "exchange/emit.h"
 #include "exchange/fields.h"
 

@@ -3,8 +3,8 @@
 // and copies the comment and "bz" records to the work file.
 #pragma once
 
-#include "base/disk.h"
-#include "base/record_writer.h"
+#include "disk/disk.h"
+#include "exchange/record_writer.h"
 #include "exchange/constants.h"
 
 namespace sb {

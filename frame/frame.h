@@ -1,7 +1,7 @@
 // The decorative frame round the box, in one of seven styles (iDECO 0..6).
 #pragma once
 
-#include "base/record_writer.h"
+#include "exchange/record_writer.h"
 #include "exchange/constants.h"
 
 namespace sb {

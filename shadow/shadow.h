@@ -2,10 +2,10 @@
 // square-cornered or the round-cornered gradient shadow.
 #pragma once
 
-#include "base/record_writer.h"
+#include "exchange/record_writer.h"
 #include "exchange/constants.h"
 #include "exchange/scan.h"
-#include "shadow/diagnostics.h"
+#include "exchange/diagnostics.h"
 
 namespace sb {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/ascii.h"
+#include "format/ascii.h"
 
 namespace sb {
 namespace {

@@ -11,8 +11,8 @@
 #include <ostream>
 #include <utility>
 
-#include "base/disk-posix.h"
-#include "base/memory_disk.h"
+#include "disk/disk-posix.h"
+#include "disk/memory_disk.h"
 #include "tests/disk_contract.h"
 #include "tests/scratch_dir.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/disk.h"
+#include "disk/disk.h"
 #include "tests/disk_contract.h"
 
 namespace sb {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "base/console.h"
-#include "base/waiting_disk.h"
+#include "format/console.h"
+#include "disk/waiting_disk.h"
 #include "driver/run.h"
 #include "tests/faulty_disk.h"
 #include "tests/inprocess_run.h"

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "base/disk.h"
+#include "disk/disk.h"
 
 namespace sb {
 

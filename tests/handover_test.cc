@@ -11,7 +11,7 @@
 #include <map>
 #include <string>
 
-#include "base/console.h"
+#include "format/console.h"
 #include "driver/run.h"
 #include "tests/faulty_disk.h"
 #include "tests/inprocess_run.h"

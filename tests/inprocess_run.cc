@@ -1,6 +1,6 @@
 #include "tests/inprocess_run.h"
 
-#include "base/console.h"
+#include "format/console.h"
 #include "driver/run.h"
 
 namespace sb {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/memory_disk.h"
+#include "disk/memory_disk.h"
 #include "driver/memory_run.h"
 #include "tests/faulty_disk.h"
 

@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "base/disk-posix.h"
+#include "disk/disk-posix.h"
 #include "tests/scratch_dir.h"
 
 namespace sb {

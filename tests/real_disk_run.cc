@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/console.h"
+#include "format/console.h"
 #include "driver/run.h"
 #include "tests/scratch_dir.h"
 

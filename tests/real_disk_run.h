@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/disk.h"
+#include "disk/disk.h"
 
 namespace sb {
 

@@ -1,6 +1,6 @@
 #include "tests/test_level.h"
 
-#include "base/console.h"
+#include "format/console.h"
 #include "driver/options.h"
 #include "driver/settings.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "base/console.h"
-#include "base/memory_disk.h"
-#include "base/record_writer.h"
+#include "format/console.h"
+#include "disk/memory_disk.h"
+#include "exchange/record_writer.h"
 #include "exchange/scan.h"
-#include "shadow/diagnostics.h"
+#include "exchange/diagnostics.h"
 #include "tests/line_ends.h"
 
 namespace sb {

@@ -6,10 +6,10 @@
 #include <limits>
 #include <sstream>
 
-#include "base/ascii.h"
-#include "base/console.h"
-#include "base/memory_disk.h"
-#include "base/record_writer.h"
+#include "format/ascii.h"
+#include "format/console.h"
+#include "disk/memory_disk.h"
+#include "exchange/record_writer.h"
 #include "driver/run.h"
 #include "exchange/emit.h"
 #include "exchange/scan.h"

@@ -3,12 +3,12 @@
 # - no writable object at namespace scope (or hidden in a function) in the
 #   product libraries but the real disk's one instance, so that any number of
 #   runs can share a process;
-# - an include that runs up the layers (base < exchange < shadow, frame <
-#   driver) fails to compile.
+# - an include that runs up the layers (format < disk < exchange < shadow,
+#   frame < driver) fails to compile.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${SHADOWBOX_NATIVE_BUILD:-build/default}
-layers=(base exchange shadow frame driver)
+layers=(format disk exchange shadow frame driver)
 
 cmake --build "$build" --target shadowbox_driver >/dev/null
 
@@ -28,14 +28,15 @@ echo "no writable state in the product libraries but the real disk"
 
 # Each layer, with its own include directory, tries one header of every
 # layer above it.
-declare -A header=([exchange]=exchange/scan.h [shadow]=shadow/shadow.h [frame]=frame/frame.h
+declare -A header=([disk]=disk/disk.h [exchange]=exchange/scan.h [shadow]=shadow/shadow.h [frame]=frame/frame.h
                    [driver]=driver/run.h)
-declare -A above=([base]="exchange shadow frame driver" [exchange]="shadow frame driver"
+declare -A above=([format]="disk exchange shadow frame driver" [disk]="exchange shadow frame driver"
+                  [exchange]="shadow frame driver"
                   [shadow]="frame driver" [frame]="shadow driver")
 probe=$(mktemp --suffix=.cc)
 trap 'rm -f "$probe"' EXIT
 checked=0
-for low in base exchange shadow frame; do
+for low in format disk exchange shadow frame; do
   for high in ${above[$low]}; do
     echo "#include \"${header[$high]}\"" >"$probe"
     if c++ -std=c++17 -fsyntax-only -I "$build/layers/$low" "$probe" 2>/dev/null; then

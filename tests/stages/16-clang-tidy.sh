@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Static analysis: clang-tidy with the checks of .clang-tidy over every
-# product source that stage 10's build compiles (base, exchange, shadow,
+# product source that stage 10's build compiles (format, disk, exchange, shadow,
 # frame, driver) and the product headers they include, with that build's
 # compile_commands.json. Fails on any finding; a false positive is silenced
 # where it stands, with NOLINT(check) and the reason.
@@ -18,7 +18,7 @@ fi
 mapfile -t sources < <(python3 - "$build/compile_commands.json" "$PWD" <<'PY'
 import json, os, re, sys
 root = os.path.realpath(sys.argv[2])
-product = re.compile(r"(base|exchange|shadow|frame|driver)/[^/]+\.cc$")
+product = re.compile(r"(format|disk|exchange|shadow|frame|driver)/[^/]+\.cc$")
 files = set()
 for entry in json.load(open(sys.argv[1])):
     path = os.path.relpath(os.path.realpath(os.path.join(entry["directory"], entry["file"])), root)

@@ -65,7 +65,7 @@ echo "stripped, $(stat -c %s "$exe") bytes; version resource: shadowbox $version
 # happens to conform, so the runs below could not tell. The tool's code is
 # its libraries, one per source folder.
 libraries=()
-for folder in base exchange shadow frame driver; do
+for folder in format disk exchange shadow frame driver; do
   library=build/windows/$folder/libshadowbox_$folder.a
   if [ ! -f "$library" ]; then
     echo "$library, which the printf check reads, is not there" >&2

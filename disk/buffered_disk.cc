@@ -1,4 +1,4 @@
-#include "base/buffered_disk.h"
+#include "disk/buffered_disk.h"
 
 #include <cstring>
 

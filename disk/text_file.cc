@@ -1,4 +1,4 @@
-#include "base/text_file.h"
+#include "disk/text_file.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // run over ten million random values (two million under AddressSanitizer;
 // the environment variable SHADOWBOX_FORMAT_DIFF_VALUES sets another count),
 // and tables of printf's features.
-#include "base/printf_format.h"
+#include "format/printf_format.h"
 
 #include <gtest/gtest.h>
 

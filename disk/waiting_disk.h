@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "base/disk.h"
+#include "disk/disk.h"
 
 namespace sb {
 

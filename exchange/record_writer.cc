@@ -1,4 +1,4 @@
-#include "base/record_writer.h"
+#include "exchange/record_writer.h"
 
 #include <cstdarg>
 

@@ -1,9 +1,9 @@
-#include "base/memory_disk.h"
+#include "disk/memory_disk.h"
 
 #include <cstring>
 #include <utility>
 
-#include "base/ascii.h"
+#include "format/ascii.h"
 
 namespace sb {
 

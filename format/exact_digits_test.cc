@@ -1,7 +1,7 @@
 // FormatFixed's texts that hold on every platform, whatever its C library
 // prints, and the bound on their length. The differential run against the C
 // library's snprintf is in printf_format_test.cc.
-#include "base/exact_digits.h"
+#include "format/exact_digits.h"
 
 #include <gtest/gtest.h>
 

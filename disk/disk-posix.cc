@@ -2,7 +2,7 @@
 // without regard to letter case; here every fixed name is matched against the
 // directory the same way, so that "vxk_temp.txt" and "VXK_TEMP.TXT" name one
 // file, and a rename never replaces an existing entry of either spelling.
-#include "base/disk-posix.h"
+#include "disk/disk-posix.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,7 +19,7 @@
 #include <string>
 #include <utility>
 
-#include "base/buffered_disk.h"
+#include "disk/buffered_disk.h"
 
 #ifndef O_CLOEXEC
 #define O_CLOEXEC 0

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "base/disk.h"
+#include "disk/disk.h"
 
 namespace sb {
 

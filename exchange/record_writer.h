@@ -6,10 +6,10 @@
 
 #include <cstddef>
 
-#include "base/console.h"
-#include "base/disk.h"
-#include "base/printf_format.h"
-#include "base/text_file.h"
+#include "format/console.h"
+#include "disk/disk.h"
+#include "format/printf_format.h"
+#include "disk/text_file.h"
 
 namespace sb {
 

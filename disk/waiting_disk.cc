@@ -1,4 +1,4 @@
-#include "base/waiting_disk.h"
+#include "disk/waiting_disk.h"
 
 namespace sb {
 

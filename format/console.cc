@@ -1,4 +1,4 @@
-#include "base/console.h"
+#include "format/console.h"
 
 #include <cstdio>
 

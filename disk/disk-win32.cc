@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "base/ascii.h"
-#include "base/buffered_disk.h"
+#include "format/ascii.h"
+#include "disk/buffered_disk.h"
 
 namespace sb {
 namespace {

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-#include "base/disk.h"
+#include "disk/disk.h"
 
 namespace sb {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "base/printf_format.h"
+#include "format/printf_format.h"
 
 namespace sb {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "base/memory_disk.h"
-#include "base/text_file.h"
+#include "disk/memory_disk.h"
+#include "disk/text_file.h"
 #include "tests/test_support.h"
 
 namespace sb {

@@ -1,7 +1,7 @@
 // FormatV parses printf's directives, %[flags][width][.precision][length]
 // conversion, and writes into a sink that truncates to the caller's buffer
 // but keeps counting.
-#include "base/printf_format.h"
+#include "format/printf_format.h"
 
 #include <algorithm>
 #include <climits>
@@ -10,8 +10,8 @@
 #include <cwchar>
 #include <type_traits>
 
-#include "base/ascii.h"
-#include "base/exact_digits.h"
+#include "format/ascii.h"
+#include "format/exact_digits.h"
 
 namespace sb {
 namespace {

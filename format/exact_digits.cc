@@ -7,7 +7,7 @@
 // - the exact one, for everything else (longer precisions, huge integers): the
 //   full decimal expansion, mantissa * 2^exponent or mantissa * 5^k / 10^k,
 //   computed in base 10^9 and rounded as a digit string.
-#include "base/exact_digits.h"
+#include "format/exact_digits.h"
 
 #include <array>
 #include <cstdint>

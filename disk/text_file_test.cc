@@ -1,6 +1,6 @@
 // Reading lines in pieces of at most 254 characters with CR LF read as one
 // newline, and writing every newline as CR LF.
-#include "base/text_file.h"
+#include "disk/text_file.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/memory_disk.h"
+#include "disk/memory_disk.h"
 #include "tests/line_ends.h"
 
 namespace sb {
