@@ -1,88 +1,215 @@
-// All file access of the tool goes through one small interface, so that tests
-// can swap it (an in-memory folder, or a disk that makes the N-th operation
-// fail). The platform's real implementation lives in disk-posix.cc or
-// disk-win32.cc; memory_disk.h holds a folder in memory.
+// The seam between the tool and the file system: a Folder for what names
+// entries (the lock, the one look at the entries, opening, creating,
+// renaming, removing, the delivery) and a move-only File for what an open file
+// does (read, write, flush, close, identity). Every operation that can fail
+// returns one DiskStatus: what failed, why, and on which name.
+//
+// The platform's folder lives in disk-posix.cc or disk-win32.cc, each making
+// its system calls through a table that tests can swap; memory_disk.h holds
+// a folder in memory; waiting_disk.h waits out another program's hold.
+//
+// Names given to a Folder are exact: the spelling an entry is stored under,
+// as LookUp found it, or a fixed name of the tool. Matching names without
+// regard to letter case is the look's job alone, so that a run reads the
+// folder once.
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "disk/stream.h"
 
 namespace sb {
 
-// An open file of a disk, or kNoFile.
-using FileId = int;
-constexpr FileId kNoFile = -1;
+// What an operation was doing when it failed.
+enum class DiskOp { kNone, kLock, kLookUp, kOpen, kCreate, kRead, kWrite, kFlush, kClose, kRename, kRemove, kDeliver };
+
+// Why it failed.
+enum class DiskCause {
+  kNone,
+  kMissing,      // nothing stands under the name
+  kTaken,        // the name the operation would make is taken
+  kNotAFile,     // a directory, a FIFO, a device, or a link the disk cannot act on by itself
+  kDenied,       // the system refuses the access, and no other program causes that: a wait changes nothing
+  kHeld,         // another program holds the file for now; the same operation may succeed later
+  kChanged,      // the entry under the name is no longer the file this run made
+  kLockedByRun,  // another run of the tool holds the folder's lock
+  kNoLock,       // the folder's lock cannot be taken at all
+  kFailed,       // any other failure of the system or the device (an I/O error, a full disk, a quota)
+};
+
+// The outcome of one operation: success, or what failed, why, and on which name.
+struct DiskStatus {
+  DiskOp op = DiskOp::kNone;
+  DiskCause cause = DiskCause::kNone;
+  std::string name;
+
+  static DiskStatus Ok() { return {}; }
+  static DiskStatus Failure(DiskOp op, DiskCause cause, std::string name) {
+    return DiskStatus{op, cause, std::move(name)};
+  }
+  bool ok() const { return cause == DiskCause::kNone; }
+  // Another program holds the file: a failure worth waiting out.
+  bool held() const { return cause == DiskCause::kHeld; }
+};
+
+// What tells one file from another under any name: its volume, and its
+// number there (device and inode, or volume serial and file index).
+struct FileIdentity {
+  uint64_t volume = 0;
+  uint64_t number = 0;
+  bool operator==(const FileIdentity& other) const {
+    return volume == other.volume && number == other.number;
+  }
+  bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
+
+// An open file as a disk implements it; only File calls it.
+class OpenFile {
+ public:
+  // Lets a handle still open go; nothing is reported.
+  virtual ~OpenFile() = default;
+  // Reads up to `n` bytes: the count, 0 at the end, -1 on an error.
+  virtual long Read(void* buf, size_t n) = 0;
+  // Writes all `n` bytes; false when they could not all be written.
+  virtual bool Write(const void* buf, size_t n) = 0;
+  // Asks the system to keep every byte written so far on the device.
+  virtual DiskCause Flush() = 0;
+  // Closes the handle, once; a failure means that bytes written may be lost.
+  virtual DiskCause Close() = 0;
+  // The identity of the open file, kept after Close.
+  virtual FileIdentity Identity() = 0;
+};
+
+// A file a Folder opened or created, under the name it was opened by. It
+// owns its handle: moving it moves the handle, and it closes a handle still
+// open when it goes (what it held then counts as lost).
+class File final : public ByteSource, public ByteSink {
+ public:
+  File() = default;
+  File(std::unique_ptr<OpenFile> open, std::string name)
+      : open_(std::move(open)), name_(std::move(name)) {}
+  File(File&&) noexcept = default;
+  File& operator=(File&&) noexcept = default;
+
+  bool is_open() const { return open_ != nullptr && !closed_; }
+  const std::string& name() const { return name_; }
+
+  long Read(void* buf, size_t n) override { return is_open() ? open_->Read(buf, n) : -1; }
+  bool Write(const void* buf, size_t n) override { return is_open() && open_->Write(buf, n); }
+  DiskStatus Flush() { return Did(DiskOp::kFlush, is_open() ? open_->Flush() : DiskCause::kFailed); }
+  // Closes the file; a second close fails.
+  DiskStatus Close() {
+    if (!is_open()) return Did(DiskOp::kClose, DiskCause::kFailed);
+    closed_ = true;
+    return Did(DiskOp::kClose, open_->Close());
+  }
+  // The same before and after Close; zero for a file never opened.
+  FileIdentity Identity() const { return open_ ? open_->Identity() : FileIdentity{}; }
+
+  // The disk's own open file, for the disk that made it (a rename through
+  // the handle); null for a file never opened.
+  OpenFile* open_file() const { return open_.get(); }
+
+ private:
+  DiskStatus Did(DiskOp op, DiskCause cause) const {
+    return cause == DiskCause::kNone ? DiskStatus::Ok() : DiskStatus::Failure(op, cause, name_);
+  }
+
+  std::unique_ptr<OpenFile> open_;
+  std::string name_;
+  bool closed_ = false;
+};
+
+// A file opened or created, or why not (the file is then not open).
+struct Opened {
+  File file;
+  DiskStatus status;
+};
 
 // What stands under a name, seen through a link.
 enum class EntryKind { kAbsent, kRegularFile, kDirectory, kSpecial };
 
-class Disk {
- public:
-  virtual ~Disk() = default;
-
-  // Opens the regular file `name` for reading, without ever blocking.
-  // kNoFile when it is missing or is no regular file (a directory, a FIFO, a
-  // device), seen through a link.
-  virtual FileId OpenForReading(const char* name) = 0;
-  // Creates `name` as a new, empty regular file of the tool's own and opens
-  // it for writing: an entry already standing under that name is removed
-  // first (a link itself, never its target), then the file is created
-  // exclusively, never through a link. kNoFile when it cannot be (a
-  // directory stands there, another process raced in, or a link stands there
-  // that the system cannot remove without reaching its target).
-  virtual FileId CreateNew(const char* name) = 0;
-  // Reads up to `n` bytes. Returns the count, 0 at the end, -1 on an error.
-  virtual long Read(FileId f, void* buf, size_t n) = 0;
-  // Writes all `n` bytes; false when they could not all be written.
-  virtual bool Write(FileId f, const void* buf, size_t n) = 0;
-  // Closes `f`; false when the data written could not be kept.
-  virtual bool Close(FileId f) = 0;
-  // Renames `from` to `to`; fails when `to` is already taken. A link at
-  // `from` is moved itself, never its target; where the system opens such a
-  // link as its target without showing it as one, the rename fails.
-  virtual bool Rename(const char* from, const char* to) = 0;
-  // Renames `from` to `to`, replacing `to` in one step. A link at `to` is
-  // replaced itself; its target is never written.
-  virtual bool Replace(const char* from, const char* to) = 0;
-  // Hands every byte written to the open file `f` so far to the system and
-  // keeps it open; false when they could not all be written.
-  virtual bool Flush(FileId f) = 0;
-  // Replaces `to` with the entry `from` in one step, as Replace does, but
-  // only while `from` still names the open file `f` itself: a regular file,
-  // never a link or another file put there since `f` was created. False,
-  // with nothing changed, when it names anything else.
-  virtual bool ReplaceWithOpenFile(FileId f, const char* from, const char* to) = 0;
-  // Takes the folder's hand-over lock, which keeps a second run of the tool
-  // out of the folder until UnlockFolder or the end of the process. False
-  // when another run holds it. Leaves no entry in the folder.
-  virtual bool LockFolder() = 0;
-  virtual void UnlockFolder() = 0;
-  // What stands under `name`, without blocking on it.
-  virtual EntryKind Kind(const char* name) = 0;
-  // True when the regular file `name` is marked read-only: no one may write it.
-  virtual bool ReadOnly(const char* name) = 0;
-  // How many entries answer to `name` without regard to letter case: more
-  // than one only where the file system tells letter cases apart.
-  virtual int CountMatching(const char* name) = 0;
-
-  // The name under which an entry matching `name` is stored. Names are
-  // matched without regard to letter case, as on the host's platform; when
-  // no entry matches, `name` itself.
-  virtual std::string StoredName(const char* name) = 0;
-  // True when the file system itself ignores letter case, so that the host
-  // finds its exchange file under any spelling.
-  virtual bool IgnoresCase() const = 0;
-  // The folder that the names are relative to, for messages.
-  virtual std::string Folder() = 0;
-  // When the last operation that names a file failed because another
-  // program held that file, its name; empty when that operation succeeded or
-  // failed for another reason, or when there was none. Only a system with
-  // mandatory sharing modes (Windows) has such holds.
-  virtual std::string HeldName() { return {}; }
+// One entry of the folder, as a look found it.
+struct FolderEntry {
+  std::string name;
+  EntryKind kind = EntryKind::kAbsent;
+  bool read_only = false;  // a regular file that no one may write
 };
 
-// The platform's file system, in the current directory.
-Disk& RealDisk();
+// What one look at the folder found for the names a run asked about.
+struct FolderLook {
+  // Every entry whose name matches one of the names asked for without
+  // regard to letter case, in strcmp order of the names.
+  std::vector<FolderEntry> entries;
+  // True where two names that differ only in letter case are two entries
+  // (most POSIX file systems); false where they name one entry (Windows, a
+  // FAT stick, a Windows share mounted on Linux).
+  bool tells_case_apart = true;
+  // Not ok when the folder could not be read; the entries are then empty.
+  DiskStatus status;
+
+  // The entries that answer to `name` without regard to letter case, the
+  // exact spelling first, then in strcmp order.
+  std::vector<FolderEntry> Matching(const std::string& name) const;
+};
+
+class Folder {
+ public:
+  virtual ~Folder() = default;
+
+  // Takes the folder's lock for runs of the tool, which keeps a second run
+  // out until Unlock or the end of the process, however it ends; it leaves
+  // no entry in the folder. kLockedByRun when another run holds it, kNoLock
+  // when the lock cannot be taken at all; ok where the file system has no
+  // locks, which cannot tell two runs apart.
+  virtual DiskStatus Lock() = 0;
+  virtual void Unlock() = 0;
+
+  // One look at the folder: the entries that answer to any of `names`
+  // without regard to letter case, and whether the folder tells letter cases
+  // apart.
+  virtual FolderLook LookUp(const std::vector<std::string>& names) = 0;
+
+  // Opens the regular file `name` for reading, seen through a link, without
+  // ever blocking: kMissing, kNotAFile (a directory, a FIFO, a device),
+  // kDenied or kHeld otherwise.
+  virtual Opened OpenForReading(const std::string& name) = 0;
+  // Creates `name` as a new, empty regular file of the run's own and opens it
+  // for writing, exclusively and never through a link: kTaken when any entry
+  // stands under the name.
+  virtual Opened CreateNew(const std::string& name) = 0;
+  // Renames the entry `from` (a link itself, never its target) to `to`. Never
+  // replaces another entry: kTaken when `to` is taken. Where the folder
+  // ignores letter case, a `to` that differs from `from` only in letter case
+  // gives the same entry that spelling. kNotAFile where the system would
+  // reach through a link at `from` to its target.
+  virtual DiskStatus Rename(const std::string& from, const std::string& to) = 0;
+  // Removes the file, special entry or link `name` itself, never a link's
+  // target; the name is free when it returns ok. A directory stays:
+  // kNotAFile.
+  virtual DiskStatus Remove(const std::string& name) = 0;
+  // Delivers the work file `work`, created as `work_name`: replaces `target`
+  // with it in one step, a link at `target` itself and never its target, and
+  // only when the entry delivered is `work` itself (kChanged, with `target`
+  // as it was, when another entry stands under `work_name` by then). Every
+  // byte written reaches the system before `target` changes, and a failure
+  // to keep them (at the file's flush or close) leaves `target` as it was.
+  // Closes `work` unless the failure is kHeld, which leaves it open for a
+  // second try. After a delivery nothing of the run is left under
+  // `work_name`.
+  virtual DiskStatus Deliver(File& work, const std::string& work_name,
+                             const std::string& target) = 0;
+
+  // The folder's path, for messages.
+  virtual std::string Path() = 0;
+};
+
+// The platform's file system, in the current directory, with the system's
+// own calls.
+Folder& RealFolder();
 // Pauses the process for `ms` milliseconds.
 void PauseMs(unsigned ms);
 

@@ -35,7 +35,7 @@ void LineReader::Refill() {
   pos_ = 0;
   fast_after_ = 0;
   while (!at_end_ && end_ - pos_ <= kPieceMax + 1) {
-    const long got = disk_.Read(file_, data_ + end_, kBufferBytes - end_);
+    const long got = source_.Read(data_ + end_, kBufferBytes - end_);
     if (got < 0) failed_ = true;
     if (got <= 0) at_end_ = true;
     if (got > 0) end_ += static_cast<size_t>(got);
@@ -87,16 +87,14 @@ size_t LineReader::SkipShortCrLfLines(size_t most) {
   return lines;
 }
 
-size_t LineReader::CopyPieces(size_t limit, TextWriter& out) {
+size_t LineReader::CountPieces(size_t limit) {
   Restore();
   size_t count = 0;
   while (count < limit) {
     if (NextMovesBuffer()) Refill();
     if (at_start_) SkipByteOrderMark();
     if (pos_ == end_) break;
-    // The pieces that Next would read before its next refill, taken in
-    // place; the bytes between bare LFs go out as they stand.
-    size_t run = pos_;
+    // The pieces that Next would read before its next refill, taken in place.
     while (count < limit && pos_ < end_ && !NextMovesBuffer()) {
       if (pos_ >= fast_after_) {
         const size_t lines = SkipShortCrLfLines(limit - count);
@@ -112,53 +110,41 @@ size_t LineReader::CopyPieces(size_t limit, TextWriter& out) {
       Measure(taken, length, crlf);
       pos_ += taken;
       ++count;
-      if (!crlf && data_[pos_ - 1] == '\n') {
-        out.WriteFileBytes(data_ + run, pos_ - 1 - run);
-        out.WriteFileBytes("\r\n", 2);
-        run = pos_;
-      }
     }
-    out.WriteFileBytes(data_ + run, pos_ - run);
   }
   return count;
 }
 
-TextWriter::~TextWriter() {
-  if (file_ != kNoFile) disk_.Close(file_);
-}
-
-bool TextWriter::Create(const char* name) {
-  if (file_ != kNoFile) Close();
-  file_ = disk_.CreateNew(name);
-  failed_ = false;
-  return file_ != kNoFile;
+void TextWriter::Drain() {
+  if (used_ > 0 && !sink_.Write(buffer_, used_)) failed_ = true;
+  used_ = 0;
 }
 
 void TextWriter::Write(const char* text, size_t n) {
   // Each chunk doubles at most in its CR LF form; a record fits in one chunk
-  // (a piece or a drawing record), so it reaches the disk in one write.
+  // (a piece or a drawing record).
   constexpr size_t kChunk = 512;
   char out[2 * kChunk];
   for (size_t done = 0; done < n; done += kChunk) {
     const size_t part = n - done < kChunk ? n - done : kChunk;
-    if (file_ == kNoFile || !disk_.Write(file_, out, ToCrLf(text + done, part, out))) {
-      failed_ = true;
-    }
+    WriteFileBytes(out, ToCrLf(text + done, part, out));
   }
 }
 
 void TextWriter::WriteFileBytes(const char* bytes, size_t n) {
-  if (n == 0) return;
-  if (file_ == kNoFile || !disk_.Write(file_, bytes, n)) failed_ = true;
+  while (n > 0) {
+    const size_t part = n < sizeof buffer_ - used_ ? n : sizeof buffer_ - used_;
+    memcpy(buffer_ + used_, bytes, part);
+    used_ += part;
+    bytes += part;
+    n -= part;
+    if (used_ == sizeof buffer_) Drain();
+  }
 }
 
-bool TextWriter::Flush() { return file_ != kNoFile && disk_.Flush(file_) && !failed_; }
-
-bool TextWriter::Close() {
-  if (file_ == kNoFile) return false;
-  const bool closed = disk_.Close(file_);
-  file_ = kNoFile;
-  return closed && !failed_;
+bool TextWriter::Finish() {
+  Drain();
+  return !failed_;
 }
 
 }  // namespace sb

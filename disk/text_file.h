@@ -1,20 +1,19 @@
 // Line-wise text files with the tool's own line-end handling, the same on
 // every platform: reading turns CR LF into one newline, and every newline
-// written becomes CR LF. Both sides go through a Disk.
+// written becomes CR LF. The reader reads a ByteSource and the writer writes
+// a ByteSink: an open File, or a string.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
 
-#include "disk/disk.h"
+#include "disk/stream.h"
 
 namespace sb {
 
 // A line read holds at most this many characters; a longer line arrives in
 // pieces, each one a record and one line of its own.
 constexpr size_t kPieceMax = 254;
-
-class TextWriter;
 
 // One piece as the reader holds it in its buffer, valid until the reader's
 // next call: `text` is zero-terminated, its line end (LF or CR LF in the
@@ -30,7 +29,7 @@ struct Piece {
 
 class LineReader {
  public:
-  LineReader(Disk& disk, FileId file) : disk_(disk), file_(file) {}
+  explicit LineReader(ByteSource& source) : source_(source) {}
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
@@ -57,11 +56,9 @@ class LineReader {
   // the buffer: pointers into the buffer from earlier pieces then go stale.
   bool NextMovesBuffer() const { return !at_end_ && end_ - pos_ <= kPieceMax + 1; }
 
-  // Copies pieces from the file to `out` unchanged (each LF written as CR LF)
-  // until `limit` pieces have been copied or the file ends, and returns their
-  // count: what as many calls of Next would read, counted over the buffer in
-  // place, and written in runs of whole lines.
-  size_t CopyPieces(size_t limit, TextWriter& out);
+  // Counts the pieces up to `limit` or the end of the file: what as many
+  // calls of Next would read, counted over the buffer in place.
+  size_t CountPieces(size_t limit);
 
   // True after a read error, as opposed to the end of the file.
   bool failed() const { return failed_; }
@@ -77,14 +74,13 @@ class LineReader {
   // count.
   size_t SkipShortCrLfLines(size_t most);
 
-  Disk& disk_;
-  FileId file_;
+  ByteSource& source_;
   bool failed_ = false;
   bool at_end_ = false;
   bool at_start_ = true;
   size_t pos_ = 0;
   size_t end_ = 0;
-  size_t fast_after_ = 0;  // where CopyPieces next counts a chunk at once
+  size_t fast_after_ = 0;  // where CountPieces next counts a chunk at once
   // Where the last piece's terminating zero stands, and what it replaced: the
   // LF of a CR LF piece (whose CR became its newline), or the byte `saved_`.
   char* patched_ = nullptr;
@@ -141,39 +137,34 @@ inline Piece LineReader::Next() {
   return Piece{text, length, crlf};
 }
 
-// A file being written: text goes in with LF line ends and reaches the disk
-// with CR LF. Like a lock file, it owns its handle and remembers whether
-// every byte got through. The disk buffers the writes (the real disks keep
-// one large buffer for the one file being written).
+// Text being written: it goes in with LF line ends and reaches the sink with
+// CR LF. It keeps the bytes in one large buffer, so that a long result takes
+// few writes, every one but the last a whole 32 KiB block at a block
+// boundary of the file (writes of odd sizes cost a file system several times
+// as much), and it remembers whether every byte got through.
 class TextWriter {
  public:
-  explicit TextWriter(Disk& disk) : disk_(disk) {}
-  ~TextWriter();  // closes a file still open; what it held counts as lost
+  explicit TextWriter(ByteSink& sink) : sink_(sink) {}
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  // Creates `name` as a new file of its own (Disk::CreateNew). False when it
-  // cannot be created.
-  bool Create(const char* name);
   // Writes `n` characters, each newline as CR LF.
   void Write(const char* text, size_t n);
   // Writes `n` bytes that already have the file's form (CR LF line ends)
-  // unchanged, straight into the disk's buffer.
+  // unchanged.
   void WriteFileBytes(const char* bytes, size_t n);
-  // Closes the file. True when every byte written since Create got through
-  // and the close succeeded.
-  bool Close();
-  // Hands every byte written so far to the disk and keeps the file open:
-  // true when all of them got through.
-  bool Flush();
-  FileId file() const { return file_; }
-  bool is_open() const { return file_ != kNoFile; }
+  // Hands every byte held to the sink: true when every byte written so far
+  // got through.
+  bool Finish();
   bool failed() const { return failed_; }
 
  private:
-  Disk& disk_;
-  FileId file_ = kNoFile;
+  void Drain();
+
+  ByteSink& sink_;
   bool failed_ = false;
+  size_t used_ = 0;
+  char buffer_[1 << 15];
 };
 
 }  // namespace sb

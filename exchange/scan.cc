@@ -384,12 +384,11 @@ void ScanRecord(const char* buf, unsigned length, const ScanTarget& into) {
   if (TakeRecord(buf, length, into)) Echo(buf, length, into.fpw);
 }
 
-ScanResult VX_PATTERN(Disk& disk, FileId fp, RecordWriter& fpw, bool trace_scan, unsigned jd_xmax,
+ScanResult VX_PATTERN(LineReader& reader, RecordWriter& fpw, bool trace_scan, unsigned jd_xmax,
                       unsigned line_limit, RecordValues values) {
   ScanResult result;
   const ScanTarget into{result.scan, result.snapshots, result.traces, result.grammar,
                         fpw,         trace_scan,       values};
-  LineReader reader(disk, fp);
   EchoRun echoes(fpw);
   for (unsigned jd_x = 0; jd_x != line_limit; ++jd_x) {
     if (reader.NextMovesBuffer()) {

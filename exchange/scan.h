@@ -3,7 +3,7 @@
 // and copies the comment and "bz" records to the work file.
 #pragma once
 
-#include "disk/disk.h"
+#include "disk/text_file.h"
 #include "exchange/record_writer.h"
 #include "exchange/constants.h"
 
@@ -113,11 +113,11 @@ struct ScanTarget {
   RecordValues values;
 };
 
-// Reads the exchange file `fp` to its end, or to `line_limit` lines (the
+// Reads the exchange file through `fp` to its end, or to `line_limit` lines (the
 // driver gives jd_limit), echoing into `fpw`. `jd_xmax` (the file's line
 // count) only shows in the trace of every line read, printed when
 // `trace_scan` is set.
-ScanResult VX_PATTERN(Disk& disk, FileId fp, RecordWriter& fpw, bool trace_scan, unsigned jd_xmax,
+ScanResult VX_PATTERN(LineReader& fp, RecordWriter& fpw, bool trace_scan, unsigned jd_xmax,
                       unsigned line_limit, RecordValues values);
 
 // Clears the polyline counters.
