@@ -1,25 +1,25 @@
-// File access on POSIX systems. The host's platform compares file names
-// without regard to letter case; here every fixed name is matched against the
-// directory the same way, so that "vxk_temp.txt" and "VXK_TEMP.TXT" name one
-// file, and a rename never replaces an existing entry of either spelling.
+// The folder on POSIX systems. Names are taken as given: most POSIX file
+// systems tell letter cases apart, and where one does not (a FAT stick, a
+// Windows share), the look finds that out and a rename that changes only the
+// letter case of an entry is made to succeed there. Every system call goes
+// through the PosixCalls table.
 #include "disk/disk-posix.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
-#include "disk/buffered_disk.h"
+#include "format/ascii.h"
 
 #ifndef O_CLOEXEC
 #define O_CLOEXEC 0
@@ -28,31 +28,32 @@
 namespace sb {
 namespace {
 
-// The kernel's rename that refuses an existing `to`; ENOSYS where the system
-// has none.
-int KernelRenameNoReplace(const char* from, const char* to) {
-#ifdef RENAME_NOREPLACE
-  return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
-#else
-  (void)from;
-  (void)to;
-  errno = ENOSYS;
-  return -1;
-#endif
+using Calls = std::shared_ptr<const PosixCalls>;
+
+// Why a call failed, from its errno.
+DiskCause CauseOf(int error) {
+  switch (error) {
+    case ENOENT:
+      return DiskCause::kMissing;
+    case EEXIST:
+    case ENOTEMPTY:
+      return DiskCause::kTaken;
+    case EISDIR:
+    case ELOOP:
+    case ENXIO:
+    case ENODEV:
+      return DiskCause::kNotAFile;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return DiskCause::kDenied;
+    default:
+      return DiskCause::kFailed;
+  }
 }
 
-// A rename that fails when `to` exists; rename(2) would silently replace it.
-// Where the kernel or the file system cannot refuse by itself, link `to` and
-// unlink `from`.
-bool RenameNoReplace(const PosixCalls& calls, const char* from, const char* to) {
-  if (calls.rename_noreplace(from, to) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  if (calls.link(from, to) != 0) return false;
-  if (calls.unlink(from) != 0) {
-    calls.unlink(to);
-    return false;
-  }
-  return true;
+DiskStatus Failed(DiskOp op, int error, const std::string& name) {
+  return DiskStatus::Failure(op, CauseOf(error), name);
 }
 
 EntryKind KindOf(const struct stat& st) {
@@ -61,104 +62,54 @@ EntryKind KindOf(const struct stat& st) {
   return EntryKind::kSpecial;
 }
 
-// The entry under which a name is stored: of the entries that match it without
-// regard to letter case, the exact spelling, or else the first in strcmp
-// order; the name itself when none matches.
-class StoredSpelling {
- public:
-  explicit StoredSpelling(const char* name) : name_(name) {}
+FileIdentity IdentityOf(const struct stat& st) {
+  return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
 
-  void See(const char* entry) {
-    if (exact_ || strcasecmp(entry, name_) != 0) return;
-    exact_ = strcmp(entry, name_) == 0;  // the exact spelling wins over every other
-    if (exact_ || found_.empty() || strcmp(entry, found_.c_str()) < 0) found_ = entry;
-  }
-  std::string Name() const { return found_.empty() ? std::string(name_) : found_; }
-  bool Found() const { return !found_.empty(); }
-
- private:
-  const char* name_;
-  std::string found_;
-  bool exact_ = false;
-};
-
-// True when an entry of exactly this spelling exists: then it is the stored
-// name, and the directory need not be read.
-bool ExistsExactly(const char* name) {
+// True when the entry `name` itself (a link not followed) is the regular file
+// `identity`.
+bool EntryIs(const PosixCalls& calls, const std::string& name, const FileIdentity& identity) {
   struct stat st;
-  return lstat(name, &st) == 0;
+  return calls.lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && IdentityOf(st) == identity;
 }
 
-// Looks up all `count` names in one pass over the current directory: reading
-// the directory is among the dearest steps of a typical run.
-void LookUp(StoredSpelling* names, size_t count) {
-  DIR* dir = opendir(".");
-  if (!dir) return;
-  while (const dirent* entry = readdir(dir)) {
-    for (size_t i = 0; i < count; ++i) names[i].See(entry->d_name);
-  }
-  closedir(dir);
+// `name` with the letter case of every ASCII letter turned over.
+std::string CaseFlipped(const std::string& name) {
+  std::string flipped = name;
+  for (char& c : flipped) c = c == AsciiLower(c) ? AsciiUpper(c) : AsciiLower(c);
+  return flipped;
 }
 
-// The stored names of `from` and `to`, from one pass over the directory.
-std::pair<std::string, std::string> StoredNames(const char* from, const char* to) {
-  if (ExistsExactly(from) && ExistsExactly(to)) return {from, to};
-  StoredSpelling names[] = {StoredSpelling(from), StoredSpelling(to)};
-  LookUp(names, 2);
-  return {names[0].Name(), names[1].Name()};
+// True when `a` and `b` are one entry: the same device and inode.
+bool OneEntry(const PosixCalls& calls, const std::string& a, const std::string& b) {
+  struct stat sa;
+  struct stat sb;
+  return calls.lstat(a.c_str(), &sa) == 0 && calls.lstat(b.c_str(), &sb) == 0 &&
+         IdentityOf(sa) == IdentityOf(sb);
 }
 
-// Opens for reading without blocking on a FIFO or a device, and keeps the
-// descriptor only for a regular file, on which O_NONBLOCK changes nothing.
-int OpenRegularForReading(const PosixCalls& calls, const char* name) {
-  const int fd = calls.open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || KindOf(st) != EntryKind::kRegularFile) {
-    calls.close(fd);
-    errno = EINVAL;
-    return -1;
-  }
-  return fd;
-}
-
-// True when the entry `name` (not followed if it is a link) is the open file
-// `fd`: the same device and inode, and a regular file.
-bool NamesOpenFile(const char* name, int fd) {
-  struct stat open_file;
-  struct stat entry;
-  if (fstat(fd, &open_file) != 0 || lstat(name, &entry) != 0) return false;
-  return S_ISREG(entry.st_mode) && entry.st_dev == open_file.st_dev &&
-         entry.st_ino == open_file.st_ino;
-}
-
-class PosixDisk : public BufferedDisk {
+class PosixOpenFile : public OpenFile {
  public:
-  explicit PosixDisk(PosixCalls calls) : calls_(std::move(calls)) {}
-
-  FileId OpenForReading(const char* name) override {
-    return OpenRegularForReading(calls_, StoredName(name).c_str());
+  PosixOpenFile(Calls calls, int fd, FileIdentity identity)
+      : calls_(std::move(calls)), fd_(fd), identity_(identity) {}
+  ~PosixOpenFile() override {
+    if (fd_ >= 0) calls_->close(fd_);
   }
+  PosixOpenFile(const PosixOpenFile&) = delete;
+  PosixOpenFile& operator=(const PosixOpenFile&) = delete;
 
-  FileId CreateNew(const char* name) override {
-    const std::string stored = StoredName(name);
-    calls_.unlink(
-        stored.c_str());  // nothing there is the usual case; a directory stays and fails below
-    return calls_.open(stored.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  }
-
-  long Read(FileId f, void* buf, size_t n) override {
+  long Read(void* buf, size_t n) override {
     for (;;) {
-      const ssize_t got = calls_.read(f, buf, n);
+      const ssize_t got = calls_->read(fd_, buf, n);
       if (got >= 0) return static_cast<long>(got);
       if (errno != EINTR) return -1;
     }
   }
 
-  bool WriteThrough(FileId f, const void* buf, size_t n) override {
+  bool Write(const void* buf, size_t n) override {
     const char* p = static_cast<const char*>(buf);
     while (n > 0) {
-      const ssize_t put = calls_.write(f, p, n > SSIZE_MAX ? SSIZE_MAX : n);
+      const ssize_t put = calls_->write(fd_, p, n > SSIZE_MAX ? SSIZE_MAX : n);
       if (put < 0 && errno == EINTR) continue;
       if (put <= 0) return false;
       p += put;
@@ -167,128 +118,307 @@ class PosixDisk : public BufferedDisk {
     return true;
   }
 
-  bool CloseThrough(FileId f) override { return calls_.close(f) == 0; }
+  DiskCause Flush() override { return calls_->fsync(fd_) == 0 ? DiskCause::kNone : CauseOf(errno); }
 
-  bool Rename(const char* from, const char* to) override {
-    const std::string stored_from = StoredName(from);
-    if (strcasecmp(stored_from.c_str(), to) == 0) {
-      // Only the letter case changes: the same entry under a new spelling.
-      return stored_from == to || RenameNoReplace(calls_, stored_from.c_str(), to);
-    }
-    StoredSpelling target(to);
-    LookUp(&target, 1);
-    if (target.Found()) {  // `to` is taken, in this spelling or another
-      errno = EEXIST;
-      return false;
-    }
-    return RenameNoReplace(calls_, stored_from.c_str(), to);
+  // A network or FUSE file system may report a failed write (a quota, an I/O
+  // error) here first; the descriptor is gone either way.
+  DiskCause Close() override {
+    const int fd = fd_;
+    fd_ = -1;
+    return calls_->close(fd) == 0 ? DiskCause::kNone : DiskCause::kFailed;
   }
 
-  bool Replace(const char* from, const char* to) override {
-    const auto [stored_from, stored_to] = StoredNames(from, to);
-    return rename(stored_from.c_str(), stored_to.c_str()) == 0;
-  }
+  FileIdentity Identity() override { return identity_; }
 
-  bool ReplaceWithOpenFile(FileId f, const char* from, const char* to) override {
-    const auto [stored_from, stored_to] = StoredNames(from, to);
-    if (!NamesOpenFile(stored_from.c_str(), f)) {
-      errno = ESTALE;
-      return false;
-    }
-    return rename(stored_from.c_str(), stored_to.c_str()) == 0;
-  }
+ private:
+  Calls calls_;
+  int fd_;
+  FileIdentity identity_;
+};
 
-  // An advisory lock on the folder itself: every run opens the folder, so
-  // the lock needs no file of its own, and the system drops it when the
+class PosixFolder : public Folder {
+ public:
+  explicit PosixFolder(PosixCalls calls)
+      : calls_(std::make_shared<const PosixCalls>(std::move(calls))) {}
+  ~PosixFolder() override { Unlock(); }
+  PosixFolder(const PosixFolder&) = delete;
+  PosixFolder& operator=(const PosixFolder&) = delete;
+
+  // An advisory lock on the folder itself: every run can open the folder, so
+  // the lock needs no entry of its own, and the system drops it when the
   // process ends however it ends.
-  bool LockFolder() override {
-    UnlockFolder();
-    const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return true;  // a folder that cannot be opened fails the run's own opens
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      const bool held = errno == EWOULDBLOCK;
-      close(fd);
-      // A file system without advisory locks cannot tell two runs apart;
-      // the run goes on as it did before there was a lock.
-      return !held;
+  DiskStatus Lock() override {
+    Unlock();
+    const int fd = calls_->open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    // A folder that cannot be read cannot be opened for the lock (a handle
+    // opened with O_PATH takes no flock): no lock, rather than two runs at once.
+    if (fd < 0) return DiskStatus::Failure(DiskOp::kLock, DiskCause::kNoLock, Path());
+    if (calls_->flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      lock_ = fd;
+      return DiskStatus::Ok();
     }
-    folder_lock_ = fd;
-    return true;
+    const int error = errno;
+    calls_->close(fd);
+    if (error == EWOULDBLOCK) {
+      return DiskStatus::Failure(DiskOp::kLock, DiskCause::kLockedByRun, Path());
+    }
+    // A file system without advisory locks cannot tell two runs apart; the
+    // run goes on as it did before there was a lock.
+    if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS) return DiskStatus::Ok();
+    return DiskStatus::Failure(DiskOp::kLock, DiskCause::kNoLock, Path());
   }
 
-  void UnlockFolder() override {
-    if (folder_lock_ >= 0) close(folder_lock_);
-    folder_lock_ = -1;
+  void Unlock() override {
+    if (lock_ >= 0) calls_->close(lock_);
+    lock_ = -1;
   }
 
-  EntryKind Kind(const char* name) override {
+  // One pass over the folder's entries; only the few that match an asked
+  // name are looked at further.
+  FolderLook LookUp(const std::vector<std::string>& names) override {
+    FolderLook look;
+    std::vector<std::string> found;
+    if (const DiskStatus listed = MatchingNames(names, found); !listed.ok()) {
+      look.status = listed;
+      return look;
+    }
+    std::sort(found.begin(), found.end());
+    for (const std::string& name : found) {
+      FolderEntry entry{name, EntryKind::kAbsent, false};
+      struct stat st;
+      if (calls_->stat(name.c_str(), &st) == 0) {
+        entry.kind = KindOf(st);
+        entry.read_only = S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+      } else if (errno != ENOENT) {  // ENOENT: a dangling link, or gone since the listing
+        look.status = Failed(DiskOp::kLookUp, errno, name);
+        return look;
+      }
+      look.entries.push_back(entry);
+    }
+    for (const std::string& name : found) {
+      const std::string flipped = CaseFlipped(name);
+      // A spelling listed itself is an entry of its own, not the same one.
+      if (flipped == name || std::binary_search(found.begin(), found.end(), flipped)) continue;
+      if (OneEntry(*calls_, name, flipped)) look.tells_case_apart = false;
+      break;
+    }
+    return look;
+  }
+
+  // O_NONBLOCK, so that a FIFO without a writer or a device does not block
+  // the open; only a regular file is kept, on which the flag changes nothing.
+  Opened OpenForReading(const std::string& name) override {
+    Opened opened;
+    const int fd = calls_->open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
+    if (fd < 0) {
+      opened.status = Failed(DiskOp::kOpen, errno, name);
+      return opened;
+    }
     struct stat st;
-    if (stat(StoredName(name).c_str(), &st) != 0) return EntryKind::kAbsent;
-    return KindOf(st);
+    if (calls_->fstat(fd, &st) != 0) {
+      const int error = errno;
+      calls_->close(fd);
+      opened.status = Failed(DiskOp::kOpen, error, name);
+      return opened;
+    }
+    if (!S_ISREG(st.st_mode)) {  // a directory, a FIFO, a device, or a link to one
+      calls_->close(fd);
+      opened.status = DiskStatus::Failure(DiskOp::kOpen, DiskCause::kNotAFile, name);
+      return opened;
+    }
+    opened.file = File(std::make_unique<PosixOpenFile>(calls_, fd, IdentityOf(st)), name);
+    return opened;
   }
 
-  // By the permission bits, which hold for every user alike (access(2)
-  // would let a privileged user write anything).
-  bool ReadOnly(const char* name) override {
+  // O_EXCL with O_NOFOLLOW: any entry under the name, a link of any kind
+  // included, makes the create fail, so that nothing is written through a
+  // link or into a file that is not the run's own.
+  Opened CreateNew(const std::string& name) override {
+    Opened opened;
+    const int fd =
+        calls_->open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      opened.status = Failed(DiskOp::kCreate, errno, name);
+      return opened;
+    }
     struct stat st;
-    if (stat(StoredName(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    if (calls_->fstat(fd, &st) != 0) {
+      const int error = errno;
+      calls_->close(fd);
+      calls_->unlink(name.c_str());  // the empty file just made, which no one else knows of yet
+      opened.status = Failed(DiskOp::kCreate, error, name);
+      return opened;
+    }
+    opened.file = File(std::make_unique<PosixOpenFile>(calls_, fd, IdentityOf(st)), name);
+    return opened;
   }
 
-  int CountMatching(const char* name) override {
-    int count = 0;
-    DIR* dir = opendir(".");
-    if (!dir) return ExistsExactly(name) ? 1 : 0;
-    while (const dirent* entry = readdir(dir)) count += strcasecmp(entry->d_name, name) == 0;
-    closedir(dir);
-    return count;
+  DiskStatus Rename(const std::string& from, const std::string& to) override {
+    if (calls_->renameat2(from.c_str(), to.c_str(), kRenameNoReplace) == 0) return DiskStatus::Ok();
+    int error = errno;
+    if (error == EINVAL || error == ENOSYS) {
+      error = LinkAndUnlink(from, to);
+      if (error == 0) return DiskStatus::Ok();
+    }
+    // Where the folder ignores letter case, a new spelling of the same entry
+    // is "taken" by that entry itself; rename(2) gives it the new spelling.
+    if (error == EEXIST && from != to && SameNameIgnoringCase(from, to) &&
+        OneEntry(*calls_, from, to)) {
+      if (calls_->rename(from.c_str(), to.c_str()) == 0) return DiskStatus::Ok();
+      error = errno;
+    }
+    return Failed(DiskOp::kRename, error, error == EEXIST ? to : from);
   }
 
-  std::string StoredName(const char* name) override {
-    if (ExistsExactly(name)) return name;
-    StoredSpelling spelling(name);
-    LookUp(&spelling, 1);
-    return spelling.Name();
+  DiskStatus Remove(const std::string& name) override {
+    if (calls_->unlink(name.c_str()) == 0) return DiskStatus::Ok();
+    return Failed(DiskOp::kRemove, errno, name);
   }
 
-  bool IgnoresCase() const override { return false; }
+  DiskStatus Deliver(File& work, const std::string& work_name, const std::string& target) override {
+    const FileIdentity identity = work.Identity();
+    if (work.is_open()) {
+      if (DiskStatus closed = work.Close(); !closed.ok()) return closed;
+    }
+    if (identity == FileIdentity{}) {
+      return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kChanged, work_name);
+    }
+    if (calls_->renameat2(work_name.c_str(), target.c_str(), kRenameExchange) == 0) {
+      return Exchanged(identity, work_name, target);
+    }
+    if (const int error = errno; error != EINVAL && error != ENOSYS && error != ENOENT) {
+      return Failed(DiskOp::kDeliver, error, target);
+    }
+    // No exchange here (or nothing under `target` to exchange with): the
+    // entry is checked, then renamed over the target.
+    if (!EntryIs(*calls_, work_name, identity)) {
+      return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kChanged, work_name);
+    }
+    if (calls_->rename(work_name.c_str(), target.c_str()) != 0) {
+      return Failed(DiskOp::kDeliver, errno, target);
+    }
+    return DiskStatus::Ok();
+  }
 
-  std::string Folder() override {
+  std::string Path() override {
     char path[PATH_MAX];
-    return getcwd(path, sizeof path) ? path : ".";
+    return calls_->getcwd(path, sizeof path) ? path : ".";
   }
 
  private:
-  const PosixCalls calls_;
-  int folder_lock_ = -1;
+  // Reads the folder once and keeps the names that match one of `names`
+  // without regard to letter case.
+  DiskStatus MatchingNames(const std::vector<std::string>& names, std::vector<std::string>& found) {
+    DIR* dir = calls_->opendir(".");
+    if (!dir) return Failed(DiskOp::kLookUp, errno, Path());
+    int error = 0;
+    for (;;) {
+      errno = 0;
+      const dirent* entry = calls_->readdir(dir);
+      if (!entry) {
+        error = errno;
+        break;
+      }
+      const std::string name = entry->d_name;
+      for (const std::string& asked : names) {
+        if (SameNameIgnoringCase(name, asked)) {
+          found.push_back(name);
+          break;
+        }
+      }
+    }
+    calls_->closedir(dir);
+    if (error != 0) return Failed(DiskOp::kLookUp, error, Path());
+    return DiskStatus::Ok();
+  }
+
+  // A rename that never replaces, where renameat2 cannot refuse by itself:
+  // link the new name, then unlink the old one; when that fails, the new
+  // name goes again. Returns 0, or the errno of the failure.
+  int LinkAndUnlink(const std::string& from, const std::string& to) {
+    if (calls_->link(from.c_str(), to.c_str()) != 0) return errno;
+    if (calls_->unlink(from.c_str()) != 0) {
+      const int error = errno;
+      calls_->unlink(to.c_str());
+      return error;
+    }
+    return 0;
+  }
+
+  // After the exchange the target holds what stood under `work_name`, and
+  // `work_name` what stood under the target. Only the run's own file is
+  // kept there; anything else is exchanged back.
+  DiskStatus Exchanged(const FileIdentity& identity, const std::string& work_name,
+                       const std::string& target) {
+    struct stat replaced;
+    const bool ours = EntryIs(*calls_, target, identity);
+    const bool directory =
+        calls_->lstat(work_name.c_str(), &replaced) == 0 && S_ISDIR(replaced.st_mode);
+    if (!ours || directory) {
+      calls_->renameat2(work_name.c_str(), target.c_str(), kRenameExchange);
+      return ours ? DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kNotAFile, target)
+                  : DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kChanged, work_name);
+    }
+    // The result is delivered; the input left under the work name goes.
+    if (calls_->unlink(work_name.c_str()) != 0) return Failed(DiskOp::kRemove, errno, work_name);
+    return DiskStatus::Ok();
+  }
+
+  Calls calls_;
+  int lock_ = -1;
 };
+
+int KernelRenameAt2(const char* from, const char* to, unsigned flags) {
+#ifdef RENAME_NOREPLACE
+  static_assert(kRenameNoReplace == RENAME_NOREPLACE && kRenameExchange == RENAME_EXCHANGE,
+                "the table's rename flags are the kernel's");
+  return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
+#else
+  (void)from;
+  (void)to;
+  (void)flags;
+  errno = ENOSYS;
+  return -1;
+#endif
+}
 
 }  // namespace
 
 PosixCalls RealPosixCalls() {
-  return PosixCalls{
-      [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
-      ::close,
-      ::read,
-      ::write,
-      ::unlink,
-      KernelRenameNoReplace,
-      ::link};
+  PosixCalls calls;
+  calls.open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); };
+  calls.close = ::close;
+  calls.read = ::read;
+  calls.write = ::write;
+  calls.fsync = ::fsync;
+  calls.unlink = ::unlink;
+  calls.renameat2 = KernelRenameAt2;
+  calls.rename = ::rename;
+  calls.link = ::link;
+  calls.stat = [](const char* path, struct stat* st) { return ::stat(path, st); };
+  calls.lstat = [](const char* path, struct stat* st) { return ::lstat(path, st); };
+  calls.fstat = [](int fd, struct stat* st) { return ::fstat(fd, st); };
+  calls.flock = ::flock;
+  calls.opendir = ::opendir;
+  calls.readdir = ::readdir;
+  calls.closedir = ::closedir;
+  calls.getcwd = ::getcwd;
+  return calls;
 }
 
-std::unique_ptr<Disk> NewPosixDisk(PosixCalls calls) {
-  return std::make_unique<PosixDisk>(std::move(calls));
+std::unique_ptr<Folder> NewPosixFolder(PosixCalls calls) {
+  return std::make_unique<PosixFolder>(std::move(calls));
+}
+
+Folder& RealFolder() {
+  static PosixFolder folder(RealPosixCalls());
+  return folder;
 }
 
 void PauseMs(unsigned ms) {
   struct timespec pause = {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000};
   while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
   }
-}
-
-Disk& RealDisk() {
-  static PosixDisk disk(RealPosixCalls());
-  return disk;
 }
 
 }  // namespace sb

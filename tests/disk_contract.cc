@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "format/ascii.h"
@@ -12,7 +13,6 @@ namespace {
 
 constexpr char kAbsent[] = "<absent>";
 constexpr char kDirectory[] = "<directory>";
-constexpr char kSpecial[] = "<special>";
 
 // A text for a message: short ones in quotes, long ones by their size only.
 std::string Shown(const std::string& text) {
@@ -20,13 +20,25 @@ std::string Shown(const std::string& text) {
   return '"' + text + '"';
 }
 
+const char* OpName(DiskOp op) {
+  static const char* const kNames[] = {"none",  "lock",  "look-up", "open",   "create", "read",
+                                       "write", "flush", "close",   "rename", "remove", "deliver"};
+  return kNames[static_cast<int>(op)];
+}
+
+const char* CauseName(DiskCause cause) {
+  static const char* const kNames[] = {"none", "missing", "taken",         "not-a-file", "denied",
+                                       "held", "changed", "locked-by-run", "no-lock",    "failed"};
+  return kNames[static_cast<int>(cause)];
+}
+
 // Everything a file yields up to its end, or "<read error>". Bounded, so that
-// a disk that never reports the end fails the case instead of hanging it.
-std::string ReadAll(Disk& disk, FileId f) {
+// a file that never reports the end fails the case instead of hanging it.
+std::string ReadAll(File& file) {
   std::string bytes;
   char block[4096];
   for (int reads = 0; reads < 4096; ++reads) {
-    const long got = disk.Read(f, block, sizeof block);
+    const long got = file.Read(block, sizeof block);
     if (got < 0) return "<read error>";
     if (got == 0) return bytes;
     bytes.append(block, static_cast<size_t>(got));
@@ -34,30 +46,31 @@ std::string ReadAll(Disk& disk, FileId f) {
   return "<no end>";
 }
 
-// Opens `name`, reads it whole and closes it; kAbsent when it cannot be opened.
-std::string ReadThroughDisk(Disk& disk, const std::string& name) {
-  const FileId f = disk.OpenForReading(name.c_str());
-  if (f == kNoFile) return kAbsent;
-  std::string bytes = ReadAll(disk, f);
-  if (!disk.Close(f)) bytes += "<close failed>";
+// Opens `name`, reads it whole and closes it; "<not opened: CAUSE>" when it
+// cannot be opened.
+std::string ReadThroughFolder(Folder& folder, const std::string& name) {
+  Opened opened = folder.OpenForReading(name);
+  if (!opened.status.ok())
+    return std::string("<not opened: ") + CauseName(opened.status.cause) + ">";
+  std::string bytes = ReadAll(opened.file);
+  if (!opened.file.Close().ok()) bytes += "<close failed>";
   return bytes;
 }
 
-// Creates `name` through the disk with `bytes` in it; false at any failure.
-bool WriteThroughDisk(Disk& disk, const std::string& name, const std::string& bytes) {
-  const FileId f = disk.CreateNew(name.c_str());
-  if (f == kNoFile) return false;
-  const bool written = disk.Write(f, bytes.data(), bytes.size());
-  return disk.Close(f) && written;
+// Creates `name` through the folder with `bytes` in it, left open.
+Opened Written(Folder& folder, const std::string& name, const std::string& bytes) {
+  Opened opened = folder.CreateNew(name);
+  if (opened.status.ok() && !opened.file.Write(bytes.data(), bytes.size())) {
+    opened.status = DiskStatus::Failure(DiskOp::kWrite, DiskCause::kFailed, name);
+  }
+  return opened;
 }
 
-// The entries of the folder whose names match `name` without regard to case.
-std::map<std::string, std::string> Variants(ContractFolder& folder, const std::string& name) {
-  std::map<std::string, std::string> found;
-  for (const auto& [stored, what] : folder.Entries()) {
-    if (SameNameIgnoringCase(stored, name)) found[stored] = what;
-  }
-  return found;
+// Creates `name` through the folder with `bytes` in it and closes it.
+DiskStatus WriteThroughFolder(Folder& folder, const std::string& name, const std::string& bytes) {
+  Opened opened = Written(folder, name, bytes);
+  if (!opened.status.ok()) return opened.status;
+  return opened.file.Close();
 }
 
 std::string Listed(const std::map<std::string, std::string>& entries) {
@@ -77,75 +90,182 @@ bool Made(Verdict& v, const std::string& reached, const std::string& name, const
   return v.Expect(reached == name, std::string("the folder makes a ") + kind + " under " + name);
 }
 
-// The bytes of a file longer than the disks' write buffer, in no simple pattern.
+// True where the folder answers to another spelling of `name`, an entry that
+// the case has put there (Windows, a FAT stick): it ignores letter case.
+bool IgnoresCase(ContractFolder& folder, const std::string& name) {
+  std::string other = name;
+  for (char& c : other) c = c == AsciiLower(c) ? AsciiUpper(c) : AsciiLower(c);
+  return folder.Look(other) != kAbsent;
+}
+
+// The bytes of a file longer than the text writer's buffer, in no simple pattern.
 std::string LongText() {
   std::string text;
   for (unsigned i = 0; text.size() < 100000; ++i) text += std::to_string(i * 2654435761u) + "\r\n";
   return text;
 }
 
-// Checks that OpenForReading refuses what stands under `name`, and returns.
+std::string NamesOf(const FolderLook& look) {
+  std::string names;
+  for (const FolderEntry& entry : look.entries) names += (names.empty() ? "" : " ") + entry.name;
+  return names;
+}
+
+const FolderEntry* EntryNamed(const FolderLook& look, const std::string& name) {
+  for (const FolderEntry& entry : look.entries) {
+    if (entry.name == name) return &entry;
+  }
+  return nullptr;
+}
+
+// Checks that OpenForReading refuses what stands under `name` with `cause`.
 void ExpectRefusedForReading(ContractFolder& folder, Verdict& v, const std::string& name,
-                             const char* what) {
-  const FileId f = folder.disk().OpenForReading(name.c_str());
-  if (!v.Expect(f == kNoFile, std::string("OpenForReading refuses ") + what))
-    folder.disk().Close(f);
+                             DiskCause cause, const char* what) {
+  Opened opened = folder.folder().OpenForReading(name);
+  v.Expect(!opened.file.is_open(), std::string("no open file for ") + what);
+  v.ExpectStatus(opened.status, cause, DiskOp::kOpen, name,
+                 std::string("OpenForReading of ") + what);
+}
+
+// --- LookUp ---
+
+void LookUpFindsTheAskedNamesUnderAnySpelling(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("VXK_TEMP.TXT", "input");
+  folder.PutFile("VXK_x2x2.$$", "x");
+  folder.PutFile("vxk_temp.txt.bak", "unrelated");
+  folder.PutFile("other.txt", "unrelated");
+  const FolderLook look = folder.folder().LookUp({"vxk_temp.txt", "VXK_TEMP.$$$", "vxk_x2x2.$$"});
+  v.ExpectStatus(look.status, DiskCause::kNone, DiskOp::kLookUp, "", "LookUp");
+  v.ExpectSame(NamesOf(look), "VXK_TEMP.TXT VXK_x2x2.$$",
+               "the entries that match an asked name, in strcmp order, and no other");
+  const FolderLook none = folder.folder().LookUp({"VXK_TEMP.$$$"});
+  v.Expect(none.status.ok() && none.entries.empty(), "LookUp of a free name: ok, no entry");
+}
+
+void LookUpFindsEveryCaseVariant(ContractFolder& folder, Verdict& v) {
+  // Made in reverse strcmp order, so that neither the order of making nor its
+  // reverse gives the right answer by accident.
+  for (const char* name : {"vxk_temp.TXT", "Vxk_Temp.Txt", "VXK_TEMP.TXT"})
+    folder.PutFile(name, name);
+  const FolderLook look = folder.folder().LookUp({"vXk_temp.txt"});
+  v.ExpectSame(NamesOf(look), "VXK_TEMP.TXT Vxk_Temp.Txt vxk_temp.TXT",
+               "every variant, in strcmp order");
+  v.Expect(look.tells_case_apart, "a folder that holds three variants tells letter cases apart");
+  const std::vector<FolderEntry> matching = look.Matching("Vxk_Temp.Txt");
+  v.Expect(matching.size() == 3 && matching[0].name == "Vxk_Temp.Txt",
+           "Matching puts the exact spelling first");
+}
+
+void LookUpTellsTheKindSeenThroughALink(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("file", "x");
+  folder.PutDirectory("dir");
+  std::vector<std::pair<std::string, EntryKind>> want = {{"file", EntryKind::kRegularFile},
+                                                         {"dir", EntryKind::kDirectory}};
+  // A pipe or device outside the folder (on Windows) stands under no name of it.
+  if (folder.Holds(kFifoEntries) && folder.PutFifo("fifo") == "fifo")
+    want.push_back({"fifo", EntryKind::kSpecial});
+  if (folder.PutDevice("device") == "device") want.push_back({"device", EntryKind::kSpecial});
+  if (folder.Holds(kLinks)) {
+    folder.PutLink("to-file", "file");
+    folder.PutLink("to-dir", "dir");
+    folder.PutLink("dangling", "missing");
+    want.push_back({"to-file", EntryKind::kRegularFile});
+    want.push_back({"to-dir", EntryKind::kDirectory});
+    want.push_back({"dangling", EntryKind::kAbsent});  // listed: the name is taken
+  }
+  std::vector<std::string> names;
+  for (const auto& seen : want) names.push_back(seen.first);
+  const FolderLook look = folder.folder().LookUp(names);
+  v.Expect(look.status.ok(), "LookUp: " + Described(look.status));
+  for (const auto& [name, kind] : want) {
+    const FolderEntry* entry = EntryNamed(look, name);
+    v.Expect(entry && entry->kind == kind,
+             "the kind of " + name + ": got " +
+                 (entry ? std::to_string(static_cast<int>(entry->kind)) : "no entry") + ", want " +
+                 std::to_string(static_cast<int>(kind)));
+  }
+}
+
+void LookUpMarksReadOnlyFiles(ContractFolder& folder, Verdict& v) {
+  folder.PutReadOnlyFile("VXK_TEMP.TXT", "input");
+  folder.PutFile("vxk_temp.$$$", "x");
+  folder.PutDirectory("vxk_x2x2.$$");
+  const FolderLook look = folder.folder().LookUp({"vxk_temp.txt", "VXK_TEMP.$$$", "VXK_x2x2.$$"});
+  const FolderEntry* read_only = EntryNamed(look, "VXK_TEMP.TXT");
+  const FolderEntry* writable = EntryNamed(look, "vxk_temp.$$$");
+  const FolderEntry* directory = EntryNamed(look, "vxk_x2x2.$$");
+  v.Expect(read_only && read_only->read_only, "a file no one may write is read-only");
+  v.Expect(writable && !writable->read_only, "a writable file is not read-only");
+  v.Expect(directory && !directory->read_only, "a directory is not read-only");
+}
+
+void LookUpTellsTheCaseRule(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("vxk_temp.txt", "x");
+  const bool ignores = IgnoresCase(folder, "vxk_temp.txt");
+  const FolderLook look = folder.folder().LookUp({"VXK_TEMP.TXT"});
+  v.Expect(look.tells_case_apart == !ignores,
+           std::string("tells_case_apart is ") + (ignores ? "false" : "true") +
+               " where the folder " + (ignores ? "answers" : "does not answer") +
+               " to another spelling");
 }
 
 // --- OpenForReading ---
 
 void ReadsARegularFile(ContractFolder& folder, Verdict& v) {
   folder.PutFile("in.txt", "hn 0 0 30 20\r\n");
-  v.ExpectSame(ReadThroughDisk(folder.disk(), "in.txt"), "hn 0 0 30 20\r\n", "the file's bytes");
+  v.ExpectSame(ReadThroughFolder(folder.folder(), "in.txt"), "hn 0 0 30 20\r\n",
+               "the file's bytes");
 }
 
-void ReadsAFileUnderAnotherSpelling(ContractFolder& folder, Verdict& v) {
+void OpenForReadingTakesTheNameAsTheFolderDoes(ContractFolder& folder, Verdict& v) {
   folder.PutFile("VXK_TEMP.TXT", "lc 1\r\n");
-  v.ExpectSame(ReadThroughDisk(folder.disk(), "vxk_temp.txt"), "lc 1\r\n",
-               "the bytes of VXK_TEMP.TXT");
+  const bool ignores = IgnoresCase(folder, "VXK_TEMP.TXT");
+  v.ExpectSame(ReadThroughFolder(folder.folder(), "vxk_temp.txt"),
+               ignores ? "lc 1\r\n" : "<not opened: missing>",
+               "another spelling: the file where the folder ignores case, nothing where not");
 }
 
 void ReadsTwoFilesAtOnce(ContractFolder& folder, Verdict& v) {
   folder.PutFile("a", "AAAA");
   folder.PutFile("b", "BB");
-  Disk& disk = folder.disk();
-  const FileId a = disk.OpenForReading("a");
-  const FileId b = disk.OpenForReading("b");
-  if (!v.Expect(a != kNoFile && b != kNoFile && a != b, "two files open at once, under two ids"))
-    return;
+  Opened a = folder.folder().OpenForReading("a");
+  Opened b = folder.folder().OpenForReading("b");
+  if (!v.Expect(a.file.is_open() && b.file.is_open(), "two files open at once")) return;
+  File moved = std::move(a.file);  // the handle goes with the File
+  v.Expect(!a.file.is_open() && moved.is_open(), "a moved File leaves no open file behind");
   char first[2];
-  v.Expect(disk.Read(a, first, 2) == 2, "the first two bytes of a");
-  v.ExpectSame(ReadAll(disk, b), "BB", "b, read while a is open");
-  v.ExpectSame(ReadAll(disk, a), "AA", "the rest of a");
-  v.Expect(disk.Close(a) && disk.Close(b), "both close");
+  v.Expect(moved.Read(first, 2) == 2, "the first two bytes of a");
+  v.ExpectSame(ReadAll(b.file), "BB", "b, read while a is open");
+  v.ExpectSame(ReadAll(moved), "AA", "the rest of a");
+  v.Expect(moved.Close().ok() && b.file.Close().ok(), "both close");
 }
 
 void RefusesAMissingFile(ContractFolder& folder, Verdict& v) {
   folder.PutFile("other.txt", "x");
-  ExpectRefusedForReading(folder, v, "missing.txt", "a missing file");
+  ExpectRefusedForReading(folder, v, "missing.txt", DiskCause::kMissing, "a missing file");
 }
 
 void RefusesADirectory(ContractFolder& folder, Verdict& v) {
   folder.PutDirectory("vxk_temp.txt");
-  ExpectRefusedForReading(folder, v, "vxk_temp.txt", "a directory");
+  ExpectRefusedForReading(folder, v, "vxk_temp.txt", DiskCause::kNotAFile, "a directory");
 }
 
 void RefusesAFifo(ContractFolder& folder, Verdict& v) {
   const std::string name = folder.PutFifo("vxk_temp.txt");
   if (!v.Expect(!name.empty(), "the folder makes a FIFO or pipe")) return;
-  ExpectRefusedForReading(folder, v, name, "a FIFO or pipe");
+  ExpectRefusedForReading(folder, v, name, DiskCause::kNotAFile, "a FIFO or pipe");
 }
 
 void RefusesADevice(ContractFolder& folder, Verdict& v) {
   const std::string name = folder.PutDevice("vxk_temp.txt");
   if (!v.Expect(!name.empty(), "the folder reaches a device")) return;
-  ExpectRefusedForReading(folder, v, name, "a device");
+  ExpectRefusedForReading(folder, v, name, DiskCause::kNotAFile, "a device");
 }
 
 void FollowsALinkToARegularFile(ContractFolder& folder, Verdict& v) {
   folder.PutFile("real.txt", "pn 2\r\n");
   if (!Made(v, folder.PutLink("vxk_temp.txt", "real.txt"), "vxk_temp.txt", "link")) return;
-  v.ExpectSame(ReadThroughDisk(folder.disk(), "vxk_temp.txt"), "pn 2\r\n",
+  v.ExpectSame(ReadThroughFolder(folder.folder(), "vxk_temp.txt"), "pn 2\r\n",
                "the link target's bytes");
 }
 
@@ -153,454 +273,364 @@ void RefusesALinkToADirectoryOrNothing(ContractFolder& folder, Verdict& v) {
   folder.PutDirectory("dir");
   if (!Made(v, folder.PutLink("to-dir", "dir"), "to-dir", "link")) return;
   if (!Made(v, folder.PutLink("dangling", "nothing-here"), "dangling", "link")) return;
-  ExpectRefusedForReading(folder, v, "to-dir", "a link to a directory");
-  ExpectRefusedForReading(folder, v, "dangling", "a dangling link");
+  ExpectRefusedForReading(folder, v, "to-dir", DiskCause::kNotAFile, "a link to a directory");
+  ExpectRefusedForReading(folder, v, "dangling", DiskCause::kMissing, "a dangling link");
 }
 
-// --- CreateNew, Write, Close ---
+// --- CreateNew and the File ---
 
 void CreatesAnEmptyFile(ContractFolder& folder, Verdict& v) {
-  Disk& disk = folder.disk();
-  const FileId f = disk.CreateNew("VXK_TEMP.$$$");
-  if (!v.Expect(f != kNoFile, "CreateNew makes a file where nothing stands")) return;
+  Opened created = folder.folder().CreateNew("VXK_TEMP.$$$");
+  if (!v.ExpectStatus(created.status, DiskCause::kNone, DiskOp::kCreate, "", "CreateNew")) return;
+  v.ExpectSame(created.file.name(), "VXK_TEMP.$$$", "the File's name");
   v.ExpectSame(folder.Look("VXK_TEMP.$$$"), "", "the new file, before any write");
-  v.Expect(disk.Write(f, "h# 1\r\n", 6), "Write");
-  v.Expect(disk.Close(f), "Close");
+  const FileIdentity identity = created.file.Identity();
+  v.Expect(identity != FileIdentity{}, "a new file has an identity");
+  v.Expect(created.file.Write("h# 1\r\n", 6), "Write");
+  v.ExpectStatus(created.file.Close(), DiskCause::kNone, DiskOp::kClose, "", "Close");
+  v.Expect(created.file.Identity() == identity, "the identity, kept after Close");
   ExpectEntries(v, folder, {{"VXK_TEMP.$$$", "h# 1\r\n"}}, "the folder after the write");
 }
 
-void RemovesAFileStandingThere(ContractFolder& folder, Verdict& v) {
-  folder.PutFile("VXK_TEMP.$$$", "an old result, longer than the new one");
-  v.Expect(WriteThroughDisk(folder.disk(), "VXK_TEMP.$$$", "new"),
-           "CreateNew over a file, written");
-  ExpectEntries(v, folder, {{"VXK_TEMP.$$$", "new"}}, "the folder: the new file alone");
+void CreateNewRefusesAFileOrADirectory(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("VXK_TEMP.$$$", "an old result");
+  folder.PutDirectory("VXK_TEMP.TXT");
+  for (const char* name : {"VXK_TEMP.$$$", "VXK_TEMP.TXT"}) {
+    Opened created = folder.folder().CreateNew(name);
+    v.Expect(!created.file.is_open(), std::string("no open file over ") + name);
+    v.ExpectStatus(created.status, DiskCause::kTaken, DiskOp::kCreate, name,
+                   std::string("CreateNew over ") + name);
+  }
+  ExpectEntries(v, folder, {{"VXK_TEMP.$$$", "an old result"}, {"VXK_TEMP.TXT", kDirectory}},
+                "the folder, unchanged");
 }
 
-void ReusesTheEntryOfAnotherSpelling(ContractFolder& folder, Verdict& v) {
-  folder.PutFile("vxk_temp.$$$", "old");
-  v.Expect(WriteThroughDisk(folder.disk(), "VXK_TEMP.$$$", "new"), "CreateNew, written");
-  const auto variants = Variants(folder, "vxk_temp.$$$");
-  v.Expect(variants.size() == 1, "one entry of the name, under any spelling: " + Listed(variants));
-  if (variants.size() == 1) v.ExpectSame(variants.begin()->second, "new", "its bytes");
-  if (folder.Holds(kCaseVariants))
-    v.Expect(variants.count("vxk_temp.$$$") == 1, "the stored spelling kept");
+void CreateNewRefusesAFifo(ContractFolder& folder, Verdict& v) {
+  if (!Made(v, folder.PutFifo("VXK_TEMP.$$$"), "VXK_TEMP.$$$", "FIFO")) return;
+  v.ExpectStatus(folder.folder().CreateNew("VXK_TEMP.$$$").status, DiskCause::kTaken,
+                 DiskOp::kCreate, "VXK_TEMP.$$$", "CreateNew over a FIFO");
+  v.ExpectSame(folder.Look("VXK_TEMP.$$$"), "<special>", "the FIFO, left standing");
 }
 
-void ReplacesALinkNotItsTarget(ContractFolder& folder, Verdict& v) {
+void CreateNewRefusesALinkOfAnyKind(ContractFolder& folder, Verdict& v) {
   folder.PutFile("target.txt", "keep");
   if (!Made(v, folder.PutLink("VXK_TEMP.$$$", "target.txt"), "VXK_TEMP.$$$", "link")) return;
-  v.Expect(WriteThroughDisk(folder.disk(), "VXK_TEMP.$$$", "new"),
-           "CreateNew over a link, written");
-  ExpectEntries(v, folder, {{"VXK_TEMP.$$$", "new"}, {"target.txt", "keep"}},
-                "the link replaced by a file, its target untouched");
+  if (!Made(v, folder.PutLink("VXK_TEMP.TXT", "elsewhere.txt"), "VXK_TEMP.TXT", "link")) return;
+  for (const char* name : {"VXK_TEMP.$$$", "VXK_TEMP.TXT"}) {
+    v.ExpectStatus(WriteThroughFolder(folder.folder(), name, "new"), DiskCause::kTaken,
+                   DiskOp::kCreate, name, std::string("CreateNew over the link ") + name);
+  }
+  ExpectEntries(v, folder,
+                {{"VXK_TEMP.$$$", "<link to target.txt>"},
+                 {"VXK_TEMP.TXT", "<link to elsewhere.txt>"},
+                 {"target.txt", "keep"}},
+                "both links and the target untouched, nothing made at the dangling link's target");
 }
 
-void CreatesNoTargetOfADanglingLink(ContractFolder& folder, Verdict& v) {
-  if (!Made(v, folder.PutLink("VXK_TEMP.$$$", "elsewhere.txt"), "VXK_TEMP.$$$", "link")) return;
-  v.Expect(WriteThroughDisk(folder.disk(), "VXK_TEMP.$$$", "new"),
-           "CreateNew over a dangling link");
-  ExpectEntries(v, folder, {{"VXK_TEMP.$$$", "new"}},
-                "the link replaced, nothing made at its target");
-}
-
-void FailsOnADirectory(ContractFolder& folder, Verdict& v) {
-  folder.PutDirectory("VXK_TEMP.$$$");
-  const FileId f = folder.disk().CreateNew("VXK_TEMP.$$$");
-  if (!v.Expect(f == kNoFile, "CreateNew fails on a directory")) folder.disk().Close(f);
-  v.ExpectSame(folder.Look("VXK_TEMP.$$$"), kDirectory, "the directory, left standing");
-}
-
-void RemovesAFifo(ContractFolder& folder, Verdict& v) {
-  if (!Made(v, folder.PutFifo("VXK_TEMP.$$$"), "VXK_TEMP.$$$", "FIFO")) return;
-  v.Expect(WriteThroughDisk(folder.disk(), "VXK_TEMP.$$$", "new"),
-           "CreateNew over a FIFO, written");
-  v.ExpectSame(folder.Look("VXK_TEMP.$$$"), "new", "a regular file in the FIFO's place");
+void CreateNewTakesTheNameAsTheFolderDoes(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("vxk_temp.$$$", "old");
+  if (IgnoresCase(folder, "vxk_temp.$$$")) {
+    v.ExpectStatus(folder.folder().CreateNew("VXK_TEMP.$$$").status, DiskCause::kTaken,
+                   DiskOp::kCreate, "VXK_TEMP.$$$", "CreateNew under another spelling");
+    ExpectEntries(v, folder, {{"vxk_temp.$$$", "old"}}, "the folder, unchanged");
+  } else {
+    v.ExpectStatus(WriteThroughFolder(folder.folder(), "VXK_TEMP.$$$", "new"), DiskCause::kNone,
+                   DiskOp::kCreate, "", "CreateNew of a new spelling");
+    ExpectEntries(v, folder, {{"VXK_TEMP.$$$", "new"}, {"vxk_temp.$$$", "old"}},
+                  "two entries, one of each spelling");
+  }
 }
 
 void KeepsEveryByteOfALongFile(ContractFolder& folder, Verdict& v) {
   const std::string text = LongText();
-  Disk& disk = folder.disk();
-  const FileId f = disk.CreateNew("long.txt");
-  if (!v.Expect(f != kNoFile, "CreateNew")) return;
+  Opened created = folder.folder().CreateNew("long.txt");
+  if (!v.Expect(created.status.ok(), "CreateNew")) return;
   bool written = true;
-  for (size_t at = 0; at < text.size(); at += 7919) {  // odd pieces across every buffer boundary
-    written = disk.Write(f, text.data() + at, std::min<size_t>(7919, text.size() - at)) && written;
+  for (size_t at = 0; at < text.size(); at += 7919) {  // odd pieces
+    written =
+        created.file.Write(text.data() + at, std::min<size_t>(7919, text.size() - at)) && written;
   }
   v.Expect(written, "every Write");
-  v.Expect(disk.Close(f), "Close");
+  v.Expect(created.file.Close().ok(), "Close");
   v.ExpectSame(folder.Look("long.txt"), text, "the file as written");
-  v.ExpectSame(ReadThroughDisk(disk, "long.txt"), text, "the file read back through the disk");
+  v.ExpectSame(ReadThroughFolder(folder.folder(), "long.txt"), text,
+               "the file read back through the folder");
 }
 
-void CloseOfNoOpenFileFails(ContractFolder& folder, Verdict& v) {
+void ASecondCloseFails(ContractFolder& folder, Verdict& v) {
   folder.PutFile("in.txt", "x");
-  Disk& disk = folder.disk();
-  v.Expect(!disk.Close(kNoFile), "Close(kNoFile) fails");
-  const FileId f = disk.OpenForReading("in.txt");
-  if (!v.Expect(f != kNoFile, "OpenForReading")) return;
-  v.Expect(disk.Close(f), "the first Close");
-  v.Expect(!disk.Close(f), "a second Close of the same file fails");
+  Opened opened = folder.folder().OpenForReading("in.txt");
+  if (!v.Expect(opened.status.ok(), "OpenForReading")) return;
+  v.Expect(opened.file.Close().ok(), "the first Close");
+  v.ExpectStatus(opened.file.Close(), DiskCause::kFailed, DiskOp::kClose, "in.txt",
+                 "a second Close");
   char byte;
-  v.Expect(disk.Read(f, &byte, 1) == -1, "a closed file gives no more bytes");
+  v.Expect(opened.file.Read(&byte, 1) == -1, "a closed file gives no more bytes");
 }
 
 void AFileOpenForReadingTakesNoWrites(ContractFolder& folder, Verdict& v) {
   folder.PutFile("in.txt", "abc");
-  Disk& disk = folder.disk();
-  const FileId f = disk.OpenForReading("in.txt");
-  if (!v.Expect(f != kNoFile, "OpenForReading")) return;
-  const bool written = disk.Write(f, "xyz", 3);
-  const bool closed = disk.Close(f);
+  Opened opened = folder.folder().OpenForReading("in.txt");
+  if (!v.Expect(opened.status.ok(), "OpenForReading")) return;
+  const bool written = opened.file.Write("xyz", 3);
+  const bool closed = opened.file.Close().ok();
   v.Expect(!(written && closed), "Write or Close reports that the file takes no writes");
   v.ExpectSame(folder.Look("in.txt"), "abc", "the file, unchanged");
 }
 
 void AFileCreatedForWritingGivesNoBytes(ContractFolder& folder, Verdict& v) {
-  Disk& disk = folder.disk();
-  const FileId f = disk.CreateNew("out.txt");
-  if (!v.Expect(f != kNoFile, "CreateNew")) return;
-  v.Expect(disk.Write(f, "abc", 3), "Write");
+  Opened created = Written(folder.folder(), "out.txt", "abc");
+  if (!v.Expect(created.status.ok(), "CreateNew and Write")) return;
   char bytes[8];
-  v.Expect(disk.Read(f, bytes, sizeof bytes) == -1, "Read of a file created for writing fails");
-  v.Expect(disk.Close(f), "Close");
+  v.Expect(created.file.Read(bytes, sizeof bytes) == -1,
+           "Read of a file created for writing fails");
+  v.Expect(created.file.Close().ok(), "Close");
+}
+
+void TheIdentityTellsFilesApart(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("a", "1");
+  folder.PutFile("b", "1");
+  Opened a = folder.folder().OpenForReading("a");
+  Opened again = folder.folder().OpenForReading("a");
+  Opened b = folder.folder().OpenForReading("b");
+  if (!v.Expect(a.status.ok() && again.status.ok() && b.status.ok(), "three opens")) return;
+  v.Expect(a.file.Identity() == again.file.Identity(), "one file opened twice: one identity");
+  v.Expect(a.file.Identity() != b.file.Identity(), "two files with the same bytes: two identities");
 }
 
 void AnOpenFileKeepsWhatItOpened(ContractFolder& folder, Verdict& v) {
   folder.PutFile("vxk_temp.txt", "the input");
-  folder.PutFile("VXK_TEMP.$$$", "the result");
-  Disk& disk = folder.disk();
-  const FileId f = disk.OpenForReading("vxk_temp.txt");
-  if (!v.Expect(f != kNoFile, "OpenForReading")) return;
-  // Where open files cannot be replaced (Windows), the promise holds trivially.
-  if (disk.Replace("VXK_TEMP.$$$", "vxk_temp.txt")) {
-    v.ExpectSame(ReadAll(disk, f), "the input", "the open file, read after its name was replaced");
-  }
-  disk.Close(f);
-}
-
-void AnOpenFileKeepsWhatItOpenedWhenItsNameIsCreatedAnew(ContractFolder& folder, Verdict& v) {
-  folder.PutFile("VXK_TEMP.$$$", "the old result");
-  Disk& disk = folder.disk();
-  const FileId f = disk.OpenForReading("VXK_TEMP.$$$");
-  if (!v.Expect(f != kNoFile, "OpenForReading")) return;
-  const FileId g = disk.CreateNew("VXK_TEMP.$$$");
-  if (g != kNoFile) {
-    v.Expect(disk.Write(g, "new", 3) && disk.Close(g), "the new file, written");
-    v.ExpectSame(ReadAll(disk, f), "the old result",
-                 "the open file, read after CreateNew of its name");
-  }
-  disk.Close(f);
+  Opened opened = folder.folder().OpenForReading("vxk_temp.txt");
+  if (!v.Expect(opened.status.ok(), "OpenForReading")) return;
+  char first[4];
+  v.Expect(opened.file.Read(first, 4) == 4, "the first bytes");
+  // Where an open file cannot be removed (Windows), the promise holds trivially.
+  if (!folder.folder().Remove("vxk_temp.txt").ok()) return;
+  folder.PutFile("vxk_temp.txt", "another file");
+  v.ExpectSame(ReadAll(opened.file), "input", "the rest of the file opened, not of the new one");
 }
 
 // --- Rename ---
 
 void RenameMovesAFile(ContractFolder& folder, Verdict& v) {
   folder.PutFile("vxk_temp.txt", "input");
-  v.Expect(folder.disk().Rename("vxk_temp.txt", "VXK_TEMP.IN"), "Rename to a free name");
-  ExpectEntries(v, folder, {{"VXK_TEMP.IN", "input"}}, "the file under its new name alone");
-}
-
-void RenameFindsTheSourceUnderAnotherSpelling(ContractFolder& folder, Verdict& v) {
-  folder.PutFile("VXK_TEMP.TXT", "input");
-  v.Expect(folder.disk().Rename("vxk_temp.txt", "work.txt"),
-           "Rename of a file stored in another spelling");
-  ExpectEntries(v, folder, {{"work.txt", "input"}}, "the file under its new name alone");
+  v.ExpectStatus(folder.folder().Rename("vxk_temp.txt", "VXK_x2x2.$$"), DiskCause::kNone,
+                 DiskOp::kRename, "", "Rename");
+  ExpectEntries(v, folder, {{"VXK_x2x2.$$", "input"}}, "the file under its new name alone");
 }
 
 void RenameOfAMissingFileFails(ContractFolder& folder, Verdict& v) {
-  folder.PutFile("other.txt", "x");
-  v.Expect(!folder.disk().Rename("vxk_temp.txt", "b.txt"), "Rename of a missing file fails");
-  ExpectEntries(v, folder, {{"other.txt", "x"}}, "the folder, unchanged");
+  folder.PutFile("other", "x");
+  v.ExpectStatus(folder.folder().Rename("vxk_temp.txt", "VXK_x2x2.$$"), DiskCause::kMissing,
+                 DiskOp::kRename, "vxk_temp.txt", "Rename of a missing file");
+  ExpectEntries(v, folder, {{"other", "x"}}, "the folder, unchanged");
 }
 
-// Rename onto each kind of taken name fails and changes nothing; each case
-// has names of its own in the one folder.
-void RenameFailsWhenTheTargetIsTaken(ContractFolder& folder, Verdict& v) {
-  struct Taken {
-    const char* to;
-    const char* stored;  // the entry standing there
-    bool directory;
-  };
-  const Taken cases[] = {
-      {"b0.txt", "b0.txt", false},                      // the same spelling
-      {"b1.txt", "B1.TXT", false},                      // another spelling
-      {"B2.txt", "b2.txt", false}, {"d3", "d3", true},  // a directory
-      {"D4", "d4", true},
-  };
-  int i = 0;
-  for (const Taken& c : cases) {
-    const std::string from = "a" + std::to_string(i++) + ".txt";
-    const std::string what = "Rename of " + from + " to " + c.to + " beside " + c.stored;
-    folder.PutFile(from, from);
-    if (c.directory) {
-      folder.PutDirectory(c.stored);
-    } else {
-      folder.PutFile(c.stored, c.stored);
-    }
-    v.Expect(!folder.disk().Rename(from.c_str(), c.to), what + " fails");
-    v.ExpectSame(folder.Look(from), from, what + ": the source, unchanged");
-    v.ExpectSame(folder.Look(c.stored), c.directory ? kDirectory : c.stored,
-                 what + ": the entry there, unchanged");
-    v.Expect(Variants(folder, c.to).size() == 1, what + ": no second entry of the name");
+void RenameNeverReplaces(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("vxk_temp.txt", "input");
+  folder.PutFile("VXK_x2x2.$$", "left by an interrupted run");
+  folder.PutDirectory("VXK_x2x2.$$$");
+  for (const char* to : {"VXK_x2x2.$$", "VXK_x2x2.$$$"}) {
+    v.ExpectStatus(folder.folder().Rename("vxk_temp.txt", to), DiskCause::kTaken, DiskOp::kRename,
+                   to, std::string("Rename onto ") + to);
   }
-}
-
-// A folder that ignores case may keep the stored spelling (Wine's does); it
-// finds the file under the new one all the same.
-void RenameChangesTheLetterCaseAlone(ContractFolder& folder, Verdict& v) {
-  folder.PutFile("vxk_temp.txt", "input");
-  v.Expect(folder.disk().Rename("vxk_temp.txt", "VXK_TEMP.TXT"),
-           "Rename to another spelling of its name");
-  if (folder.Holds(kCaseVariants)) {
-    ExpectEntries(v, folder, {{"VXK_TEMP.TXT", "input"}}, "the file under the new spelling alone");
-  } else {
-    const auto variants = Variants(folder, "VXK_TEMP.TXT");
-    v.Expect(variants.size() == 1 && folder.Look("VXK_TEMP.TXT") == "input",
-             "one entry of the name, holding the file: " + Listed(folder.Entries()));
-  }
-}
-
-// --- Replace ---
-
-void ReplaceReplacesAFile(ContractFolder& folder, Verdict& v) {
-  folder.PutFile("VXK_TEMP.$$$", "result");
-  folder.PutFile("vxk_temp.txt", "input");
-  v.Expect(folder.disk().Replace("VXK_TEMP.$$$", "vxk_temp.txt"), "Replace");
-  ExpectEntries(v, folder, {{"vxk_temp.txt", "result"}}, "the result under the input's name alone");
-}
-
-void ReplaceMovesToAFreeName(ContractFolder& folder, Verdict& v) {
-  folder.PutFile("VXK_TEMP.$$$", "result");
-  v.Expect(folder.disk().Replace("VXK_TEMP.$$$", "vxk_temp.txt"), "Replace to a free name");
-  ExpectEntries(v, folder, {{"vxk_temp.txt", "result"}}, "the file under its new name alone");
-}
-
-void ReplaceOfAMissingFileFails(ContractFolder& folder, Verdict& v) {
-  folder.PutFile("vxk_temp.txt", "input");
-  v.Expect(!folder.disk().Replace("VXK_TEMP.$$$", "vxk_temp.txt"),
-           "Replace of a missing file fails");
-  ExpectEntries(v, folder, {{"vxk_temp.txt", "input"}}, "the folder, unchanged");
-}
-
-void ReplaceReplacesALinkItself(ContractFolder& folder, Verdict& v) {
-  folder.PutFile("target.txt", "keep");
-  if (!Made(v, folder.PutLink("vxk_temp.txt", "target.txt"), "vxk_temp.txt", "link")) return;
-  folder.PutFile("VXK_TEMP.$$$", "result");
-  v.Expect(folder.disk().Replace("VXK_TEMP.$$$", "vxk_temp.txt"), "Replace of a link");
-  ExpectEntries(v, folder, {{"target.txt", "keep"}, {"vxk_temp.txt", "result"}},
-                "the link replaced by the file, its target untouched");
-}
-
-void ReplaceFailsOnADirectory(ContractFolder& folder, Verdict& v) {
-  folder.PutFile("VXK_TEMP.$$$", "result");
-  folder.PutDirectory("vxk_temp.txt");
-  v.Expect(!folder.disk().Replace("VXK_TEMP.$$$", "vxk_temp.txt"), "Replace of a directory fails");
-  ExpectEntries(v, folder, {{"VXK_TEMP.$$$", "result"}, {"vxk_temp.txt", kDirectory}},
+  ExpectEntries(v, folder,
+                {{"VXK_x2x2.$$", "left by an interrupted run"},
+                 {"VXK_x2x2.$$$", kDirectory},
+                 {"vxk_temp.txt", "input"}},
                 "the folder, unchanged");
 }
 
-void ReplaceKeepsTheTargetsSpelling(ContractFolder& folder, Verdict& v) {
+void RenameChangesTheLetterCaseAlone(ContractFolder& folder, Verdict& v) {
   folder.PutFile("vxk_temp.txt", "input");
-  folder.PutFile("VXK_TEMP.$$$", "result");
-  v.Expect(folder.disk().Replace("vxk_temp.$$$", "VXK_TEMP.TXT"), "Replace under other spellings");
-  const auto variants = Variants(folder, "vxk_temp.txt");
-  v.Expect(variants.size() == 1, "one entry of the name, under any spelling: " + Listed(variants));
-  if (variants.size() == 1) v.ExpectSame(variants.begin()->second, "result", "its bytes");
-  if (folder.Holds(kCaseVariants))
-    v.Expect(variants.count("vxk_temp.txt") == 1, "the stored spelling kept");
-  v.Expect(Variants(folder, "vxk_temp.$$$").empty(), "the source gone");
+  v.ExpectStatus(folder.folder().Rename("vxk_temp.txt", "VXK_TEMP.TXT"), DiskCause::kNone,
+                 DiskOp::kRename, "", "Rename to the upper-case spelling");
+  ExpectEntries(v, folder, {{"VXK_TEMP.TXT", "input"}}, "the file under the new spelling alone");
+  v.ExpectStatus(folder.folder().Rename("VXK_TEMP.TXT", "vxk_temp.txt"), DiskCause::kNone,
+                 DiskOp::kRename, "", "Rename back to the host's spelling");
+  ExpectEntries(v, folder, {{"vxk_temp.txt", "input"}}, "the file under the host's spelling");
 }
 
-// Among case variants Replace, like every operation, takes the exact spelling,
-// or else the first variant in strcmp order.
-void ReplacePicksAmongCaseVariants(ContractFolder& folder, Verdict& v) {
-  folder.PutFile("vxk_temp.TXT", "3");
-  folder.PutFile("Vxk_Temp.Txt", "2");
-  folder.PutFile("VXK_TEMP.TXT", "1");
+void RenameRefusesAnotherEntryAnsweringToTheName(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("vxk_temp.txt", "input");
   folder.PutFile("w", "result");
-  v.Expect(folder.disk().Replace("W", "Vxk_Temp.Txt"), "Replace onto an exact spelling");
-  folder.PutFile("w", "second result");
-  v.Expect(folder.disk().Replace("W", "vXK_TEMP.txt"), "Replace onto no exact spelling");
-  ExpectEntries(
-      v, folder,
-      {{"VXK_TEMP.TXT", "second result"}, {"Vxk_Temp.Txt", "result"}, {"vxk_temp.TXT", "3"}},
-      "the exact spelling replaced first, then the first in strcmp order");
-}
-
-// --- Kind, StoredName, IgnoresCase, Folder ---
-
-void KindTellsWhatStands(ContractFolder& folder, Verdict& v) {
-  folder.PutFile("file", "x");
-  folder.PutDirectory("dir");
-  struct Seen {
-    std::string name;
-    EntryKind kind;
-    const char* what;
-  };
-  std::vector<Seen> cases = {{"file", EntryKind::kRegularFile, "a file"},
-                             {"FILE", EntryKind::kRegularFile, "a file under another spelling"},
-                             {"dir", EntryKind::kDirectory, "a directory"},
-                             {"missing", EntryKind::kAbsent, "nothing"}};
-  // A pipe or device outside the folder (on Windows) stands under no name of it.
-  if (folder.Holds(kFifoEntries) && folder.PutFifo("fifo") == "fifo") {
-    cases.push_back({"fifo", EntryKind::kSpecial, "a FIFO"});
-  }
-  if (folder.PutDevice("device") == "device")
-    cases.push_back({"device", EntryKind::kSpecial, "a device"});
-  if (folder.Holds(kLinks)) {
-    folder.PutLink("to-file", "file");
-    folder.PutLink("to-dir", "dir");
-    folder.PutLink("dangling", "missing");
-    cases.push_back({"to-file", EntryKind::kRegularFile, "a link to a file"});
-    cases.push_back({"to-dir", EntryKind::kDirectory, "a link to a directory"});
-    cases.push_back({"dangling", EntryKind::kAbsent, "a dangling link"});
-  }
-  for (const Seen& c : cases) {
-    const EntryKind kind = folder.disk().Kind(c.name.c_str());
-    v.Expect(kind == c.kind, std::string("Kind of ") + c.what + " (" + c.name + "): got " +
-                                 std::to_string(static_cast<int>(kind)));
-  }
-}
-
-void StoredNameOfAnUnmatchedNameIsTheName(ContractFolder& folder, Verdict& v) {
-  folder.PutFile("vxk_temp.txt", "x");
-  v.ExpectSame(folder.disk().StoredName("VXK_TEMP.$$$"), "VXK_TEMP.$$$",
-               "StoredName of a free name");
-}
-
-void StoredNameReachesTheStoredEntry(ContractFolder& folder, Verdict& v) {
-  folder.PutFile("VXK_TEMP.TXT", "x");
-  const std::string stored = folder.disk().StoredName("vxk_temp.txt");
-  if (folder.disk().IgnoresCase()) {
-    v.ExpectSame(folder.Look(stored), "x", "the entry under StoredName's spelling");
+  const bool ignores = IgnoresCase(folder, "vxk_temp.txt");
+  const DiskStatus renamed = folder.folder().Rename("w", "VXK_TEMP.TXT");
+  if (ignores) {
+    v.ExpectStatus(renamed, DiskCause::kTaken, DiskOp::kRename, "VXK_TEMP.TXT",
+                   "Rename onto another entry's spelling where the folder ignores case");
+    ExpectEntries(v, folder, {{"vxk_temp.txt", "input"}, {"w", "result"}}, "the folder, unchanged");
   } else {
-    v.ExpectSame(stored, "VXK_TEMP.TXT", "StoredName of another spelling");
+    v.ExpectStatus(renamed, DiskCause::kNone, DiskOp::kRename, "",
+                   "Rename to a free spelling where the folder tells case apart");
+    ExpectEntries(v, folder, {{"VXK_TEMP.TXT", "result"}, {"vxk_temp.txt", "input"}},
+                  "two entries, one of each spelling");
   }
 }
 
-void StoredNamePicksAmongCaseVariants(ContractFolder& folder, Verdict& v) {
-  // Made in reverse strcmp order, so that neither the order of making nor its
-  // reverse gives the right answer by accident.
-  for (const char* name : {"vxk_temp.TXT", "Vxk_Temp.Txt", "VXK_TEMP.TXT"})
-    folder.PutFile(name, name);
-  Disk& disk = folder.disk();
-  v.ExpectSame(disk.StoredName("vXk_temp.txt"), "VXK_TEMP.TXT",
-               "the first variant in strcmp order");
-  v.ExpectSame(disk.StoredName("Vxk_Temp.Txt"), "Vxk_Temp.Txt",
-               "the exact spelling, before all others");
-  v.ExpectSame(disk.StoredName("vxk_temp.TXT"), "vxk_temp.TXT",
-               "the exact spelling, last in strcmp order");
-  v.ExpectSame(ReadThroughDisk(disk, "vXk_temp.txt"), "VXK_TEMP.TXT",
-               "the variant that OpenForReading reads");
-}
-
-void IgnoresCaseSaysWhatTheFolderDoes(ContractFolder& folder, Verdict& v) {
-  folder.PutFile("abc.txt", "x");
-  const bool folder_ignores_case = folder.Look("ABC.TXT") != kAbsent;
-  v.Expect(folder.disk().IgnoresCase() == folder_ignores_case,
-           "IgnoresCase is true exactly when the folder finds a file under another spelling");
-}
-
-void FolderNamesTheFolder(ContractFolder& folder, Verdict& v) {
-  v.ExpectSame(folder.disk().Folder(), folder.ExpectedFolder(), "Folder");
-}
-
-// --- the hand-over's operations ---
-
-// Writes `bytes` into a new file `name` through the disk and flushes it,
-// leaving it open; kNoFile at any failure.
-FileId WrittenAndFlushed(Disk& disk, const std::string& name, const std::string& bytes) {
-  const FileId f = disk.CreateNew(name.c_str());
-  if (f == kNoFile) return kNoFile;
-  if (!disk.Write(f, bytes.data(), bytes.size()) || !disk.Flush(f)) {
-    disk.Close(f);
-    return kNoFile;
+// Rename moves a link itself, or refuses it where the system would reach
+// through it.
+void RenameMovesALinkItself(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("real.txt", "keep");
+  if (!Made(v, folder.PutLink("vxk_temp.txt", "real.txt"), "vxk_temp.txt", "link")) return;
+  const DiskStatus renamed = folder.folder().Rename("vxk_temp.txt", "VXK_x2x2.$$");
+  if (renamed.cause == DiskCause::kNotAFile) {
+    ExpectEntries(v, folder, {{"real.txt", "keep"}, {"vxk_temp.txt", "<link to real.txt>"}},
+                  "the folder, unchanged");
+    return;
   }
-  return f;
+  v.ExpectStatus(renamed, DiskCause::kNone, DiskOp::kRename, "", "Rename of a link");
+  ExpectEntries(v, folder, {{"VXK_x2x2.$$", "<link to real.txt>"}, {"real.txt", "keep"}},
+                "the link under its new name, its target untouched");
 }
 
-void FlushHandsTheBytesOverAndKeepsTheFileOpen(ContractFolder& folder, Verdict& v) {
-  Disk& disk = folder.disk();
-  const std::string text = LongText();
-  const FileId f = WrittenAndFlushed(disk, "work", text);
-  if (!v.Expect(f != kNoFile, "a new file written and flushed")) return;
-  v.ExpectSame(folder.Look("work"), text, "the bytes in the folder after Flush, before Close");
-  v.Expect(disk.Write(f, "+", 1) && disk.Close(f), "the file takes writes after Flush and closes");
-  v.ExpectSame(folder.Look("work"), text + "+", "the bytes after Close");
+// --- Remove ---
+
+void RemoveFreesTheName(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("VXK_TEMP.$$$", "an old result");
+  v.ExpectStatus(folder.folder().Remove("VXK_TEMP.$$$"), DiskCause::kNone, DiskOp::kRemove, "",
+                 "Remove of a file");
+  v.ExpectStatus(WriteThroughFolder(folder.folder(), "VXK_TEMP.$$$", "new"), DiskCause::kNone,
+                 DiskOp::kCreate, "", "CreateNew under the name just freed");
+  v.ExpectStatus(folder.folder().Remove("missing"), DiskCause::kMissing, DiskOp::kRemove, "missing",
+                 "Remove of a missing name");
+  ExpectEntries(v, folder, {{"VXK_TEMP.$$$", "new"}}, "the new file alone");
 }
 
-void ReplaceWithOpenFileDeliversTheOpenFile(ContractFolder& folder, Verdict& v) {
-  folder.PutFile("VXK_TEMP.TXT", "input");
-  Disk& disk = folder.disk();
-  const FileId f = WrittenAndFlushed(disk, "VXK_TEMP.$$$", "result");
-  if (!v.Expect(f != kNoFile, "the work file written and flushed")) return;
-  v.Expect(disk.ReplaceWithOpenFile(f, "VXK_TEMP.$$$", "VXK_TEMP.TXT"),
-           "ReplaceWithOpenFile of the file still under its name");
-  disk.Close(f);
-  ExpectEntries(v, folder, {{"VXK_TEMP.TXT", "result"}}, "the result under the target's name");
+void RemoveLeavesADirectory(ContractFolder& folder, Verdict& v) {
+  folder.PutDirectory("VXK_TEMP.$$$");
+  v.ExpectStatus(folder.folder().Remove("VXK_TEMP.$$$"), DiskCause::kNotAFile, DiskOp::kRemove,
+                 "VXK_TEMP.$$$", "Remove of a directory");
+  v.ExpectSame(folder.Look("VXK_TEMP.$$$"), kDirectory, "the directory, left standing");
 }
 
-void ReplaceWithOpenFileRefusesAnotherFileUnderTheName(ContractFolder& folder, Verdict& v) {
-  folder.PutFile("VXK_TEMP.TXT", "input");
-  Disk& disk = folder.disk();
-  const FileId f = WrittenAndFlushed(disk, "VXK_TEMP.$$$", "result");
-  if (!v.Expect(f != kNoFile, "the work file written and flushed")) return;
-  // The written file goes away, where the disk lets it, and a foreign one takes its name.
-  if (disk.Rename("VXK_TEMP.$$$", "moved-away")) folder.PutFile("VXK_TEMP.$$$", "foreign");
-  if (folder.Look("VXK_TEMP.$$$") == "foreign") {
-    v.Expect(!disk.ReplaceWithOpenFile(f, "VXK_TEMP.$$$", "VXK_TEMP.TXT"),
-             "ReplaceWithOpenFile refuses a file put under the name since");
-    v.ExpectSame(folder.Look("VXK_TEMP.TXT"), "input", "the target, unchanged");
+void RemoveRemovesAFifo(ContractFolder& folder, Verdict& v) {
+  if (!Made(v, folder.PutFifo("VXK_TEMP.$$$"), "VXK_TEMP.$$$", "FIFO")) return;
+  v.ExpectStatus(folder.folder().Remove("VXK_TEMP.$$$"), DiskCause::kNone, DiskOp::kRemove, "",
+                 "Remove of a FIFO");
+  ExpectEntries(v, folder, {}, "the folder, empty");
+}
+
+void RemoveRemovesALinkNotItsTarget(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("target.txt", "keep");
+  folder.PutDirectory("dir");
+  if (!Made(v, folder.PutLink("VXK_TEMP.$$$", "target.txt"), "VXK_TEMP.$$$", "link")) return;
+  if (!Made(v, folder.PutLink("VXK_TEMP.TXT", "dir"), "VXK_TEMP.TXT", "link")) return;
+  for (const char* name : {"VXK_TEMP.$$$", "VXK_TEMP.TXT"}) {
+    v.ExpectStatus(folder.folder().Remove(name), DiskCause::kNone, DiskOp::kRemove, "",
+                   std::string("Remove of the link ") + name);
   }
-  disk.Close(f);
+  ExpectEntries(v, folder, {{"dir", kDirectory}, {"target.txt", "keep"}},
+                "the links gone, their targets untouched");
 }
 
-void ReplaceWithOpenFileRefusesALink(ContractFolder& folder, Verdict& v) {
+// --- Deliver ---
+
+// The work file written under `work_name` and left open, as a run leaves it.
+File WorkFile(ContractFolder& folder, Verdict& v, const std::string& work_name,
+              const std::string& bytes) {
+  Opened work = Written(folder.folder(), work_name, bytes);
+  v.ExpectStatus(work.status, DiskCause::kNone, DiskOp::kCreate, "", "the work file written");
+  return std::move(work.file);
+}
+
+void DeliverReplacesTheTarget(ContractFolder& folder, Verdict& v) {
   folder.PutFile("VXK_TEMP.TXT", "input");
-  folder.PutFile("foreign.txt", "foreign");
-  Disk& disk = folder.disk();
-  const FileId f = WrittenAndFlushed(disk, "work", "result");
-  if (!v.Expect(f != kNoFile, "the work file written and flushed")) return;
-  if (!Made(v, folder.PutLink("VXK_TEMP.$$$", "foreign.txt"), "VXK_TEMP.$$$", "link")) return;
-  v.Expect(!disk.ReplaceWithOpenFile(f, "VXK_TEMP.$$$", "VXK_TEMP.TXT"),
-           "ReplaceWithOpenFile refuses a link under the name");
-  disk.Close(f);
-  v.ExpectSame(folder.Look("VXK_TEMP.TXT"), "input", "the target, unchanged");
-  v.ExpectSame(folder.Look("foreign.txt"), "foreign", "the link's target, unchanged");
+  File work = WorkFile(folder, v, "VXK_TEMP.$$$", LongText());
+  if (!work.is_open()) return;
+  v.ExpectStatus(folder.folder().Deliver(work, "VXK_TEMP.$$$", "VXK_TEMP.TXT"), DiskCause::kNone,
+                 DiskOp::kDeliver, "", "Deliver");
+  v.Expect(!work.is_open(), "the work file closed by the delivery");
+  ExpectEntries(v, folder, {{"VXK_TEMP.TXT", LongText()}},
+                "every byte under the target, nothing under the work name");
 }
 
-void TheFolderLockLeavesNoEntry(ContractFolder& folder, Verdict& v) {
+void DeliverToAFreeName(ContractFolder& folder, Verdict& v) {
+  File work = WorkFile(folder, v, "VXK_TEMP.$$$", "result");
+  if (!work.is_open()) return;
+  v.ExpectStatus(folder.folder().Deliver(work, "VXK_TEMP.$$$", "vxk_temp.txt"), DiskCause::kNone,
+                 DiskOp::kDeliver, "", "Deliver to a free name");
+  ExpectEntries(v, folder, {{"vxk_temp.txt", "result"}}, "the result under the target alone");
+}
+
+void DeliverReplacesALinkItself(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("foreign.txt", "keep");
+  if (!Made(v, folder.PutLink("VXK_TEMP.TXT", "foreign.txt"), "VXK_TEMP.TXT", "link")) return;
+  File work = WorkFile(folder, v, "VXK_TEMP.$$$", "result");
+  if (!work.is_open()) return;
+  v.ExpectStatus(folder.folder().Deliver(work, "VXK_TEMP.$$$", "VXK_TEMP.TXT"), DiskCause::kNone,
+                 DiskOp::kDeliver, "", "Deliver over a link");
+  ExpectEntries(v, folder, {{"VXK_TEMP.TXT", "result"}, {"foreign.txt", "keep"}},
+                "the link replaced by the result, its target untouched");
+}
+
+void DeliverLeavesADirectoryAtTheTarget(ContractFolder& folder, Verdict& v) {
+  folder.PutDirectory("VXK_TEMP.TXT");
+  File work = WorkFile(folder, v, "VXK_TEMP.$$$", "result");
+  if (!work.is_open()) return;
+  v.ExpectStatus(folder.folder().Deliver(work, "VXK_TEMP.$$$", "VXK_TEMP.TXT"),
+                 DiskCause::kNotAFile, DiskOp::kDeliver, "VXK_TEMP.TXT",
+                 "Deliver onto a directory");
+  ExpectEntries(v, folder, {{"VXK_TEMP.$$$", "result"}, {"VXK_TEMP.TXT", kDirectory}},
+                "the directory and the result, each under its own name");
+}
+
+// Another program moved the run's work file away and put its own file in its
+// place: the delivery refuses it and the target stays.
+void DeliverRefusesAnotherFileUnderTheWorkName(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("VXK_TEMP.TXT", "input");
+  File work = WorkFile(folder, v, "VXK_TEMP.$$$", "result");
+  if (!work.is_open()) return;
+  // Where an open file cannot be renamed (Windows), no one can put another there.
+  if (!folder.folder().Rename("VXK_TEMP.$$$", "moved-away").ok()) return;
+  folder.PutFile("VXK_TEMP.$$$", "foreign");
+  v.ExpectStatus(folder.folder().Deliver(work, "VXK_TEMP.$$$", "VXK_TEMP.TXT"), DiskCause::kChanged,
+                 DiskOp::kDeliver, "VXK_TEMP.$$$",
+                 "Deliver of a file put under the work name since");
+  v.Expect(!work.is_open(), "the work file closed all the same");
+  ExpectEntries(v, folder,
+                {{"VXK_TEMP.$$$", "foreign"}, {"VXK_TEMP.TXT", "input"}, {"moved-away", "result"}},
+                "the target and the foreign file untouched");
+}
+
+void DeliverRefusesALinkUnderTheWorkName(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("VXK_TEMP.TXT", "input");
+  File work = WorkFile(folder, v, "VXK_TEMP.$$$", "result");
+  if (!work.is_open()) return;
+  if (!v.ExpectStatus(folder.folder().Rename("VXK_TEMP.$$$", "moved-away"), DiskCause::kNone,
+                      DiskOp::kRename, "", "the work file moved away"))
+    return;
+  if (!Made(v, folder.PutLink("VXK_TEMP.$$$", "moved-away"), "VXK_TEMP.$$$", "link")) return;
+  v.ExpectStatus(folder.folder().Deliver(work, "VXK_TEMP.$$$", "VXK_TEMP.TXT"), DiskCause::kChanged,
+                 DiskOp::kDeliver, "VXK_TEMP.$$$",
+                 "Deliver of a link under the work name, even one to the work file");
+  ExpectEntries(v, folder,
+                {{"VXK_TEMP.$$$", "<link to moved-away>"},
+                 {"VXK_TEMP.TXT", "input"},
+                 {"moved-away", "result"}},
+                "the target and the link untouched");
+}
+
+// --- Lock, Path ---
+
+void TheLockLeavesNoEntry(ContractFolder& folder, Verdict& v) {
   folder.PutFile("vxk_temp.txt", "x");
-  Disk& disk = folder.disk();
-  v.Expect(disk.LockFolder(), "LockFolder of a free folder");
-  disk.UnlockFolder();
-  v.Expect(disk.LockFolder(), "LockFolder again after UnlockFolder");
-  disk.UnlockFolder();
+  Folder& disk = folder.folder();
+  v.ExpectStatus(disk.Lock(), DiskCause::kNone, DiskOp::kLock, "", "Lock of a free folder");
+  disk.Unlock();
+  v.ExpectStatus(disk.Lock(), DiskCause::kNone, DiskOp::kLock, "", "Lock again after Unlock");
+  disk.Unlock();
   ExpectEntries(v, folder, {{"vxk_temp.txt", "x"}}, "the folder, unchanged");
 }
 
-void ReadOnlyOfWritableEntriesIsFalse(ContractFolder& folder, Verdict& v) {
-  folder.PutFile("a.txt", "x");
-  folder.PutDirectory("d");
-  Disk& disk = folder.disk();
-  v.Expect(!disk.ReadOnly("a.txt") && !disk.ReadOnly("A.TXT"), "a writable file is not read-only");
-  v.Expect(!disk.ReadOnly("d") && !disk.ReadOnly("missing"), "no file, nothing read-only");
+void TheLockKeepsAnotherRunOut(ContractFolder& folder, Verdict& v) {
+  if (!v.Expect(folder.HoldLockAsAnotherRun(), "the fixture holds the lock as another run")) return;
+  v.ExpectStatus(folder.folder().Lock(), DiskCause::kLockedByRun, DiskOp::kLock,
+                 folder.ExpectedPath(), "Lock while another run holds it");
 }
 
-void CountMatchingCountsEverySpelling(ContractFolder& folder, Verdict& v) {
-  folder.PutFile("other.txt", "x");
-  Disk& disk = folder.disk();
-  v.Expect(disk.CountMatching("vxk_temp.txt") == 0, "CountMatching of a free name is 0");
-  folder.PutFile("VXK_TEMP.TXT", "x");
-  v.Expect(disk.CountMatching("vxk_temp.txt") == 1,
-           "CountMatching of one file under another spelling is 1");
-}
-
-void CountMatchingCountsCaseVariants(ContractFolder& folder, Verdict& v) {
-  for (const char* name : {"vxk_temp.TXT", "Vxk_Temp.Txt", "VXK_TEMP.TXT"})
-    folder.PutFile(name, name);
-  v.Expect(folder.disk().CountMatching("vxk_temp.txt") == 3,
-           "CountMatching of three case variants is 3");
+void PathNamesTheFolder(ContractFolder& folder, Verdict& v) {
+  v.ExpectSame(folder.folder().Path(), folder.ExpectedPath(), "Path");
 }
 
 }  // namespace
@@ -624,10 +654,28 @@ bool Verdict::ExpectSame(const std::string& got, const std::string& want, const 
                            " (first difference at byte " + std::to_string(at) + ")");
 }
 
+bool Verdict::ExpectStatus(const DiskStatus& status, DiskCause want, DiskOp op,
+                           const std::string& name, const std::string& what) {
+  const DiskStatus wanted =
+      want == DiskCause::kNone ? DiskStatus::Ok() : DiskStatus::Failure(op, want, name);
+  return Expect(Described(status) == Described(wanted),
+                what + ": got " + Described(status) + ", want " + Described(wanted));
+}
+
+std::string Described(const DiskStatus& status) {
+  if (status.ok()) return "ok";
+  return std::string(OpName(status.op)) + " " + CauseName(status.cause) + " on " + status.name;
+}
+
 std::vector<ContractCase> DiskContract() {
   return {
+      {"LookUpFindsTheAskedNamesUnderAnySpelling", 0, LookUpFindsTheAskedNamesUnderAnySpelling},
+      {"LookUpFindsEveryCaseVariant", kCaseVariants, LookUpFindsEveryCaseVariant},
+      {"LookUpTellsTheKindSeenThroughALink", 0, LookUpTellsTheKindSeenThroughALink},
+      {"LookUpMarksReadOnlyFiles", 0, LookUpMarksReadOnlyFiles},
+      {"LookUpTellsTheCaseRule", 0, LookUpTellsTheCaseRule},
       {"OpenForReadingReadsARegularFile", 0, ReadsARegularFile},
-      {"OpenForReadingFindsAnotherSpelling", 0, ReadsAFileUnderAnotherSpelling},
+      {"OpenForReadingTakesTheNameAsTheFolderDoes", 0, OpenForReadingTakesTheNameAsTheFolderDoes},
       {"OpenForReadingTwoFilesAtOnce", 0, ReadsTwoFilesAtOnce},
       {"OpenForReadingRefusesAMissingFile", 0, RefusesAMissingFile},
       {"OpenForReadingRefusesADirectory", 0, RefusesADirectory},
@@ -637,46 +685,36 @@ std::vector<ContractCase> DiskContract() {
       {"OpenForReadingRefusesALinkToADirectoryOrNothing", kLinks,
        RefusesALinkToADirectoryOrNothing},
       {"CreateNewMakesAnEmptyFile", 0, CreatesAnEmptyFile},
-      {"CreateNewRemovesAFileStandingThere", 0, RemovesAFileStandingThere},
-      {"CreateNewReusesTheEntryOfAnotherSpelling", 0, ReusesTheEntryOfAnotherSpelling},
-      {"CreateNewReplacesALinkNotItsTarget", kLinks, ReplacesALinkNotItsTarget},
-      {"CreateNewMakesNothingAtADanglingLinksTarget", kLinks, CreatesNoTargetOfADanglingLink},
-      {"CreateNewFailsOnADirectory", 0, FailsOnADirectory},
-      {"CreateNewRemovesAFifo", kFifoEntries, RemovesAFifo},
+      {"CreateNewRefusesAFileOrADirectory", 0, CreateNewRefusesAFileOrADirectory},
+      {"CreateNewRefusesAFifo", kFifoEntries, CreateNewRefusesAFifo},
+      {"CreateNewRefusesALinkOfAnyKind", kLinks, CreateNewRefusesALinkOfAnyKind},
+      {"CreateNewTakesTheNameAsTheFolderDoes", 0, CreateNewTakesTheNameAsTheFolderDoes},
       {"WriteKeepsEveryByteOfALongFile", 0, KeepsEveryByteOfALongFile},
-      {"CloseOfNoOpenFileFails", 0, CloseOfNoOpenFileFails},
+      {"ASecondCloseFails", 0, ASecondCloseFails},
       {"AFileOpenForReadingTakesNoWrites", 0, AFileOpenForReadingTakesNoWrites},
       {"AFileCreatedForWritingGivesNoBytes", 0, AFileCreatedForWritingGivesNoBytes},
-      {"AnOpenFileKeepsWhatItOpenedWhenReplaced", 0, AnOpenFileKeepsWhatItOpened},
-      {"AnOpenFileKeepsWhatItOpenedWhenCreatedAnew", 0,
-       AnOpenFileKeepsWhatItOpenedWhenItsNameIsCreatedAnew},
+      {"TheIdentityTellsFilesApart", 0, TheIdentityTellsFilesApart},
+      {"AnOpenFileKeepsWhatItOpened", 0, AnOpenFileKeepsWhatItOpened},
       {"RenameMovesAFile", 0, RenameMovesAFile},
-      {"RenameFindsTheSourceUnderAnotherSpelling", 0, RenameFindsTheSourceUnderAnotherSpelling},
       {"RenameOfAMissingFileFails", 0, RenameOfAMissingFileFails},
-      {"RenameFailsWhenTheTargetIsTakenUnderAnySpelling", 0, RenameFailsWhenTheTargetIsTaken},
+      {"RenameNeverReplaces", 0, RenameNeverReplaces},
       {"RenameChangesTheLetterCaseAlone", 0, RenameChangesTheLetterCaseAlone},
-      {"ReplaceReplacesAFile", 0, ReplaceReplacesAFile},
-      {"ReplaceMovesToAFreeName", 0, ReplaceMovesToAFreeName},
-      {"ReplaceOfAMissingFileFails", 0, ReplaceOfAMissingFileFails},
-      {"ReplaceReplacesALinkItself", kLinks, ReplaceReplacesALinkItself},
-      {"ReplaceFailsOnADirectory", 0, ReplaceFailsOnADirectory},
-      {"ReplaceKeepsTheTargetsSpelling", 0, ReplaceKeepsTheTargetsSpelling},
-      {"ReplacePicksAmongCaseVariants", kCaseVariants, ReplacePicksAmongCaseVariants},
-      {"KindTellsWhatStands", 0, KindTellsWhatStands},
-      {"StoredNameOfAFreeNameIsTheName", 0, StoredNameOfAnUnmatchedNameIsTheName},
-      {"StoredNameReachesTheStoredEntry", 0, StoredNameReachesTheStoredEntry},
-      {"StoredNamePicksAmongCaseVariants", kCaseVariants, StoredNamePicksAmongCaseVariants},
-      {"IgnoresCaseSaysWhatTheFolderDoes", 0, IgnoresCaseSaysWhatTheFolderDoes},
-      {"FolderNamesTheFolder", 0, FolderNamesTheFolder},
-      {"FlushHandsTheBytesOverAndKeepsTheFileOpen", 0, FlushHandsTheBytesOverAndKeepsTheFileOpen},
-      {"ReplaceWithOpenFileDeliversTheOpenFile", 0, ReplaceWithOpenFileDeliversTheOpenFile},
-      {"ReplaceWithOpenFileRefusesAnotherFileUnderTheName", 0,
-       ReplaceWithOpenFileRefusesAnotherFileUnderTheName},
-      {"ReplaceWithOpenFileRefusesALink", kLinks, ReplaceWithOpenFileRefusesALink},
-      {"TheFolderLockLeavesNoEntry", 0, TheFolderLockLeavesNoEntry},
-      {"ReadOnlyOfWritableEntriesIsFalse", 0, ReadOnlyOfWritableEntriesIsFalse},
-      {"CountMatchingCountsEverySpelling", 0, CountMatchingCountsEverySpelling},
-      {"CountMatchingCountsCaseVariants", kCaseVariants, CountMatchingCountsCaseVariants},
+      {"RenameRefusesAnotherEntryAnsweringToTheName", 0,
+       RenameRefusesAnotherEntryAnsweringToTheName},
+      {"RenameMovesALinkItself", kLinks, RenameMovesALinkItself},
+      {"RemoveFreesTheName", 0, RemoveFreesTheName},
+      {"RemoveLeavesADirectory", 0, RemoveLeavesADirectory},
+      {"RemoveRemovesAFifo", kFifoEntries, RemoveRemovesAFifo},
+      {"RemoveRemovesALinkNotItsTarget", kLinks, RemoveRemovesALinkNotItsTarget},
+      {"DeliverReplacesTheTarget", 0, DeliverReplacesTheTarget},
+      {"DeliverToAFreeName", 0, DeliverToAFreeName},
+      {"DeliverReplacesALinkItself", kLinks, DeliverReplacesALinkItself},
+      {"DeliverLeavesADirectoryAtTheTarget", 0, DeliverLeavesADirectoryAtTheTarget},
+      {"DeliverRefusesAnotherFileUnderTheWorkName", 0, DeliverRefusesAnotherFileUnderTheWorkName},
+      {"DeliverRefusesALinkUnderTheWorkName", kLinks, DeliverRefusesALinkUnderTheWorkName},
+      {"TheLockLeavesNoEntry", 0, TheLockLeavesNoEntry},
+      {"TheLockKeepsAnotherRunOut", 0, TheLockKeepsAnotherRunOut},
+      {"PathNamesTheFolder", 0, PathNamesTheFolder},
   };
 }
 
