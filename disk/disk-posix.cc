@@ -191,6 +191,7 @@ class PosixFolder : public Folder {
         entry.read_only = S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
       } else if (errno != ENOENT) {  // ENOENT: a dangling link, or gone since the listing
         look.status = Failed(DiskOp::kLookUp, errno, name);
+        look.entries.clear();
         return look;
       }
       look.entries.push_back(entry);
@@ -199,7 +200,16 @@ class PosixFolder : public Folder {
       const std::string flipped = CaseFlipped(name);
       // A spelling listed itself is an entry of its own, not the same one.
       if (flipped == name || std::binary_search(found.begin(), found.end(), flipped)) continue;
-      if (OneEntry(*calls_, name, flipped)) look.tells_case_apart = false;
+      struct stat listed;
+      struct stat other;
+      if (calls_->lstat(name.c_str(), &listed) != 0 ||
+          calls_->lstat(flipped.c_str(), &other) != 0) {
+        if (errno == ENOENT) break;  // no entry answers to the other spelling
+        look.status = Failed(DiskOp::kLookUp, errno, name);
+        look.entries.clear();
+        return look;
+      }
+      look.tells_case_apart = IdentityOf(listed) != IdentityOf(other);
       break;
     }
     return look;
