@@ -451,6 +451,15 @@ void RenameChangesTheLetterCaseAlone(ContractFolder& folder, Verdict& v) {
   ExpectEntries(v, folder, {{"vxk_temp.txt", "input"}}, "the file under the host's spelling");
 }
 
+void RenameNeverReplacesACaseVariant(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("vxk_temp.txt", "input");
+  folder.PutFile("VXK_TEMP.TXT", "an old file");
+  v.ExpectStatus(folder.folder().Rename("vxk_temp.txt", "VXK_TEMP.TXT"), DiskCause::kTaken,
+                 DiskOp::kRename, "VXK_TEMP.TXT", "Rename onto a variant of another letter case");
+  ExpectEntries(v, folder, {{"VXK_TEMP.TXT", "an old file"}, {"vxk_temp.txt", "input"}},
+                "the folder, unchanged");
+}
+
 void RenameRefusesAnotherEntryAnsweringToTheName(ContractFolder& folder, Verdict& v) {
   folder.PutFile("vxk_temp.txt", "input");
   folder.PutFile("w", "result");
@@ -699,6 +708,7 @@ std::vector<ContractCase> DiskContract() {
       {"RenameOfAMissingFileFails", 0, RenameOfAMissingFileFails},
       {"RenameNeverReplaces", 0, RenameNeverReplaces},
       {"RenameChangesTheLetterCaseAlone", 0, RenameChangesTheLetterCaseAlone},
+      {"RenameNeverReplacesACaseVariant", kCaseVariants, RenameNeverReplacesACaseVariant},
       {"RenameRefusesAnotherEntryAnsweringToTheName", 0,
        RenameRefusesAnotherEntryAnsweringToTheName},
       {"RenameMovesALinkItself", kLinks, RenameMovesALinkItself},

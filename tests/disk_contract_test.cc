@@ -3,6 +3,7 @@
 // file systems refuse, and on the in-memory folder under both case rules.
 #include "tests/disk_contract.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -17,6 +18,7 @@
 #include <utility>
 
 #include "disk/disk-posix.h"
+#include "format/ascii.h"
 #include "tests/scratch_dir.h"
 
 namespace sb {
@@ -112,6 +114,85 @@ class NoExchangeContractFolder : public PosixContractFolder {
       : PosixContractFolder(CallsRefusingRenameFlags(kRenameExchange, EINVAL)) {}
 };
 
+// The spelling under which the current directory stores `name`: the entry
+// that answers to it without regard to letter case, or `name` itself.
+std::string Stored(const char* name) {
+  struct stat st;
+  if (lstat(name, &st) == 0) return name;
+  std::string stored = name;
+  if (DIR* dir = opendir(".")) {
+    while (const dirent* entry = readdir(dir)) {
+      if (SameNameIgnoringCase(entry->d_name, name)) {
+        stored = entry->d_name;
+        break;
+      }
+    }
+    closedir(dir);
+  }
+  return stored;
+}
+
+bool Exists(const std::string& name) {
+  struct stat st;
+  return lstat(name.c_str(), &st) == 0;
+}
+
+// The calls of a folder that ignores letter case (a FAT stick, a Windows share
+// mounted on Linux), emulated on this one: every name reaches the entry that
+// answers to it in any spelling, which keeps its stored spelling, and a rename
+// that refuses to replace finds the entry itself under its other spelling.
+PosixCalls CaseIgnoringCalls() {
+  PosixCalls calls = RealPosixCalls();
+  calls.open = [real = calls.open](const char* path, int flags, mode_t mode) {
+    return real(Stored(path).c_str(), flags, mode);
+  };
+  calls.unlink = [real = calls.unlink](const char* path) { return real(Stored(path).c_str()); };
+  calls.stat = [real = calls.stat](const char* path, struct stat* st) {
+    return real(Stored(path).c_str(), st);
+  };
+  calls.lstat = [real = calls.lstat](const char* path, struct stat* st) {
+    return real(Stored(path).c_str(), st);
+  };
+  calls.link = [real = calls.link](const char* from, const char* to) {
+    if (Exists(Stored(to))) {
+      errno = EEXIST;
+      return -1;
+    }
+    return real(Stored(from).c_str(), to);
+  };
+  calls.renameat2 = [real = calls.renameat2](const char* from, const char* to, unsigned flags) {
+    const std::string stored_to = Stored(to);
+    if (flags == kRenameNoReplace && Exists(stored_to)) {
+      errno = EEXIST;
+      return -1;
+    }
+    return real(Stored(from).c_str(), flags == kRenameExchange ? stored_to.c_str() : to, flags);
+  };
+  // A new spelling of the same entry takes it; another entry is replaced
+  // under its stored spelling.
+  calls.rename = [real = calls.rename](const char* from, const char* to) {
+    const std::string stored_from = Stored(from);
+    const std::string stored_to = Stored(to);
+    const bool same = stored_from == stored_to || !Exists(stored_to);
+    return real(stored_from.c_str(), same ? to : stored_to.c_str());
+  };
+  return calls;
+}
+
+// The POSIX folder on a folder that ignores letter case.
+class CaseIgnoringContractFolder : public PosixContractFolder {
+ public:
+  CaseIgnoringContractFolder() : PosixContractFolder(CaseIgnoringCalls()) {}
+  static constexpr unsigned kHolds = kLinks | kFifoEntries;
+  unsigned Holds() override { return kHolds; }
+  std::string Look(const std::string& name) override {
+    for (const auto& [stored, what] : Entries()) {
+      if (SameNameIgnoringCase(stored, name)) return what;
+    }
+    return "<absent>";
+  }
+};
+
 void Check(ContractFolder& folder, const ContractCase& c) {
   Verdict verdict;
   c.check(folder, verdict);
@@ -123,6 +204,7 @@ std::string CaseName(const testing::TestParamInfo<ContractCase>& info) { return 
 class PosixFolderContract : public testing::TestWithParam<ContractCase> {};
 class OldKernelPosixFolderContract : public testing::TestWithParam<ContractCase> {};
 class NoExchangePosixFolderContract : public testing::TestWithParam<ContractCase> {};
+class CaseIgnoringPosixFolderContract : public testing::TestWithParam<ContractCase> {};
 
 TEST_P(PosixFolderContract, Holds) {
   PosixContractFolder folder;
@@ -139,6 +221,11 @@ TEST_P(NoExchangePosixFolderContract, Holds) {
   Check(folder, GetParam());
 }
 
+TEST_P(CaseIgnoringPosixFolderContract, Holds) {
+  CaseIgnoringContractFolder folder;
+  Check(folder, GetParam());
+}
+
 // Each suite holds the cases its folder can run; the others are not made.
 INSTANTIATE_TEST_SUITE_P(Folder, PosixFolderContract,
                          testing::ValuesIn(DiskContractFor(PosixContractFolder::kHolds)), CaseName);
@@ -146,6 +233,9 @@ INSTANTIATE_TEST_SUITE_P(Folder, OldKernelPosixFolderContract,
                          testing::ValuesIn(DiskContractFor(PosixContractFolder::kHolds)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Folder, NoExchangePosixFolderContract,
                          testing::ValuesIn(DiskContractFor(PosixContractFolder::kHolds)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Folder, CaseIgnoringPosixFolderContract,
+                         testing::ValuesIn(DiskContractFor(CaseIgnoringContractFolder::kHolds)),
+                         CaseName);
 
 }  // namespace
 }  // namespace sb
