@@ -14,7 +14,11 @@
 #     reads the file twice and writes it, or its echo, twice), and against cp
 #     of the same file three times;
 #   - the peak memory (/usr/bin/time -v, the median of seven runs) of each
-#     50000-line run against a run on the first 20 lines of the same file.
+#     50000-line run against a run on the first 20 lines of the same file;
+#   - the folder-size curve: the typical run against copy_floor in a folder
+#     that also holds 0, 1 000, 10 000 and 100 000 unrelated files, so that
+#     the cost of reading the folder shows (the tool looks at the folder once
+#     per run; the floor never lists it).
 # Every timed run gets a fresh copy of its input through --prepare, on both
 # sides, since the tool replaces the exchange file with its result.
 # The targets come from bench/targets.txt. When valgrind is installed,
@@ -22,15 +26,18 @@
 # of the double copy. Afterwards the micro-benchmarks of the scan and the
 # emitters run, when Google Benchmark is installed.
 #
-# Environment: SMALL_RUNS (default 900) and LARGE_RUNS (default 90) set the
-# number of timed runs of each command, split into ROUNDS (default 9); MICRO=0
-# skips the micro-benchmarks.
+# Environment: SMALL_RUNS (default 900), LARGE_RUNS (default 90) and
+# FOLDER_RUNS (default 180) set the number of timed runs of each command,
+# split into ROUNDS (default 9); FOLDER_SIZES (default "0 1000 10000 100000")
+# the unrelated entries of the curve; MICRO=0 skips the micro-benchmarks.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build="$repo/build/bench"
 small_runs=${SMALL_RUNS:-900}
 large_runs=${LARGE_RUNS:-90}
+folder_runs=${FOLDER_RUNS:-180}
+folder_sizes=${FOLDER_SIZES:-0 1000 10000 100000}
 rounds=${ROUNDS:-9}
 
 for tool in cmake ninja cc hyperfine /usr/bin/time awk; do
@@ -157,6 +164,23 @@ for input in mixed comments; do
     "$shadowbox /f2 /c3" "cp vxk_temp.txt copy1; cp copy1 copy2; cp copy2 copy3"
 done
 
+# --- the folder-size curve --------------------------------------------------
+
+# A folder of a drawing project: the exchange file among COUNT files that have
+# nothing to do with the run, some of them with the tool's letters in other
+# places of their names.
+fill_folder() {  # DIR COUNT
+  mkdir -p "$1"
+  (cd "$1" && awk -v n="$2" 'BEGIN { for (i = 0; i < n; i++) printf "part-%06d.vxk\n", i }' |
+    xargs -r touch)
+}
+for size in $folder_sizes; do
+  fill_folder "$scratch/folder-$size" "$size"
+  time_pair "folder-$size" "$scratch/typical.txt" "$folder_runs" none \
+    "$shadowbox /f2 /c3" "$floor vxk_temp.txt work.tmp"
+  rm -rf "$scratch/folder-$size"
+done
+
 # --- peak memory ------------------------------------------------------------
 
 # Each 50000-line file against its own first 20 lines, so that both runs go
@@ -203,6 +227,23 @@ awk '
     row("peak memory, 50000 vs 20 mixed lines", kib($2), kib($3), $2 / $3, target["memory"]) }
   $1 == "memory-comments" {
     row("peak memory, 50000 vs 20 comments", kib($2), kib($3), $2 / $3, target["memory"]) }
+  $1 ~ /^folder-/ {
+    size = substr($1, 8); sizes[++folders] = size; ratio[size] = $4; tool[size] = $2
+    printf "%-44s %12s %12s %6.2f\n", "typical, " size " unrelated files vs copy_floor", ms($2),
+      ms($3), $4 }
+  END {
+    if (!("0" in ratio)) exit
+    print ""
+    print "== the folder-size curve: the ratio to the copy floor, over that of an empty folder"
+    for (i = 1; i <= folders; i++) {
+      size = sizes[i]
+      printf "%-44s %12s %12s %6.2f", size " unrelated files vs an empty folder", ms(tool[size]),
+        ms(tool["0"]), ratio[size] / ratio["0"]
+      if (size == "10000") printf "  <= %-4s %s", target["folder-10000"],
+        ratio[size] / ratio["0"] <= target["folder-10000"] + 0 ? "met" : "MISSED"
+      print ""
+    }
+  }
 ' "$repo/bench/targets.txt" "$results"
 
 # --- instructions per input line ------------------------------------------
