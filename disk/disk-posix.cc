@@ -104,7 +104,8 @@ int RenameNoReplace(const char* from, const char* to) {
 }
 
 bool SameEntry(const char* a, const char* b) {
-  struct stat sa, sb_;
+  struct stat sa;
+  struct stat sb_;
   return lstat(a, &sa) == 0 && lstat(b, &sb_) == 0 && sa.st_dev == sb_.st_dev &&
          sa.st_ino == sb_.st_ino;
 }
@@ -208,7 +209,7 @@ class PosixFolder : public Folder {
   }
   DiskStatus Deliver(File& work, const std::string& work_name, const std::string& target) override {
     const FileIdentity identity = work.Identity();
-    if (const DiskStatus closed = work.Close(); !closed.ok()) return closed;
+    if (DiskStatus closed = work.Close(); !closed.ok()) return closed;
     struct stat st;
     if (lstat(work_name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
         FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)} !=

@@ -178,7 +178,7 @@ DiskStatus MemoryFolder::Deliver(File& work, const std::string& work_name,
     work.Close();
     return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kNotAFile, target);
   }
-  if (const DiskStatus closed = work.Close(); !closed.ok()) return closed;
+  if (DiskStatus closed = work.Close(); !closed.ok()) return closed;
   std::shared_ptr<Entry> delivered = source->second;
   entries_.erase(source);
   replaced = Find(target);

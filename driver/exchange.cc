@@ -88,7 +88,7 @@ std::string ExchangeTransaction::MoveToExchangeName(const FolderLook& look) {
   // file would be stranded under a transit name. It stays where it is.
   if (tells_case_apart_ && look.Matching(kExchangeName).size() > 1) return stored_;
   if (Holds(look, kTransitName1) || Holds(look, kTransitName2)) return stored_;
-  const std::string from = stored_;
+  std::string from = stored_;
   const auto undo = [&](const char* transit) {
     return folder_.Rename(transit, from).ok() ? from : std::string(transit);
   };
@@ -143,7 +143,7 @@ bool ExchangeTransaction::OpenInput() {
 
 DiskStatus ExchangeTransaction::CloseWork() {
   const bool written = sink_->Finish();
-  const DiskStatus closed = work_.Close();
+  DiskStatus closed = work_.Close();
   if (!written) return DiskStatus::Failure(DiskOp::kWrite, DiskCause::kFailed, kWorkName);
   return closed;
 }
