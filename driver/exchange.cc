@@ -98,6 +98,10 @@ std::string ExchangeTransaction::MoveToExchangeName(const FolderLook& look) {
   return kExchangeName;
 }
 
+// The file is counted where it stands, without a copy: the work file is
+// then the one file a run creates, once, and no name is deleted and made
+// again (which a scanner holding the deleted file would make fail on
+// Windows).
 bool ExchangeTransaction::Count(unsigned most) {
   Opened opened = folder_.OpenForReading(stored_);
   if (!opened.status.ok()) {
