@@ -1,6 +1,7 @@
 // The Folder contract (tests/disk_contract.h) on the POSIX folder, in a
-// scratch directory, with the system's calls and with the calls that some
-// file systems refuse, and on the in-memory folder under both case rules.
+// scratch directory, with the system's calls, with the calls that some file
+// systems refuse and on a folder that ignores letter case, and on the
+// in-memory folder under both case rules.
 #include "tests/disk_contract.h"
 
 #include <dirent.h>
@@ -18,6 +19,7 @@
 #include <utility>
 
 #include "disk/disk-posix.h"
+#include "disk/memory_disk.h"
 #include "format/ascii.h"
 #include "tests/scratch_dir.h"
 
@@ -193,6 +195,57 @@ class CaseIgnoringContractFolder : public PosixContractFolder {
   }
 };
 
+// The in-memory folder, under either case rule.
+class MemoryContractFolder : public ContractFolder {
+ public:
+  explicit MemoryContractFolder(CaseRule rule) : folder_(rule), rule_(rule) {}
+
+  Folder& folder() override { return folder_; }
+  void PutFile(const std::string& name, const std::string& bytes) override {
+    folder_.PutFile(name, bytes);
+  }
+  void PutReadOnlyFile(const std::string& name, const std::string& bytes) override {
+    folder_.PutFile(name, bytes);
+    folder_.SetReadOnly(name, true);
+  }
+  void PutDirectory(const std::string& name) override { folder_.PutDirectory(name); }
+  std::string PutFifo(const std::string& name) override {
+    folder_.PutSpecial(name);
+    return name;
+  }
+  std::string PutDevice(const std::string& name) override { return PutFifo(name); }
+  std::string PutLink(const std::string&, const std::string&) override { return ""; }  // holds none
+  bool HoldLockAsAnotherRun() override {
+    folder_.HoldLock();
+    return true;
+  }
+  std::string Look(const std::string& name) override {
+    if (rule_ == CaseRule::kTellsApart) return ContractFolder::Look(name);
+    for (const auto& [stored, what] : Entries()) {
+      if (SameNameIgnoringCase(stored, name)) return what;
+    }
+    return "<absent>";
+  }
+  std::map<std::string, std::string> Entries() override {
+    std::map<std::string, std::string> entries;
+    for (const auto& [name, kind] : folder_.Kinds()) {
+      entries[name] = kind == EntryKind::kDirectory ? "<directory>"
+                      : kind == EntryKind::kSpecial ? "<special>"
+                                                    : folder_.FileBytes(name);
+    }
+    return entries;
+  }
+  static unsigned HoldsUnder(CaseRule rule) {
+    return rule == CaseRule::kTellsApart ? kFifoEntries | kCaseVariants : unsigned{kFifoEntries};
+  }
+  unsigned Holds() override { return HoldsUnder(rule_); }
+  std::string ExpectedPath() override { return "(memory)"; }
+
+ private:
+  MemoryFolder folder_;
+  CaseRule rule_;
+};
+
 void Check(ContractFolder& folder, const ContractCase& c) {
   Verdict verdict;
   c.check(folder, verdict);
@@ -205,6 +258,8 @@ class PosixFolderContract : public testing::TestWithParam<ContractCase> {};
 class OldKernelPosixFolderContract : public testing::TestWithParam<ContractCase> {};
 class NoExchangePosixFolderContract : public testing::TestWithParam<ContractCase> {};
 class CaseIgnoringPosixFolderContract : public testing::TestWithParam<ContractCase> {};
+class MemoryFolderContract : public testing::TestWithParam<ContractCase> {};
+class CaseIgnoringMemoryFolderContract : public testing::TestWithParam<ContractCase> {};
 
 TEST_P(PosixFolderContract, Holds) {
   PosixContractFolder folder;
@@ -226,6 +281,16 @@ TEST_P(CaseIgnoringPosixFolderContract, Holds) {
   Check(folder, GetParam());
 }
 
+TEST_P(MemoryFolderContract, Holds) {
+  MemoryContractFolder folder(CaseRule::kTellsApart);
+  Check(folder, GetParam());
+}
+
+TEST_P(CaseIgnoringMemoryFolderContract, Holds) {
+  MemoryContractFolder folder(CaseRule::kIgnores);
+  Check(folder, GetParam());
+}
+
 // Each suite holds the cases its folder can run; the others are not made.
 INSTANTIATE_TEST_SUITE_P(Folder, PosixFolderContract,
                          testing::ValuesIn(DiskContractFor(PosixContractFolder::kHolds)), CaseName);
@@ -236,6 +301,14 @@ INSTANTIATE_TEST_SUITE_P(Folder, NoExchangePosixFolderContract,
 INSTANTIATE_TEST_SUITE_P(Folder, CaseIgnoringPosixFolderContract,
                          testing::ValuesIn(DiskContractFor(CaseIgnoringContractFolder::kHolds)),
                          CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Folder, MemoryFolderContract,
+    testing::ValuesIn(DiskContractFor(MemoryContractFolder::HoldsUnder(CaseRule::kTellsApart))),
+    CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Folder, CaseIgnoringMemoryFolderContract,
+    testing::ValuesIn(DiskContractFor(MemoryContractFolder::HoldsUnder(CaseRule::kIgnores))),
+    CaseName);
 
 }  // namespace
 }  // namespace sb

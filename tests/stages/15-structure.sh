@@ -51,3 +51,13 @@ for low in format disk exchange shadow frame; do
   c++ -std=c++17 -fsyntax-only -I "$build/layers/$low" "$probe"
 done
 echo "layering: $checked upward includes refused"
+
+# The include graph of the product folders, from the sources as they stand
+# (their tests left out): each folder and the folders whose headers it
+# includes.
+echo "include graph:"
+for folder in "${layers[@]}"; do
+  used=$(ls "$folder"/*.h "$folder"/*.cc | grep -v '_test\.cc$' | xargs grep -ho '^#include "[a-z]*/' |
+    sed 's/^#include "\(.*\)\//\1/' | sort -u | grep -vx "$folder" | tr '\n' ' ' || true)
+  echo "  $folder -> ${used:-(nothing)}"
+done
