@@ -80,6 +80,19 @@ std::string CaseFlipped(const std::string& name) {
   return flipped;
 }
 
+// True when the listed name `entry` matches one of `names` without regard to
+// letter case. Called for every entry of the folder, so it makes no string.
+bool AnswersToOneOf(const char* entry, const std::vector<std::string>& names) {
+  const size_t length = strlen(entry);
+  for (const std::string& name : names) {
+    if (name.size() != length) continue;
+    size_t i = 0;
+    while (i < length && AsciiLower(entry[i]) == AsciiLower(name[i])) ++i;
+    if (i == length) return true;
+  }
+  return false;
+}
+
 // True when `a` and `b` are one entry: the same device and inode.
 bool OneEntry(const PosixCalls& calls, const std::string& a, const std::string& b) {
   struct stat sa;
@@ -329,13 +342,7 @@ class PosixFolder : public Folder {
         error = errno;
         break;
       }
-      const std::string name = entry->d_name;
-      for (const std::string& asked : names) {
-        if (SameNameIgnoringCase(name, asked)) {
-          found.push_back(name);
-          break;
-        }
-      }
+      if (AnswersToOneOf(entry->d_name, names)) found.push_back(entry->d_name);
     }
     calls_->closedir(dir);
     if (error != 0) return Failed(DiskOp::kLookUp, error, Path());
