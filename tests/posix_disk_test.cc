@@ -3,8 +3,13 @@
 // error at any call, a quota reported at close on a network file system,
 // another process swapping a link in under the work file's name just before
 // the delivery).
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -425,6 +430,153 @@ TEST(PosixFolderLock, RefusesWhereTheFolderCannotBeOpenedAndGoesOnWithoutLocks) 
     const std::string want = std::string(c.want) + (std::string(c.want) == "ok" ? "" : "F");
     EXPECT_EQ(Described(NewPosixFolder(calls)->Lock()), want) << c.what;
   }
+}
+
+}  // namespace
+}  // namespace sb
+
+namespace sb {
+namespace {
+
+// A mount of tests/quirky_fs.cc over a fresh backing directory, for one
+// test: the real kernel between the folder and a file system with a quirk.
+// Where it cannot be mounted, `unavailable` says why.
+class QuirkyMount {
+ public:
+  explicit QuirkyMount(const std::string& quirk) {
+#ifndef SHADOWBOX_QUIRKY_FS
+    (void)quirk;
+    unavailable = "the FUSE fixture tests/quirky_fs.cc was not built (libfuse3-dev is missing)";
+#else
+    if (access("/dev/fuse", R_OK | W_OK) != 0) {
+      unavailable = std::string("/dev/fuse cannot be opened: ") + strerror(errno);
+      return;
+    }
+    mkdir(backing().c_str(), 0755);
+    mkdir(path().c_str(), 0755);
+    struct stat outside;
+    stat(dir_.path().c_str(), &outside);
+    server_ = fork();
+    if (server_ == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      execl(SHADOWBOX_QUIRKY_FS, "quirky_fs", backing().c_str(), path().c_str(), quirk.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int tries = 0; tries < 100; ++tries) {  // 5 s at most
+      struct stat inside;
+      if (stat(path().c_str(), &inside) == 0 && inside.st_dev != outside.st_dev) return;
+      int status;
+      if (waitpid(server_, &status, WNOHANG) == server_) {
+        server_ = -1;
+        unavailable = "quirky_fs ended without mounting (status " + std::to_string(status) + ")";
+        return;
+      }
+      usleep(50000);
+    }
+    unavailable = "quirky_fs did not mount within 5 s";
+#endif
+  }
+  ~QuirkyMount() {
+    if (server_ <= 0) return;
+    if (umount2(path().c_str(), MNT_DETACH) != 0) {
+      if (const pid_t unmount = fork(); unmount == 0) {
+        execlp("fusermount3", "fusermount3", "-u", "-z", path().c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+      } else if (unmount > 0) {
+        waitpid(unmount, nullptr, 0);
+      }
+    }
+    for (int tries = 0; tries < 40; ++tries) {  // 2 s, then it is ended
+      if (waitpid(server_, nullptr, WNOHANG) == server_) return;
+      usleep(50000);
+    }
+    kill(server_, SIGKILL);
+    waitpid(server_, nullptr, 0);
+  }
+  QuirkyMount(const QuirkyMount&) = delete;
+  QuirkyMount& operator=(const QuirkyMount&) = delete;
+
+  std::string path() const { return dir_.path() + "/mount"; }
+  std::string backing() const { return dir_.path() + "/backing"; }
+  // The backing directory's entries, as the file system keeps them.
+  Files Backed() const {
+    Files files;
+    for (const auto& [name, what] : dir_.Files()) {
+      if (name.rfind("backing/", 0) == 0) files[name.substr(8)] = what;
+    }
+    return files;
+  }
+  void Put(const std::string& name, const std::string& bytes) const {
+    dir_.Write("backing/" + name, bytes);
+  }
+
+  std::string unavailable;
+
+ private:
+  ScratchDir dir_;
+  pid_t server_ = -1;
+};
+
+// Whether a test on a mount may be skipped: only where this machine cannot
+// mount FUSE at all (no /dev/fuse). Where it can, as on the CI machines, a
+// fixture that is missing or does not mount fails the test.
+#define SB_NEED_MOUNT(mount)                                                  \
+  do {                                                                        \
+    if ((mount).unavailable.empty()) break;                                   \
+    if (access("/dev/fuse", F_OK) != 0) GTEST_SKIP() << (mount).unavailable;  \
+    FAIL() << "FUSE is there, but the mount failed: " << (mount).unavailable; \
+  } while (false)
+
+// Lists the backing directory by hand: ScratchDir::Files does not descend.
+Files BackedFiles(const QuirkyMount& mount) {
+  ScratchDir unused;
+  Files files;
+  if (DIR* dir = opendir(mount.backing().c_str())) {
+    while (const dirent* e = readdir(dir)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != "..") files[name] = ReadWholeFile(mount.backing() + "/" + name);
+    }
+    closedir(dir);
+  }
+  return files;
+}
+
+TEST(PosixFolderOnFuse, AnErrorReportedAtCloseFailsTheDeliveryAndKeepsTheTarget) {
+  QuirkyMount mount("--error-at-close=" + std::to_string(EDQUOT));
+  SB_NEED_MOUNT(mount);
+  mount.Put(kHost, "input");
+  WorkingDirectory enter(mount.path());
+  const auto folder = NewPosixFolder(RealPosixCalls());
+  Opened work = folder->CreateNew(kWork);
+  ASSERT_TRUE(work.status.ok()) << Described(work.status);
+  ASSERT_TRUE(work.file.Write("result", 6));
+  EXPECT_EQ(Described(folder->Deliver(work.file, kWork, kHost)), "close failed on VXK_TEMP.$$$");
+  EXPECT_EQ(BackedFiles(mount), (Files{{kHost, "input"}, {kWork, "result"}}));
+}
+
+TEST(PosixFolderOnFuse, AFolderThatIgnoresCaseIsToldAndTakesTheCaseOnlyRenames) {
+  QuirkyMount mount("--ignore-case");
+  SB_NEED_MOUNT(mount);
+  mount.Put("vxk_temp.txt", "input");
+  WorkingDirectory enter(mount.path());
+  const auto folder = NewPosixFolder(RealPosixCalls());
+  const FolderLook look = folder->LookUp({kHost, kWork});
+  EXPECT_TRUE(look.status.ok()) << Described(look.status);
+  EXPECT_FALSE(look.tells_case_apart);
+  ASSERT_EQ(look.entries.size(), 1u);
+  EXPECT_EQ(look.entries[0].name, "vxk_temp.txt");
+
+  EXPECT_EQ(Described(folder->Rename("vxk_temp.txt", kHost)), "ok");
+  EXPECT_EQ(BackedFiles(mount), (Files{{kHost, "input"}}));
+  Opened work = folder->CreateNew(kWork);
+  ASSERT_TRUE(work.status.ok()) << Described(work.status);
+  ASSERT_TRUE(work.file.Write("result", 6));
+  EXPECT_EQ(Described(folder->Deliver(work.file, kWork, kHost)), "ok");
+  EXPECT_EQ(Described(folder->Rename(kHost, "vxk_temp.txt")), "ok");
+  EXPECT_EQ(BackedFiles(mount), (Files{{"vxk_temp.txt", "result"}}));
 }
 
 }  // namespace
