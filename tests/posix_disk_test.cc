@@ -464,6 +464,10 @@ class QuirkyMount {
             static_cast<char*>(nullptr));
       _exit(127);
     }
+    if (server_ < 0) {
+      unavailable = std::string("fork: ") + strerror(errno);
+      return;
+    }
     for (int tries = 0; tries < 100; ++tries) {  // 5 s at most
       struct stat inside;
       if (stat(path().c_str(), &inside) == 0 && inside.st_dev != outside.st_dev) return;
@@ -501,14 +505,6 @@ class QuirkyMount {
 
   std::string path() const { return dir_.path() + "/mount"; }
   std::string backing() const { return dir_.path() + "/backing"; }
-  // The backing directory's entries, as the file system keeps them.
-  Files Backed() const {
-    Files files;
-    for (const auto& [name, what] : dir_.Files()) {
-      if (name.rfind("backing/", 0) == 0) files[name.substr(8)] = what;
-    }
-    return files;
-  }
   void Put(const std::string& name, const std::string& bytes) const {
     dir_.Write("backing/" + name, bytes);
   }
@@ -520,19 +516,13 @@ class QuirkyMount {
   pid_t server_ = -1;
 };
 
-// Whether a test on a mount may be skipped: only where this machine cannot
-// mount FUSE at all (no /dev/fuse). Where it can, as on the CI machines, a
-// fixture that is missing or does not mount fails the test.
-#define SB_NEED_MOUNT(mount)                                                  \
-  do {                                                                        \
-    if ((mount).unavailable.empty()) break;                                   \
-    if (access("/dev/fuse", F_OK) != 0) GTEST_SKIP() << (mount).unavailable;  \
-    FAIL() << "FUSE is there, but the mount failed: " << (mount).unavailable; \
-  } while (false)
+// A test on a mount skips, saying why, where the machine cannot mount the
+// fixture; in CI a skipped test fails the run (tests/ctest-checked.sh).
+#define SB_NEED_MOUNT(mount) \
+  if (!(mount).unavailable.empty()) GTEST_SKIP() << (mount).unavailable
 
-// Lists the backing directory by hand: ScratchDir::Files does not descend.
+// The backing directory's files, as the file system keeps them.
 Files BackedFiles(const QuirkyMount& mount) {
-  ScratchDir unused;
   Files files;
   if (DIR* dir = opendir(mount.backing().c_str())) {
     while (const dirent* e = readdir(dir)) {
