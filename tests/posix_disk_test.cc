@@ -61,8 +61,8 @@ std::function<R(A...)> Failing(const std::shared_ptr<Sweep>& sweep, const char* 
   };
 }
 
-// Every call of `calls` through the sweep. A close that fails has closed the
-// descriptor all the same, as on Linux.
+// Every call of `calls` through the sweep. A close or closedir that fails has
+// let the descriptor or the listing go all the same, as on Linux.
 PosixCalls SweptCalls(PosixCalls calls, const std::shared_ptr<Sweep>& sweep) {
 #define SB_SWEPT(entry, failed) calls.entry = Failing(sweep, #entry, calls.entry, failed)
   SB_SWEPT(open, -1);
@@ -79,12 +79,17 @@ PosixCalls SweptCalls(PosixCalls calls, const std::shared_ptr<Sweep>& sweep) {
   SB_SWEPT(flock, -1);
   SB_SWEPT(opendir, nullptr);
   SB_SWEPT(readdir, nullptr);
-  SB_SWEPT(closedir, -1);
   SB_SWEPT(getcwd, nullptr);
 #undef SB_SWEPT
   calls.close = [sweep, real = calls.close](int fd) {
     const int closed = real(fd);
     if (!sweep->Fails("close")) return closed;
+    errno = EIO;
+    return -1;
+  };
+  calls.closedir = [sweep, real = calls.closedir](DIR* dir) {
+    const int closed = real(dir);
+    if (!sweep->Fails("closedir")) return closed;
     errno = EIO;
     return -1;
   };
