@@ -6,13 +6,13 @@
 #include <limits>
 #include <sstream>
 
-#include "format/ascii.h"
-#include "format/console.h"
 #include "disk/memory_disk.h"
-#include "exchange/record_writer.h"
 #include "driver/run.h"
 #include "exchange/emit.h"
+#include "exchange/record_writer.h"
 #include "exchange/scan.h"
+#include "format/ascii.h"
+#include "format/console.h"
 #include "preview/records.h"
 #include "preview/svg.h"
 
@@ -31,10 +31,14 @@ std::string Number(double value) {
   return text;
 }
 
-std::string Picture(const std::string& records) {
+preview::Drawing DrawingOf(const std::string& records) {
   std::istringstream in(records);
+  return preview::ReadDrawing(in);
+}
+
+std::string Picture(const preview::Drawing& drawing) {
   std::ostringstream svg;
-  preview::WriteSvg(preview::ReadDrawing(in), svg);
+  preview::WriteSvg(drawing, svg);
   return svg.str();
 }
 
@@ -47,6 +51,20 @@ std::string MessageRecords(const std::string& records) {
     if (line.rfind("h#", 0) == 0 || line.rfind("he", 0) == 0) notes += line + "\n";
   }
   return notes;
+}
+
+// The scan's own pass over `exchange`, so that the range is the one the tool
+// draws on; its echoes go to a work file nobody reads.
+ScanState ScanOf(const std::string& exchange) {
+  MemoryDisk disk({{kHostExchangeName, exchange}});
+  StringConsole console;
+  RecordWriter echoes(disk, console);
+  echoes.Create("echoes");
+  const FileId fp = disk.OpenForReading(kHostExchangeName);
+  const ScanResult scanned = VX_PATTERN(
+      disk, fp, echoes, false, 0, std::numeric_limits<unsigned>::max(), RecordValues::kReadLater);
+  disk.Close(fp);
+  return scanned.scan;
 }
 
 }  // namespace
@@ -84,19 +102,24 @@ std::string BoxExchange(double width, double height) {
 }
 
 PickedRange PickedRangeOf(const std::string& exchange) {
-  // The scan's own pass over the file, so that the range is the one the tool
-  // draws on; its echoes go to a work file nobody reads.
-  MemoryDisk disk({{kHostExchangeName, exchange}});
-  StringConsole console;
-  RecordWriter echoes(disk, console);
-  echoes.Create("echoes");
-  const FileId fp = disk.OpenForReading(kHostExchangeName);
-  const ScanResult scanned =
-      VX_PATTERN(disk, fp, echoes, false, 0, std::numeric_limits<unsigned>::max(),
-                 RecordValues::kReadLater);
-  disk.Close(fp);
-  const ScanState& scan = scanned.scan;
-  return PickedRange{scan.PNX1, scan.PNY1, scan.PNX2, scan.PNY2};
+  // The scan starts from a range of 0 0 0 0, which a file that picks none
+  // leaves as it is, as does one that picks 0 0 0 0. Scanned behind two
+  // different ranges of the page's own, a field that the file's records set
+  // comes out the same both times, and as the scan of the file alone reads it.
+  const ScanState behind_one = ScanOf("hn 1 1 1 1\r\n" + exchange);
+  const ScanState behind_two = ScanOf("hn 2 2 2 2\r\n" + exchange);
+  const auto set_by_file = [](double one, double two) { return one == two; };
+  const auto field = [&](double one, double two) { return set_by_file(one, two) ? one : 0.0; };
+  PickedRange range;
+  range.x1 = field(behind_one.PNX1, behind_two.PNX1);
+  range.y1 = field(behind_one.PNY1, behind_two.PNY1);
+  range.x2 = field(behind_one.PNX2, behind_two.PNX2);
+  range.y2 = field(behind_one.PNY2, behind_two.PNY2);
+  range.picked = set_by_file(behind_one.PNX1, behind_two.PNX1) ||
+                 set_by_file(behind_one.PNY1, behind_two.PNY1) ||
+                 set_by_file(behind_one.PNX2, behind_two.PNX2) ||
+                 set_by_file(behind_one.PNY2, behind_two.PNY2);
+  return range;
 }
 
 std::string EnlargedBoxNote() {
@@ -111,6 +134,17 @@ std::string EnlargedBoxNote() {
   return record;
 }
 
+Viewed View(const std::string& exchange) {
+  const preview::Drawing drawing = DrawingOf(exchange);
+  Viewed viewed;
+  viewed.svg = Picture(drawing);
+  viewed.shapes = drawing.shapes.size();
+  viewed.malformed = drawing.malformed;
+  viewed.first_malformed_line = drawing.first_malformed_line;
+  viewed.picked = PickedRangeOf(exchange);
+  return viewed;
+}
+
 Explored Explore(const Choice& choice, std::string exchange) {
   Explored explored;
   const std::vector<std::string> words = WordsOf(choice);
@@ -123,7 +157,7 @@ Explored Explore(const Choice& choice, std::string exchange) {
     explored.result = content;
   }
   if (explored.run.status != 0) return explored;
-  explored.svg = Picture(explored.result);
+  explored.svg = Picture(DrawingOf(explored.result));
   explored.notes = MessageRecords(explored.result);
   explored.picked = PickedRangeOf(explored.input);
   return explored;

@@ -16,4 +16,5 @@ native_build=$(cd "$native_build" && pwd)
 SHADOWBOX_NATIVE=$native_build/shadowbox \
 SHADOWBOX_PREVIEW=$native_build/preview/shadowbox-preview \
 SHADOWBOX_SCREENSHOT=$PWD/build/web-test/explorer.png \
+SHADOWBOX_RESULT_SCREENSHOT=$PWD/build/web-test/page-result.png \
   bash web/tests/run.sh
