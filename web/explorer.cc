@@ -119,6 +119,7 @@ val ViewFile(const std::string& exchange) {
   view.set("malformed", viewed.malformed);
   view.set("firstMalformedLine", viewed.first_malformed_line);
   view.set("picked", Range(viewed.picked));
+  view.set("notes", ByteArray(viewed.notes));
   return view;
 }
 

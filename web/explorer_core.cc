@@ -142,6 +142,7 @@ Viewed View(const std::string& exchange) {
   viewed.malformed = drawing.malformed;
   viewed.first_malformed_line = drawing.first_malformed_line;
   viewed.picked = PickedRangeOf(exchange);
+  viewed.notes = MessageRecords(exchange);
   return viewed;
 }
 

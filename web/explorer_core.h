@@ -70,6 +70,7 @@ struct Viewed {
   int malformed = 0;             // records skipped because they did not read
   int first_malformed_line = 0;  // the line (from 1) of the first of them
   PickedRange picked;            // the range it picks, if any
+  std::string notes;             // its message records ("h#", "he"), one a line
 };
 
 Viewed View(const std::string& exchange);

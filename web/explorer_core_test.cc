@@ -176,6 +176,9 @@ TEST(ExplorerCore, AFileIsViewedAsItStandsWithoutARunOfTheTool) {
   EXPECT_GT(result.shapes, 10u);
   EXPECT_EQ(result.malformed, 0);
   EXPECT_FALSE(result.picked.picked);
+  EXPECT_EQ(result.notes, "");
+  // The message record of an enlarged box, as the result holds it.
+  EXPECT_EQ(View(Explore(Defaults(), BoxExchange(12, 7)).result).notes, EnlargedBoxNote() + "\n");
 
   // A record that does not read is skipped and counted, as the preview does.
   const Viewed malformed = View("lc1\r\n 0 0 10 10\r\nsl 3 1 1\r\n 0 0 x 1\r\n");

@@ -44,6 +44,7 @@
       running: "running…",
       messagesHeading: "Messages of the tool",
       notesHeading: "Message records in the result",
+      notesHeadingFile: "Message records in the file",
       saveResult: "Download the result (vxk_temp.txt)",
       saveInput: "Download this box's exchange file",
       saveSvg: "Download the drawing (SVG)",
@@ -115,6 +116,7 @@
       running: "実行中…",
       messagesHeading: "ツールのメッセージ",
       notesHeading: "結果のメッセージ レコード",
+      notesHeadingFile: "ファイルのメッセージ レコード",
       saveResult: "結果をダウンロード（vxk_temp.txt）",
       saveInput: "この箱の交換ファイルをダウンロード",
       saveSvg: "図をダウンロード（SVG）",
@@ -588,6 +590,7 @@
       }
     }
     $("figure-note").textContent = notes.join(" ");
+    $("notes-heading").textContent = shows.result ? t.notesHeading : t.notesHeadingFile;
     $("status").dataset.serial = String(Math.max(entry ? entry.serial : 0, state.view ? state.view.serial : 0));
     const run = shows.result && outcome;
     if (run) {
@@ -596,7 +599,9 @@
       $("notes").textContent = explainedNotes(shiftJis.decode(outcome.notes));
     } else {
       $("messages").textContent = "";
-      $("notes").textContent = "";
+      // The file alone: the messages that it holds itself.
+      const view = !shows.result && !whyNothingIsDrawn(entry) && state.view && state.view.view;
+      $("notes").textContent = view ? explainedNotes(shiftJis.decode(view.notes)) : "";
       const notRun = entry && (entry.outOfRange || entry.tooBig);
       $("status").value = notRun ? t.notRun : !shows.result && state.file ? t.notRunAsIs : "";
     }

@@ -15,7 +15,7 @@ shadowbox.then(
 // The buffers of an outcome move to the page instead of being copied.
 function buffersOf(outcome) {
   return [outcome.input, outcome.result, outcome.svg, outcome.err, outcome.out, outcome.notes,
-    outcome.view && outcome.view.svg].filter((bytes) => bytes).map((bytes) => bytes.buffer);
+    outcome.view && outcome.view.svg, outcome.view && outcome.view.notes].filter((bytes) => bytes).map((bytes) => bytes.buffer);
 }
 
 // What a request asks for: a box run; a file run, the file as it stands, or

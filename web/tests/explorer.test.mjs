@@ -557,6 +557,12 @@ describe("an exchange file as it stands", () => {
     assert.deepEqual(await shownAround(page), {
       status: NOT_RUN_AS_IS, messages: "", note: "", panes: ["input-pane"], outlines: [], offered: ["save-svg"],
     });
+    // The message record that the result holds, with its meaning.
+    const record = native.result.toString("latin1").split("\r\n").filter((line) => line.startsWith("h#"));
+    assert.equal(record.length, 1);
+    assert.equal(await page.locator("#notes").textContent(),
+      `${shiftJis.decode(Buffer.from(record[0], "latin1"))}  ${ENLARGED_MEANING}\n`);
+    assert.equal(await page.locator("#notes-heading").textContent(), "Message records in the file");
     await page.evaluate(() => document.activeElement.blur());
     fs.mkdirSync(path.dirname(resultScreenshotPath), { recursive: true });
     await page.screenshot({ path: resultScreenshotPath });
