@@ -338,8 +338,11 @@ describe("the drawing of a box", () => {
     const { page, context, errors } = await openPage();
     await context.grantPermissions(["clipboard-read", "clipboard-write"]);
     await drawChoice(page, { f: 3 });
-    const wordsShown = (command) => page.waitForFunction((command) =>
-      document.getElementById("command").value === command && !document.getElementById("copy").disabled, command);
+    // Copy is offered once the words of the settings are made.
+    const wordsShown = async (command) => {
+      await page.waitForFunction(() => !document.getElementById("copy").disabled);
+      assert.equal(await page.locator("#command").textContent(), command);
+    };
     for (const width of ["0", "100000", "-5", ""]) {
       const what = `width ${JSON.stringify(width)}`;
       const serial = await serialShown(page);
@@ -906,6 +909,10 @@ describe("the page", () => {
     const height = 844;
     const { page, context } = await openPage({ viewport: { width: 390, height } });
     const inView = (box) => box.y >= 0 && box.y + box.height <= height;
+    // The lowest edge of the words' line and of the drawing's sheet.
+    const bottomOfHeld = () => page.evaluate(() => Math.max(
+      ...["command", "sheet"].map((id) => document.getElementById(id).closest(".command, .sheet"))
+        .map((element) => element.getBoundingClientRect().bottom)));
     // Each control moved once, by the keyboard as a phone's user might not,
     // but as reliably: the words it adds show at once above it.
     const steps = [
@@ -924,20 +931,19 @@ describe("the page", () => {
       }
       await drawChoice(page, choice);
       const name = await control.evaluate((e) => e.id);
-      const [controlBox, words, drawing, pinned] = await Promise.all(
-        [control, page.locator("#command"), page.locator("#drawing"), page.locator("#pinned")]
-          .map((locator) => locator.boundingBox()));
+      const [controlBox, words, drawing] = await Promise.all(
+        [control, page.locator("#command"), page.locator("#drawing")].map((locator) => locator.boundingBox()));
       assert.ok(inView(controlBox), `${name} out of view at ${controlBox.y}`);
       assert.ok(inView(words), `with ${name} in use the words stand at ${words.y}`);
       assert.ok(inView(drawing) && drawing.height > 100,
         `with ${name} in use the drawing stands at ${drawing.y}, ${drawing.height} px high`);
       // Nothing of the controls hides under the words or the drawing.
-      assert.ok(controlBox.y >= pinned.y + pinned.height, `${name} under the words or the drawing`);
+      assert.ok(controlBox.y >= await bottomOfHeld(), `${name} under the words or the drawing`);
     }
     const reset = page.getByRole("button", { name: "Back to the defaults" });
     await reset.scrollIntoViewIfNeeded();
-    const [resetBox, pinned] = await Promise.all([reset.boundingBox(), page.locator("#pinned").boundingBox()]);
-    assert.ok(inView(resetBox) && resetBox.y >= pinned.y + pinned.height, `the reset button at ${resetBox.y}`);
+    const resetBox = await reset.boundingBox();
+    assert.ok(inView(resetBox) && resetBox.y >= await bottomOfHeld(), `the reset button at ${resetBox.y}`);
     await reset.click();
     await drawChoice(page, {});
     await context.close();
