@@ -1,5 +1,6 @@
 // The option explorer's side of the page: the tool run in memory and the
-// preview's SVG writer, called from the page's worker through embind. The
+// preview's record reader and SVG writer, called from the page's worker
+// through embind. The
 // page's script only hands bytes and numbers in and shows what comes back;
 // every record, every option word and every picture is made here.
 #include <emscripten/bind.h>

@@ -1,6 +1,7 @@
 // What the option explorer asks of the tool: the option words that a choice
-// of settings comes to, the exchange file of a plain box, and one run of the
-// tool in memory drawn as the preview draws it.
+// of settings comes to, the exchange file of a plain box, one run of the
+// tool in memory drawn as the preview draws it, and an exchange file drawn
+// as it stands, with no run.
 #pragma once
 
 #include <cstddef>

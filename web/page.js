@@ -577,6 +577,7 @@
           outcome.picked.picked ? outcome.picked : null, command);
         if (!outcome.picked.picked) notes.push(t.noRange);
       } else if (outcome) showPlaceholder(panes.result, t.noDrawing);
+      else showPlaceholder(panes.result, t.running);
     }
     if (shows.input) {
       const view = state.view && state.view.view;
@@ -587,11 +588,12 @@
         // Beside the result, the input's lack of drawing records is plain.
         if (view.shapes === 0 && !shows.result) notes.push(t.noRecords);
         if (view.malformed > 0) notes.push(t.skipped(view.malformed, view.firstMalformedLine));
-      }
+      } else showPlaceholder(panes.input, t.running);
     }
     $("figure-note").textContent = notes.join(" ");
     $("notes-heading").textContent = shows.result ? t.notesHeading : t.notesHeadingFile;
-    $("status").dataset.serial = String(Math.max(entry ? entry.serial : 0, state.view ? state.view.serial : 0));
+    const viewSerial = shows.input && state.view ? state.view.serial : 0;
+    $("status").dataset.serial = String(Math.max(entry ? entry.serial : 0, viewSerial));
     const run = shows.result && outcome;
     if (run) {
       $("status").value = `${outcome.status}: ${outcome.status === 0 ? t.statusDelivered : t.statusFailed}`;
