@@ -204,7 +204,7 @@ std::string Coordinate(double value) {
 
 void NoRangePickedMessage(Console& console, double x1, double y1, double x2, double y2) {
   console.Message(
-      "No range picked: the exchange file holds no hn record, so the box was drawn at "
+      "No range picked: no hn record of the exchange file gives a corner, so the box was drawn at "
       "(%s, %s) to (%s, %s). A result of the tool holds none: was the tool run again on its "
       "own result?\n",
       Coordinate(x1).c_str(), Coordinate(y1).c_str(), Coordinate(x2).c_str(),
