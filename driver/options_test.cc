@@ -231,15 +231,83 @@ TEST(OptionTable, IsTheREADMEsOptionTable) {
   }
 }
 
-// A whole command line: its words in their order, the later one winning.
+// A whole command line: its words in their order, the later one winning;
+// a word without "-" or "/" changes nothing and gets a line that says so.
 TEST(OptionWords, AreReadInTheirOrderSkippingWordsWithoutAnOptionSign) {
   StringConsole console;
   const RunSettings s = ReadOptionWords({"c1", "/c2", "x", "-f5", "", "-c4", "f1", "b2"}, console);
   EXPECT_EQ(s.iGRAY, 4);
   EXPECT_EQ(s.iDECO, 5);
   EXPECT_EQ(s.iBOKE, 3);
-  EXPECT_EQ(console.err, "");  // a word without "-" or "/" is not an illegal option either
+  EXPECT_EQ(console.err,
+            "c1: ignored; option words begin with / or -, as in /c1.\n"
+            "x: ignored; option words begin with / or -; shadowbox --help lists them.\n"
+            "f1: ignored; option words begin with / or -, as in /f1.\n"
+            "b2: ignored; option words begin with / or -, as in /b2.\n");
   EXPECT_EQ(console.out, "");
+}
+
+// The lines for words that the tool reads otherwise than their writer meant:
+// a word without its sign, and a number parted from its letter.
+TEST(OptionWords, WordsThatMissTheirFormAreNamedOnStandardError) {
+  const struct {
+    std::vector<std::string> words;
+    const char* err;
+  } cases[] = {
+      {{"f2"}, "f2: ignored; option words begin with / or -, as in /f2.\n"},
+      {{"T"}, "T: ignored; option words begin with / or -, as in /T.\n"},
+      {{"vxk_temp.txt"},
+       "vxk_temp.txt: ignored; option words begin with / or -; shadowbox --help lists them.\n"},
+      {{"f2x"}, "f2x: ignored; option words begin with / or -; shadowbox --help lists them.\n"},
+      {{"/f", "2"},
+       "/f: no number; the frame style (0 to 6) stays 0.\n"
+       "/f 2: the number goes right after the letter, as in /f2; the 2 is ignored.\n"},
+      {{"-C", "15"},
+       "-C: no number; the grey level of the shadow (0 to 5) stays 3.\n"
+       "-C 15: the number goes right after the letter, as in -C15; the 15 is ignored.\n"},
+      {{"/t", "3"}, "/t 3: the number goes right after the letter, as in /t3; the 3 is ignored.\n"},
+      // Only a bare letter of the table with a number after it is joined.
+      {{"/f1", "2"}, "2: ignored; option words begin with / or -; shadowbox --help lists them.\n"},
+      {{"/a", "2"}, "2: ignored; option words begin with / or -; shadowbox --help lists them.\n"},
+      {{"/f", "x2"},
+       "/f: no number; the frame style (0 to 6) stays 0.\n"
+       "x2: ignored; option words begin with / or -; shadowbox --help lists them.\n"},
+      {{"/f", "-2"},
+       "/f: no number; the frame style (0 to 6) stays 0.\n"
+       "\n illegal Option.\n-2: no option has this letter; shadowbox --help lists the option "
+       "words.\n"},
+      {{"/f"}, "/f: no number; the frame style (0 to 6) stays 0.\n"},
+      {{"", "/f2"}, ""},
+  };
+  for (const auto& c : cases) {
+    StringConsole console;
+    ReadOptionWords(c.words, console);
+    EXPECT_EQ(console.err, c.err) << c.words.front();
+    EXPECT_EQ(console.out, "");
+  }
+}
+
+// The new lines change neither the status, nor the files, nor standard
+// output: each run is that of its words without the ignored ones.
+TEST(OptionWords, IgnoredWordsLeaveTheRunAsItWas) {
+  const std::map<std::string, std::string> folder = {{"vxk_temp.txt", "lc5\nhn 0 0 40 30\n"}};
+  const struct {
+    std::vector<std::string> words;
+    std::vector<std::string> same_as;
+  } cases[] = {
+      {{"f2"}, {}},
+      {{"/f", "2"}, {"/f"}},
+      {{"/t", "3"}, {}},
+      {{"c1", "/f3", "x"}, {"/f3"}},
+  };
+  for (const auto& c : cases) {
+    const MemoryRun run = RunInMemory(c.words, folder);
+    const MemoryRun plain = RunInMemory(c.same_as, folder);
+    EXPECT_EQ(run.status, plain.status) << c.words.front();
+    EXPECT_EQ(run.files, plain.files) << c.words.front();
+    EXPECT_EQ(run.out, plain.out) << c.words.front();
+    EXPECT_NE(run.err, plain.err) << c.words.front();
+  }
 }
 
 // Not only the settings: the result of the run is that of the later word.

@@ -1,5 +1,6 @@
 // The option explorer's side of the page: the tool run in memory and the
-// preview's SVG writer, called from the page's worker through embind. The
+// preview's record reader and SVG writer, called from the page's worker
+// through embind. The
 // page's script only hands bytes and numbers in and shows what comes back;
 // every record, every option word and every picture is made here.
 #include <emscripten/bind.h>
@@ -7,6 +8,8 @@
 
 #include <string>
 
+#include "exchange/constants.h"
+#include "shadow/shadow.h"
 #include "web/explorer_core.h"
 
 namespace {
@@ -59,16 +62,32 @@ val Box() {
   box.set("height", sb::web::kDefaultHeight);
   box.set("smallest", sb::web::kSmallestSide);
   box.set("largest", sb::web::kLargestSide);
+  // The smallest box the tool draws without enlarging it.
+  box.set("leastWidth", sb::kMinBoxWidth);
+  box.set("leastHeight", sb::kMinBoxHeight);
   return box;
 }
 
 double LargestFile() { return static_cast<double>(sb::web::kLargestFile); }
+
+// The most lines the tool takes in an exchange file.
+double LineLimit() { return static_cast<double>(sb::jd_limit); }
 
 // The message records whose meaning the page gives in English, by name.
 val Notes() {
   val notes = val::object();
   notes.set("enlarged", ByteArray(sb::web::EnlargedBoxNote()));
   return notes;
+}
+
+val Range(const sb::web::PickedRange& range) {
+  val picked = val::object();
+  picked.set("x1", range.x1);
+  picked.set("y1", range.y1);
+  picked.set("x2", range.x2);
+  picked.set("y2", range.y2);
+  picked.set("picked", range.picked);
+  return picked;
 }
 
 val Outcome(const sb::web::Explored& explored) {
@@ -82,13 +101,27 @@ val Outcome(const sb::web::Explored& explored) {
   outcome.set("err", ByteArray(explored.run.err));
   outcome.set("out", ByteArray(explored.run.out));
   outcome.set("notes", ByteArray(explored.notes));
-  val picked = val::object();
-  picked.set("x1", explored.picked.x1);
-  picked.set("y1", explored.picked.y1);
-  picked.set("x2", explored.picked.x2);
-  picked.set("y2", explored.picked.y2);
-  outcome.set("picked", picked);
+  outcome.set("picked", Range(explored.picked));
   return outcome;
+}
+
+// The option words of a choice, with no run: the words do not depend on the
+// box or the file they are used on.
+std::string HostCommandOf(const val& values) {
+  return sb::web::HostCommand(sb::web::WordsOf(ChoiceOf(values)));
+}
+
+// An exchange file of the user's drawn as it stands, with no run of the tool.
+val ViewFile(const std::string& exchange) {
+  const sb::web::Viewed viewed = sb::web::View(exchange);
+  val view = val::object();
+  view.set("svg", ByteArray(viewed.svg));
+  view.set("shapes", static_cast<double>(viewed.shapes));
+  view.set("malformed", viewed.malformed);
+  view.set("firstMalformedLine", viewed.first_malformed_line);
+  view.set("picked", Range(viewed.picked));
+  view.set("notes", ByteArray(viewed.notes));
+  return view;
 }
 
 // The tool on a box of the given size, drawn.
@@ -111,6 +144,9 @@ EMSCRIPTEN_BINDINGS(shadowbox_explorer) {
   emscripten::function("box", &Box);
   emscripten::function("notes", &Notes);
   emscripten::function("largestFile", &LargestFile);
+  emscripten::function("lineLimit", &LineLimit);
+  emscripten::function("hostCommand", &HostCommandOf);
+  emscripten::function("viewFile", &ViewFile);
   emscripten::function("exploreBox", &ExploreBox);
   emscripten::function("exploreFile", &ExploreFile);
 }

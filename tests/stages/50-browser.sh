@@ -2,9 +2,11 @@
 # The option explorer page in a real browser: builds the native tool and
 # preview (stage 10's build, SHADOWBOX_NATIVE_BUILD, default build/default)
 # and runs web/tests/run.sh, which builds the page, prints the versions of the
-# browser, Node.js and the driver and runs every browser test. The screenshot
-# goes to build/web-test/explorer.png (web/make-screenshot.sh refreshes the
-# README's picture); the time from a change to its drawing is printed.
+# browser, Node.js and the driver and runs every browser test. The
+# screenshots go to build/web-test/: explorer.png (web/make-screenshot.sh
+# refreshes the README's picture) and page-result.png, the page looking at the
+# bundled sample's result as it stands; the time from a change to its drawing
+# is printed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -16,4 +18,5 @@ native_build=$(cd "$native_build" && pwd)
 SHADOWBOX_NATIVE=$native_build/shadowbox \
 SHADOWBOX_PREVIEW=$native_build/preview/shadowbox-preview \
 SHADOWBOX_SCREENSHOT=$PWD/build/web-test/explorer.png \
+SHADOWBOX_RESULT_SCREENSHOT=$PWD/build/web-test/page-result.png \
   bash web/tests/run.sh
