@@ -313,7 +313,8 @@ class PosixFolder : public Folder {
       return Failed(DiskOp::kDeliver, error, target);
     }
     // No exchange here (or nothing under `target` to exchange with): the
-    // entry is checked, then renamed over the target.
+    // entry is checked, then renamed over the target. Another program that
+    // swaps the entry between the two is not seen on such a file system.
     if (!EntryIs(*calls_, work_name, identity)) {
       return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kChanged, work_name);
     }

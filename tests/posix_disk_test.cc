@@ -316,6 +316,17 @@ TEST(PosixFolderSweep, EveryFailingCallNamesItsOperationAndLosesNothing) {
   EXPECT_EQ(failed, TableEntries()) << "the sweep fails every call of the table";
 }
 
+// A run looks at its folder once: the look lists it in one pass, and no
+// other operation lists it at all (a folder of 10 000 unrelated files made
+// every listing cost a run as much again).
+TEST(PosixFolderSweep, OnlyTheLookListsTheFolderAndOnlyOnce) {
+  for (const SweptOp& op : SweptOps()) {
+    const std::map<std::string, int> counts = RunOnce(op, RealPosixCalls(), "", 0);
+    const int listings = counts.count("opendir") ? counts.at("opendir") : 0;
+    EXPECT_EQ(listings, std::string(op.what) == "LookUp" ? 1 : 0) << op.what;
+  }
+}
+
 // The path for messages stays a path when getcwd fails.
 TEST(PosixFolderSweep, APathThatCannotBeReadIsTheCurrentFolder) {
   auto sweep = std::make_shared<Sweep>();
