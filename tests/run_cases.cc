@@ -216,7 +216,6 @@ std::string ParseRunCase(const std::string& text, RunCase* run_case) {
     const std::string problem = parser.Line(line);
     if (!problem.empty()) return "line " + std::to_string(number) + ": " + problem;
   }
-  if (run_case->files.empty() && run_case->left.empty()) return "no file and no file left";
   return "";
 }
 

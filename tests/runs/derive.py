@@ -52,6 +52,33 @@ class Settings:
 
 RANGES = {"b": ("boke", 1, 6), "c": ("gray", 0, 5), "d": ("back", 1, 5), "f": ("deco", 0, 6),
           "g": ("pen1", 0, 10), "h": ("pen2", 0, 10), "o": ("offset", 0, 5)}
+# The settings as the option table of README.md names them.
+MEANINGS = {"b": "blur", "c": "grey level of the shadow", "d": "shadow depth",
+            "o": "gap between box and shadow", "f": "frame style",
+            "g": "pen of the outer frame lines", "h": "pen of the inner frame lines"}
+
+
+def ranged_advice(word, letter, arg, in_range, value):
+    """The line that README.md promises for a ranged word that did not simply
+    store its number: it names the word, gives the range and the value in
+    force (the phrases are the tool's)."""
+    body = arg.lstrip(" \t\n\r\f\v")
+    body = body[1:] if body[:1] in "+-" else body
+    digits = len(body) - len(body.lstrip("0123456789"))
+    whole = digits > 0 and digits == len(body) and arg[:1] not in " \t"
+    if not arg:
+        trouble = "no number"
+    elif whole:
+        if in_range:
+            return None
+        trouble = "out of range"
+    elif digits == 0:
+        trouble = "not a number, read as 0" + ("" if in_range else ", out of range")
+    else:
+        trouble = "not a whole number, read as its first digits" + ("" if in_range else ", out of range")
+    _, lo, hi = RANGES[letter]
+    return ("%s: %s; the %s (%d to %d) %s %d.\n" % (word, trouble, MEANINGS[letter], lo, hi,
+                                                    "is now" if in_range else "stays", value)).encode()
 
 
 def apply_words(words, s, out, err):
@@ -62,10 +89,15 @@ def apply_words(words, s, out, err):
         arg = w[2:]
         if letter in RANGES:
             name, lo, hi = RANGES[letter]
+            in_range = False
             if arg:
                 n = c_int(arg)
-                if lo <= n <= hi:
+                in_range = lo <= n <= hi
+                if in_range:
                     setattr(s, name, n)
+            advice = ranged_advice(w, letter, arg, in_range, getattr(s, name))
+            if advice:
+                err.append(advice)
         elif letter == "a":
             s.sclr = 7
             if arg:
@@ -73,10 +105,12 @@ def apply_words(words, s, out, err):
                 s.sclr = int(math.fmod(n, 9))
         elif letter == "t":
             s.test = int(arg[0]) if arg and arg[0] in "123456" else 0
-        elif letter in "emnsuw":
+        elif letter and letter in "emnsuw":
             pass
         else:
             err.append(b"\n illegal Option.\n")
+            err.append(w.encode() + b": no option has this letter; shadowbox --help lists the"
+                       b" option words.\n")
         if s.test > 2:
             out.append(b"# --- command line option ---------------\n")
             out.append(b"# --- wSCLR=(%d)\n" % s.sclr)
@@ -618,11 +652,23 @@ CASES = [
     box_case("illegal-options", ["/x", "-", "--c3", "/u5", "/F1", "plain"], rng="0 0 40 26",
              note="Unknown letters, a lone dash and --c3 write the illegal-option line and a\n"
              "second line naming the word; /u5 and a word without / or - pass silently;\n"
-             "/F1 sets style 1."),
-    box_case("out-of-range-options", ["/f9", "-c", "/cx", "/b0", "/c3.7", "-g11"], rng="0 0 40 26",
+             "/F1 sets style 1.\n"
+             "The second line of each illegal word: its phrase is the tool's, checked against\n"
+             "the README's description (names the word, points to shadowbox --help)."),
+    box_case("out-of-range-options", ["/f9", "-c", "/cx", "/b0", "/c3.7", "-g11", "-bx", "/d9x",
+                                      "/o3x"], rng="0 0 40 26",
              note="Ranged words without a number, out of range or with other text: one line\n"
-             "each naming the word and the value in force; /cx sets grey 0 and /c3.7 grey 3."),
-    # The line limit and the missing exchange file.
+             "each naming the word and the value in force; /cx sets grey 0, /c3.7 grey 3,\n"
+             "/o3x the gap 3; -bx and /d9x leave blur and depth.\n"
+             "The lines: which words get one, the range and the value in force derived; the\n"
+             "phrases are the tool's, checked against the README's description."),
+    dict(name="stale-work-file", words=["/f1"],
+         exchange=crlf("lc3", "hn 0 0 40 26"),
+         extra_files={"VXK_TEMP.$$$": crlf("# left by an earlier run", "he  old")},
+         note="A work file left by an earlier run is overwritten, and deleted after the\n"
+         "copy back: only the exchange file is left, with the result.\n"
+         "Checked: " + DERIVED + "."),
+    # The line limit (the missing exchange file: no-exchange-file.run, by hand).
     dict(name="limit-exactly", words=["/f1"],
          generator=["== file vxk_temp.txt crlf", "repeat 49999 |hq|", "|hn 0 0 40 26|"],
          exchange=generated(49999, "hq", b"hn 0 0 40 26\r\n"),
