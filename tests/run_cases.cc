@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/repeated.h"
+
 namespace sb {
 namespace {
 
@@ -36,10 +38,18 @@ std::string Unescaped(const std::string& text, bool wildcards, std::string* prob
     const char next = i + 1 < text.size() ? text[i + 1] : '\0';
     ++i;
     switch (next) {
-      case '\\': bytes += '\\'; break;
-      case 'r': bytes += '\r'; break;
-      case 'n': bytes += '\n'; break;
-      case 't': bytes += '\t'; break;
+      case '\\':
+        bytes += '\\';
+        break;
+      case 'r':
+        bytes += '\r';
+        break;
+      case 'n':
+        bytes += '\n';
+        break;
+      case 't':
+        bytes += '\t';
+        break;
       case '*':
         if (!wildcards) *problem = "\\* outside standard output and error";
         bytes += kAnyText;
@@ -78,10 +88,14 @@ struct Section {
 };
 
 bool LineEndOf(const std::string& mode, std::string* line_end) {
-  if (mode == "crlf") *line_end = "\r\n";
-  else if (mode == "lf") *line_end = "\n";
-  else if (mode == "raw") *line_end = "";
-  else return false;
+  if (mode == "crlf")
+    *line_end = "\r\n";
+  else if (mode == "lf")
+    *line_end = "\n";
+  else if (mode == "raw")
+    *line_end = "";
+  else
+    return false;
   return true;
 }
 
@@ -266,8 +280,8 @@ std::string CompareLeftFiles(const std::map<std::string, std::string>& expected,
       continue;
     }
     if (*found->second.second != bytes) {
-      differences += found->second.first + " differs: " +
-                     DescribeDifference(bytes, *found->second.second) + "\n";
+      differences += found->second.first +
+                     " differs: " + DescribeDifference(bytes, *found->second.second) + "\n";
     }
     left.erase(found);
   }
@@ -284,17 +298,10 @@ std::string DescribeDifference(const std::string& expected, const std::string& a
   const int line = static_cast<int>(std::count(expected.begin(), expected.begin() + at, '\n')) + 1;
   return "sizes " + std::to_string(expected.size()) + " and " + std::to_string(actual.size()) +
          ", first difference at byte " + std::to_string(at) + " (line " + std::to_string(line) +
-         ")\n  expected: " + Escaped(expected.substr(from, at - from + shown)) +
-         "\n  actual:   " + Escaped(actual.substr(std::min(from, actual.size()), at - from + shown));
+         ")\n  expected: " + Escaped(expected.substr(from, at - from + shown)) + "\n  actual:   " +
+         Escaped(actual.substr(std::min(from, actual.size()), at - from + shown));
 }
 
 int ShellStatus(int status) { return status & 0xff; }
-
-std::string Repeated(int count, const std::string& piece) {
-  std::string all;
-  all.reserve(piece.size() * static_cast<size_t>(std::max(count, 0)));
-  for (int k = 0; k < count; ++k) all += piece;
-  return all;
-}
 
 }  // namespace sb

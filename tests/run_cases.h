@@ -58,7 +58,4 @@ std::string DescribeDifference(const std::string& expected, const std::string& a
 // The status as a shell sees it: -1 as 255.
 int ShellStatus(int status);
 
-// A text of `count` copies of `piece`.
-std::string Repeated(int count, const std::string& piece);
-
 }  // namespace sb

@@ -19,8 +19,7 @@
 namespace {
 
 std::string Base64(const std::string& bytes) {
-  static const char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string text;
   for (size_t i = 0; i < bytes.size(); i += 3) {
     unsigned value = static_cast<unsigned char>(bytes[i]) << 16;
@@ -66,11 +65,12 @@ int Json(const std::vector<sb::RunCase>& cases) {
       }
       words += (words.empty() ? "" : ",") + Quoted(w);
     }
-    printf("{\"name\":%s,\"words\":[%s],\"files\":%s,\"status\":%d,\"out\":%s,\"err\":%s,"
-           "\"left\":%s}%s\n",
-           Quoted(c.name).c_str(), words.c_str(), FilesJson(c.files).c_str(),
-           sb::ShellStatus(c.status), Quoted(Base64(c.out)).c_str(), Quoted(Base64(c.err)).c_str(),
-           FilesJson(c.left).c_str(), k + 1 < cases.size() ? "," : "");
+    printf(
+        "{\"name\":%s,\"words\":[%s],\"files\":%s,\"status\":%d,\"out\":%s,\"err\":%s,"
+        "\"left\":%s}%s\n",
+        Quoted(c.name).c_str(), words.c_str(), FilesJson(c.files).c_str(),
+        sb::ShellStatus(c.status), Quoted(Base64(c.out)).c_str(), Quoted(Base64(c.err)).c_str(),
+        FilesJson(c.left).c_str(), k + 1 < cases.size() ? "," : "");
   }
   printf("]\n");
   return 0;
