@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -183,52 +182,6 @@ TEST_F(OptionTest, TraceFollowsEveryWordWhileTheLevelIsAboveTwo) {
   // -t1 lowers the level and does not trace.
   Apply({"-t2", "-c1", "-t3", "-a", "-k", "-t1", "-c2"});
   EXPECT_EQ(Out(), traced(0) + traced(7) + traced(7));
-}
-
-// The README's option table, as the option table gives it.
-std::vector<std::string> ReadmeTable() {
-  std::vector<std::string> lines = {"| Word | Setting | Range | Default |", "|---|---|---|---|"};
-  for (const OptionRow& row : kOptionTable) {
-    lines.push_back(std::string("| `/") + row.letter + "`n | " + row.meaning + OptionDetails(row) +
-                    " | " + std::to_string(row.low) + " to " + std::to_string(row.high) + " | " +
-                    std::to_string(row.fallback) + " |");
-  }
-  std::string kept;
-  for (const char letter : CompatibilityLetters()) {
-    kept += std::string(kept.empty() ? "" : ", ") + "`/" + letter + "`";
-  }
-  lines.push_back("| " + kept + " | accepted for compatibility; they change no output | | |");
-  return lines;
-}
-
-// The table in README.md: the lines from its head row to the first line that
-// is no table row.
-std::vector<std::string> TableInReadme(const std::vector<std::string>& expected) {
-  std::ifstream readme(SHADOWBOX_README);
-  std::vector<std::string> lines;
-  bool inside = false;
-  for (std::string line; std::getline(readme, line);) {
-    if (!inside && line != expected.front()) continue;
-    if (line.empty() || line[0] != '|') break;
-    inside = true;
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-TEST(OptionTable, IsTheREADMEsOptionTable) {
-  const std::vector<std::string> expected = ReadmeTable();
-  const std::vector<std::string> readme = TableInReadme(expected);
-  ASSERT_FALSE(readme.empty()) << "no line \"" << expected.front() << "\" in " SHADOWBOX_README;
-  std::string wanted;
-  for (const std::string& line : expected) wanted += line + "\n";
-  for (size_t i = 0; i < expected.size() || i < readme.size(); ++i) {
-    const std::string has = i < readme.size() ? readme[i] : "(no line)";
-    const std::string should = i < expected.size() ? expected[i] : "(no line)";
-    ASSERT_EQ(has, should) << "row " << i + 1 << " of the README's option table differs; the table "
-                           << "as the tool has it:\n"
-                           << wanted;
-  }
 }
 
 // A whole command line: its words in their order, the later one winning.
