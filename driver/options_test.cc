@@ -59,22 +59,6 @@ TEST_F(OptionTest, EachWordChangesItsSettingAsTheTableSays) {
       {{"-a9"}, &RunSettings::wSCLR, 0},
       {{"-a20"}, &RunSettings::wSCLR, 2},
       {{"-a-4"}, &RunSettings::wSCLR, -4},
-      {{"-e37"}, &RunSettings::exiro, 3},
-      {{"-e37"}, &RunSettings::exsyu, 7},
-      {{"-e-37"}, &RunSettings::exiro, -3},
-      {{"-e-37"}, &RunSettings::exsyu, -7},
-      {{"-e37", "-e"}, &RunSettings::exsyu, 0},
-      {{"-m"}, &RunSettings::iMode, 0},
-      {{"-m1"}, &RunSettings::iMode, 0},
-      {{"-m5"}, &RunSettings::iMode, 4},
-      {{"-m-2"}, &RunSettings::iMode, -2},
-      {{"-n23"}, &RunSettings::isNUM, 3},
-      {{"-n-23"}, &RunSettings::isNUM, -3},
-      {{"-s"}, &RunSettings::isSunpo, 1},
-      {{"-s0"}, &RunSettings::isSunpo, 1},
-      {{"-w99"}, &RunSettings::iMOJI_w, 30},
-      {{"-w-5"}, &RunSettings::iMOJI_w, -5},
-      {{"-w"}, &RunSettings::iMOJI_w, 5},
       {{"-t3"}, &RunSettings::isTest, 3},
       {{"-t12"}, &RunSettings::isTest, 1},  // only the first character counts
       {{"-t6"}, &RunSettings::isTest, 6},
@@ -91,6 +75,29 @@ TEST_F(OptionTest, EachWordChangesItsSettingAsTheTableSays) {
     std::string words;
     for (const char* w : c.words) words += std::string(w) + " ";
     EXPECT_EQ(settings.*c.field, c.expected) << words;
+  }
+}
+
+// The words whose values nothing reads after the option scan (/e, /m, /n,
+// /s, /w, and /u, which stores nothing): a run with them writes the same
+// files and the same console text as one without them, in a normal run and
+// at test level 1, whose traces show the settings. (Their rows of the table
+// above went here: what they store cannot reach a user.)
+TEST(OptionWords, StoredOnlyWordsChangeNothingThatIsReadOrEchoed) {
+  const std::map<std::string, std::string> folder = {
+      {"vxk_temp.txt", "# kept\r\nlc5\r\nhn 0 0 40 30\r\n"}};
+  const std::vector<std::string> stored_only = {"-e37", "/m5", "-n-23", "/s", "-w99",
+                                                "/u5",  "-e",  "-m",    "/w", "-s0"};
+  for (const std::string level : {"/t0", "/t1"}) {
+    SCOPED_TRACE(level);
+    const MemoryRun plain = RunInMemory({level, "/f5"}, folder);
+    std::vector<std::string> words = stored_only;
+    words.insert(words.begin() + 3, {level, "/f5"});
+    const MemoryRun with_them = RunInMemory(words, folder);
+    EXPECT_EQ(with_them.status, plain.status);
+    EXPECT_EQ(with_them.files, plain.files);
+    EXPECT_EQ(with_them.out, plain.out);
+    EXPECT_EQ(with_them.err, plain.err);
   }
 }
 
