@@ -2,7 +2,8 @@
 // program, read by the one reader of the cases:
 //   run_cases_dump --json          every case as JSON on standard output, for
 //                                  the page's test; bytes in base64
-//   run_cases_dump --folders DIR   each case's starting folder as DIR/NAME/,
+//   run_cases_dump --folders DIR   each case's starting folder as DIR/NAME/
+//                                  (DIR made if need be),
 //                                  its option words in DIR/NAME.words (one a
 //                                  line), for the platform comparison and the
 //                                  fuzzer's seeds
@@ -84,6 +85,10 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 int Folders(const std::vector<sb::RunCase>& cases, const std::string& dir) {
+  if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
+    fprintf(stderr, "cannot make %s: %s\n", dir.c_str(), strerror(errno));
+    return 1;
+  }
   for (const sb::RunCase& c : cases) {
     const std::string folder = dir + "/" + c.name;
     std::string words;
