@@ -612,6 +612,12 @@ CASES = [
          "per line read and one per picked point of the blank, / and - forms, main's\n"
          "end trace on standard output.\nChecked: " + DERIVED + ".",
          exchange=crlf("# picked", "hp1 10 20", "hn 10 20 50 44", "hq", " 1 2 3 4")),
+    dict(name="level-3-point-forms", words=["-T3", "/f1"],
+         note="Level 3 with the /, - and + forms of the picked point: all three count, the\n"
+         "+ form prints no trace line; with three points the shadow stage stops at once,\n"
+         "so the set-up's traces are missing and the frame is drawn on points 1 and 2.\n"
+         "Checked: " + DERIVED + ".",
+         exchange=crlf("hp1/ 10 20", "hp2- 50 44", "hp0+ 3 4", "hn 10 20 50 44")),
     box_case("level-4-dropped", ["/t4", "/f0", "/t5", "/b1"], rng="0 0 40 26",
              note="Levels 4 and 5: the option trace for the words after /t4 and the\n"
              "markers; a later /t word replaces the earlier one."),
@@ -648,6 +654,11 @@ CASES = [
          "text included), in input order; a last line without a line end still counts.\n"
          "Checked: " + DERIVED + "; the echoed bytes compared with the input by eye.",
          exchange=crlf("# \x93\xfa\x96\x7b\x8c\xea", "lc3", "bz 1 2", "hn 0 0 40 26") + b"# last"),
+    dict(name="long-line-pieces", words=["/f2"],
+         note="A line of 266 characters is read as two records: its first 254 characters,\n"
+         "then the rest, which is an hn record of its own and gives the range.\n"
+         "Checked: " + DERIVED + ".",
+         exchange=crlf("lc4", "x" * 254 + "hn 0 0 40 26")),
     # Option words on standard error.
     box_case("illegal-options", ["/x", "-", "--c3", "/u5", "/F1", "plain"], rng="0 0 40 26",
              note="Unknown letters, a lone dash and --c3 write the illegal-option line and a\n"
