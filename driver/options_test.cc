@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,22 +59,6 @@ TEST_F(OptionTest, EachWordChangesItsSettingAsTheTableSays) {
       {{"-a9"}, &RunSettings::wSCLR, 0},
       {{"-a20"}, &RunSettings::wSCLR, 2},
       {{"-a-4"}, &RunSettings::wSCLR, -4},
-      {{"-e37"}, &RunSettings::exiro, 3},
-      {{"-e37"}, &RunSettings::exsyu, 7},
-      {{"-e-37"}, &RunSettings::exiro, -3},
-      {{"-e-37"}, &RunSettings::exsyu, -7},
-      {{"-e37", "-e"}, &RunSettings::exsyu, 0},
-      {{"-m"}, &RunSettings::iMode, 0},
-      {{"-m1"}, &RunSettings::iMode, 0},
-      {{"-m5"}, &RunSettings::iMode, 4},
-      {{"-m-2"}, &RunSettings::iMode, -2},
-      {{"-n23"}, &RunSettings::isNUM, 3},
-      {{"-n-23"}, &RunSettings::isNUM, -3},
-      {{"-s"}, &RunSettings::isSunpo, 1},
-      {{"-s0"}, &RunSettings::isSunpo, 1},
-      {{"-w99"}, &RunSettings::iMOJI_w, 30},
-      {{"-w-5"}, &RunSettings::iMOJI_w, -5},
-      {{"-w"}, &RunSettings::iMOJI_w, 5},
       {{"-t3"}, &RunSettings::isTest, 3},
       {{"-t12"}, &RunSettings::isTest, 1},  // only the first character counts
       {{"-t6"}, &RunSettings::isTest, 6},
@@ -92,6 +75,29 @@ TEST_F(OptionTest, EachWordChangesItsSettingAsTheTableSays) {
     std::string words;
     for (const char* w : c.words) words += std::string(w) + " ";
     EXPECT_EQ(settings.*c.field, c.expected) << words;
+  }
+}
+
+// The words whose values nothing reads after the option scan (/e, /m, /n,
+// /s, /w, and /u, which stores nothing): a run with them writes the same
+// files and the same console text as one without them, in a normal run and
+// at test level 1, whose traces show the settings. (Their rows of the table
+// above went here: what they store cannot reach a user.)
+TEST(OptionWords, StoredOnlyWordsChangeNothingThatIsReadOrEchoed) {
+  const std::map<std::string, std::string> folder = {
+      {"vxk_temp.txt", "# kept\r\nlc5\r\nhn 0 0 40 30\r\n"}};
+  const std::vector<std::string> stored_only = {"-e37", "/m5", "-n-23", "/s", "-w99",
+                                                "/u5",  "-e",  "-m",    "/w", "-s0"};
+  for (const std::string level : {"/t0", "/t1"}) {
+    SCOPED_TRACE(level);
+    const MemoryRun plain = RunInMemory({level, "/f5"}, folder);
+    std::vector<std::string> words = stored_only;
+    words.insert(words.begin() + 3, {level, "/f5"});
+    const MemoryRun with_them = RunInMemory(words, folder);
+    EXPECT_EQ(with_them.status, plain.status);
+    EXPECT_EQ(with_them.files, plain.files);
+    EXPECT_EQ(with_them.out, plain.out);
+    EXPECT_EQ(with_them.err, plain.err);
   }
 }
 
@@ -183,52 +189,6 @@ TEST_F(OptionTest, TraceFollowsEveryWordWhileTheLevelIsAboveTwo) {
   // -t1 lowers the level and does not trace.
   Apply({"-t2", "-c1", "-t3", "-a", "-k", "-t1", "-c2"});
   EXPECT_EQ(Out(), traced(0) + traced(7) + traced(7));
-}
-
-// The README's option table, as the option table gives it.
-std::vector<std::string> ReadmeTable() {
-  std::vector<std::string> lines = {"| Word | Setting | Range | Default |", "|---|---|---|---|"};
-  for (const OptionRow& row : kOptionTable) {
-    lines.push_back(std::string("| `/") + row.letter + "`n | " + row.meaning + OptionDetails(row) +
-                    " | " + std::to_string(row.low) + " to " + std::to_string(row.high) + " | " +
-                    std::to_string(row.fallback) + " |");
-  }
-  std::string kept;
-  for (const char letter : CompatibilityLetters()) {
-    kept += std::string(kept.empty() ? "" : ", ") + "`/" + letter + "`";
-  }
-  lines.push_back("| " + kept + " | accepted for compatibility; they change no output | | |");
-  return lines;
-}
-
-// The table in README.md: the lines from its head row to the first line that
-// is no table row.
-std::vector<std::string> TableInReadme(const std::vector<std::string>& expected) {
-  std::ifstream readme(SHADOWBOX_README);
-  std::vector<std::string> lines;
-  bool inside = false;
-  for (std::string line; std::getline(readme, line);) {
-    if (!inside && line != expected.front()) continue;
-    if (line.empty() || line[0] != '|') break;
-    inside = true;
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-TEST(OptionTable, IsTheREADMEsOptionTable) {
-  const std::vector<std::string> expected = ReadmeTable();
-  const std::vector<std::string> readme = TableInReadme(expected);
-  ASSERT_FALSE(readme.empty()) << "no line \"" << expected.front() << "\" in " SHADOWBOX_README;
-  std::string wanted;
-  for (const std::string& line : expected) wanted += line + "\n";
-  for (size_t i = 0; i < expected.size() || i < readme.size(); ++i) {
-    const std::string has = i < readme.size() ? readme[i] : "(no line)";
-    const std::string should = i < expected.size() ? expected[i] : "(no line)";
-    ASSERT_EQ(has, should) << "row " << i + 1 << " of the README's option table differs; the table "
-                           << "as the tool has it:\n"
-                           << wanted;
-  }
 }
 
 // A whole command line: its words in their order, the later one winning;

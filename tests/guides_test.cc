@@ -43,6 +43,8 @@ struct Guide {
 };
 
 const Guide kGuides[] = {
+    {"README.md", R"(^\| `/([a-z])`n \| (.*) \| (\d+) to (\d+) \| (\d+) \|$)", nullptr,
+     R"(^\| ((?:`/[a-z]`(?:, )?)+) \| accepted for compatibility)", true},
     {"release/README.txt", R"(^  /([a-z])N +(.*?) +(\d+) to (\d+) +(\d+)$)", R"(^ {9}(\S.*)$)",
      R"(^  ((?:/[a-z] )+)  accepted for compatibility)", true},
     {"release/README.ja.txt", "^  /([a-z])N +(.*?) +(\\d+)\u301c(\\d+) +(\\d+)$",

@@ -6,10 +6,13 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "exchange/constants.h"
 #include "shadow/shadow.h"
+#include "driver/memory_run.h"
 #include "web/explorer_core.h"
 
 namespace {
@@ -137,9 +140,36 @@ val ExploreFile(const val& values, const std::string& exchange) {
   return Outcome(explored);
 }
 
+// The whole tool on any option words and folder, run in memory as the page
+// runs it: for the browser test that runs the cases of tests/runs in the
+// page's module. `files` maps names to their bytes (Uint8Array); so does the
+// outcome's `files`, beside `status`, `out` and `err`. The page does not call it.
+val RunWords(const val& words, const val& files) {
+  std::vector<std::string> word_list;
+  const unsigned count = words["length"].as<unsigned>();
+  for (unsigned i = 0; i < count; ++i) word_list.push_back(words[i].as<std::string>());
+  std::map<std::string, std::string> folder;
+  const val names = val::global("Object").call<val>("keys", files);
+  const unsigned file_count = names["length"].as<unsigned>();
+  for (unsigned i = 0; i < file_count; ++i) {
+    const std::string name = names[i].as<std::string>();
+    folder[name] = files[name].as<std::string>();
+  }
+  const sb::MemoryRun run = sb::RunInMemory(word_list, folder);
+  val outcome = val::object();
+  outcome.set("status", run.status);
+  outcome.set("out", ByteArray(run.out));
+  outcome.set("err", ByteArray(run.err));
+  val left = val::object();
+  for (const auto& [name, bytes] : run.files) left.set(name, ByteArray(bytes));
+  outcome.set("files", left);
+  return outcome;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(shadowbox_explorer) {
+  emscripten::function("runWords", &RunWords);
   emscripten::function("optionWords", &OptionWords);
   emscripten::function("box", &Box);
   emscripten::function("notes", &Notes);

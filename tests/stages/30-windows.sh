@@ -8,7 +8,8 @@
 # under Wine against the native one, and builds the release zip and checks
 # what it holds.
 #
-# The native end-to-end test binary and tool come from stage 10's build
+# The native end-to-end test binary (which runs the cases of tests/runs too),
+# the tool and the cases' reader come from stage 10's build
 # (SHADOWBOX_NATIVE_BUILD, default build/default); they are brought up to date
 # here, which costs nothing right after that stage.
 set -euo pipefail
@@ -93,8 +94,8 @@ if [ -n "$plain" ]; then
   exit 1
 fi
 
-cmake --build "$native_build" --target shadowbox shadowbox-preview shadowbox_e2e
-step "native end-to-end tests, tool and preview up to date in $native_build"
+cmake --build "$native_build" --target shadowbox shadowbox-preview shadowbox_e2e run_cases_dump
+step "native end-to-end tests, tool, preview and run cases' reader up to date in $native_build"
 
 # Wine's first start creates the prefix; parallel first starts collide, so it
 # runs once here and every test after it runs serially. One persistent server
