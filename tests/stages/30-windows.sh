@@ -139,6 +139,11 @@ step "number formatter compared with the Windows C library"
 "${run_exe[@]}" build/windows/tests/disk_contract.exe | grep -v '^ok '
 step "Disk contract on the Windows disk"
 
+# The Windows folder through its table of calls: holds, the delivery's
+# held file, the folder lock's key, the access the renames by handle need.
+"${run_exe[@]}" build/windows/tests/win32_folder_calls.exe | grep -v '^ok '
+step "the Windows folder through its calls"
+
 # Unix links at the exchange file's and the work file's names are among them
 # (LinksEndToEnd): Wine opens them as their targets, which must stay as they are.
 SHADOWBOX_RUN="${run_exe[*]} $exe" SHADOWBOX_TARGET=windows "$native_build/shadowbox_e2e" --gtest_brief=1
