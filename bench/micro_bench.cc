@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "format/console.h"
-#include "disk/memory_disk.h"
-#include "exchange/record_writer.h"
+#include "disk/stream.h"
+#include "disk/text_file.h"
+#include "driver/exchange.h"
 #include "driver/memory_run.h"
 #include "driver/run.h"
 #include "exchange/emit.h"
+#include "exchange/record_writer.h"
 #include "exchange/scan.h"
+#include "format/console.h"
 
 namespace sb {
 namespace {
@@ -100,21 +102,19 @@ std::string ExchangeFile(const std::vector<std::string>& records) {
   return file;
 }
 
-// A disk whose one file swallows everything written to it, so that a long
-// benchmark measures the formatting, not a growing file.
-class SinkDisk : public MemoryDisk {
+// A sink that swallows everything written to it, so that a long benchmark
+// measures the formatting, not a growing file.
+class DiscardingSink : public ByteSink {
  public:
-  FileId CreateNew(const char*) override { return 0; }
-  bool Write(FileId, const void*, size_t) override { return true; }
-  bool Close(FileId) override { return true; }
+  bool Write(const void*, size_t) override { return true; }
 };
 
 // The work file of a benchmark: every record goes to the sink.
 struct SinkOutput {
-  SinkDisk disk;
+  DiscardingSink sink;
+  TextWriter writer{sink};
   StringConsole console;
-  RecordWriter fpw{disk, console};
-  SinkOutput() { fpw.Create("work"); }
+  RecordWriter fpw{writer, console};
 };
 
 // ScanRecord over records held in memory; state.range(0) 1 for comment lines
@@ -138,14 +138,13 @@ BENCHMARK(BM_ScanRecord)->ArgName("comments")->Arg(0)->Arg(1)->Unit(benchmark::k
 // VX_PATTERN over a whole exchange file in memory: the line reader, the
 // dispatch, the field readers and the echo together.
 void BM_VX_PATTERN(benchmark::State& state) {
-  MemoryDisk input;
-  input.PutFile("in", ExchangeFile(Records(state.range(0) == 1)));
+  const std::string input = ExchangeFile(Records(state.range(0) == 1));
   SinkOutput out;
   for (auto _ : state) {
-    const FileId fp = input.OpenForReading("in");
+    StringSource source(input);
+    LineReader fp(source);
     benchmark::DoNotOptimize(
-        VX_PATTERN(input, fp, out.fpw, false, kFileLines, jd_limit, RecordValues::kReadLater));
-    input.Close(fp);
+        VX_PATTERN(fp, out.fpw, false, kFileLines, jd_limit, RecordValues::kReadLater));
   }
   state.SetItemsProcessed(state.iterations() * kFileLines);
 }

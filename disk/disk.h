@@ -24,7 +24,20 @@
 namespace sb {
 
 // What an operation was doing when it failed.
-enum class DiskOp { kNone, kLock, kLookUp, kOpen, kCreate, kRead, kWrite, kFlush, kClose, kRename, kRemove, kDeliver };
+enum class DiskOp {
+  kNone,
+  kLock,
+  kLookUp,
+  kOpen,
+  kCreate,
+  kRead,
+  kWrite,
+  kFlush,
+  kClose,
+  kRename,
+  kRemove,
+  kDeliver
+};
 
 // Why it failed.
 enum class DiskCause {
@@ -32,12 +45,13 @@ enum class DiskCause {
   kMissing,      // nothing stands under the name
   kTaken,        // the name the operation would make is taken
   kNotAFile,     // a directory, a FIFO, a device, or a link the disk cannot act on by itself
-  kDenied,       // the system refuses the access, and no other program causes that: a wait changes nothing
+  kDenied,       // the system refuses the access, and no other program causes that: a wait changes
+                 // nothing
   kHeld,         // another program holds the file for now; the same operation may succeed later
   kChanged,      // the entry under the name is no longer the file this run made
   kLockedByRun,  // another run of the tool holds the folder's lock
   kNoLock,       // the folder's lock cannot be taken at all
-  kFailed,       // any other failure of the system or the device (an I/O error, a full disk, a quota)
+  kFailed,  // any other failure of the system or the device (an I/O error, a full disk, a quota)
 };
 
 // The outcome of one operation: success, or what failed, why, and on which name.
@@ -99,7 +113,9 @@ class File final : public ByteSource, public ByteSink {
 
   long Read(void* buf, size_t n) override { return is_open() ? open_->Read(buf, n) : -1; }
   bool Write(const void* buf, size_t n) override { return is_open() && open_->Write(buf, n); }
-  DiskStatus Flush() { return Did(DiskOp::kFlush, is_open() ? open_->Flush() : DiskCause::kFailed); }
+  DiskStatus Flush() {
+    return Did(DiskOp::kFlush, is_open() ? open_->Flush() : DiskCause::kFailed);
+  }
   // Closes the file; a second close fails.
   DiskStatus Close() {
     if (!is_open()) return Did(DiskOp::kClose, DiskCause::kFailed);

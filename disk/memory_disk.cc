@@ -6,24 +6,68 @@
 #include "format/ascii.h"
 
 namespace sb {
+namespace {
 
-MemoryDisk::MemoryDisk(std::map<std::string, std::string> files) {
+// An open file: the entry itself, not its name, as on a real disk: it stays
+// open when the entry is renamed, and goes on reading the bytes it opened
+// when another entry replaces it under its name.
+class MemoryOpenFile : public OpenFile {
+ public:
+  MemoryOpenFile(std::shared_ptr<MemoryFolder::Entry> entry, bool writable)
+      : entry_(std::move(entry)), writable_(writable) {}
+
+  long Read(void* buf, size_t n) override {
+    if (writable_) return -1;
+    const std::string& bytes = entry_->bytes;
+    const size_t left = pos_ < bytes.size() ? bytes.size() - pos_ : 0;
+    const size_t got = n < left ? n : left;
+    memcpy(buf, bytes.data() + pos_, got);
+    pos_ += got;
+    return static_cast<long>(got);
+  }
+  bool Write(const void* buf, size_t n) override {
+    if (!writable_) return false;
+    entry_->bytes.append(static_cast<const char*>(buf), n);
+    return true;
+  }
+  DiskCause Flush() override { return DiskCause::kNone; }
+  DiskCause Close() override { return DiskCause::kNone; }
+  FileIdentity Identity() override { return FileIdentity{0, entry_->number}; }
+
+  const std::shared_ptr<MemoryFolder::Entry>& entry() const { return entry_; }
+
+ private:
+  std::shared_ptr<MemoryFolder::Entry> entry_;
+  bool writable_;
+  size_t pos_ = 0;
+};
+
+}  // namespace
+
+MemoryFolder::MemoryFolder(std::map<std::string, std::string> files, CaseRule rule) : rule_(rule) {
   for (auto& file : files) PutFile(file.first, std::move(file.second));
 }
 
-void MemoryDisk::PutFile(const std::string& name, std::string bytes) {
-  entries_[name] = std::make_shared<Entry>(Entry{EntryKind::kRegularFile, std::move(bytes)});
+void MemoryFolder::Put(const std::string& name, EntryKind kind, std::string bytes) {
+  auto found = Find(name);
+  if (found != entries_.end()) entries_.erase(found);
+  entries_[name] = std::make_shared<Entry>(Entry{kind, std::move(bytes), false, next_number_++});
 }
 
-void MemoryDisk::PutDirectory(const std::string& name) {
-  entries_[name] = std::make_shared<Entry>(Entry{EntryKind::kDirectory, {}});
+void MemoryFolder::PutFile(const std::string& name, std::string bytes) {
+  Put(name, EntryKind::kRegularFile, std::move(bytes));
 }
 
-void MemoryDisk::PutSpecial(const std::string& name) {
-  entries_[name] = std::make_shared<Entry>(Entry{EntryKind::kSpecial, {}});
+void MemoryFolder::PutDirectory(const std::string& name) { Put(name, EntryKind::kDirectory, {}); }
+
+void MemoryFolder::PutSpecial(const std::string& name) { Put(name, EntryKind::kSpecial, {}); }
+
+void MemoryFolder::SetReadOnly(const std::string& name, bool read_only) {
+  auto found = Find(name);
+  if (found != entries_.end()) found->second->read_only = read_only;
 }
 
-std::map<std::string, std::string> MemoryDisk::Files() const {
+std::map<std::string, std::string> MemoryFolder::Files() const {
   std::map<std::string, std::string> files;
   for (const auto& [name, entry] : entries_) {
     if (entry->kind == EntryKind::kRegularFile) files[name] = entry->bytes;
@@ -31,154 +75,117 @@ std::map<std::string, std::string> MemoryDisk::Files() const {
   return files;
 }
 
-std::map<std::string, EntryKind> MemoryDisk::Kinds() const {
+std::map<std::string, EntryKind> MemoryFolder::Kinds() const {
   std::map<std::string, EntryKind> kinds;
   for (const auto& [name, entry] : entries_) kinds[name] = entry->kind;
   return kinds;
 }
 
-std::string MemoryDisk::FileBytes(const std::string& name) const {
+std::string MemoryFolder::FileBytes(const std::string& name) const {
   auto it = entries_.find(name);
   return it == entries_.end() ? std::string() : it->second->bytes;
 }
 
-std::string MemoryDisk::StoredName(const char* name) {
-  if (entries_.count(name)) return name;
-  for (const auto& entry : entries_) {  // in strcmp order: the first match wins
-    if (SameNameIgnoringCase(entry.first, name)) return entry.first;
+std::map<std::string, std::shared_ptr<MemoryFolder::Entry>>::iterator MemoryFolder::Find(
+    const std::string& name) {
+  auto exact = entries_.find(name);
+  if (exact != entries_.end() || rule_ == CaseRule::kTellsApart) return exact;
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+    if (SameNameIgnoringCase(it->first, name)) return it;
   }
-  return name;
+  return entries_.end();
 }
 
-MemoryDisk::Entry* MemoryDisk::Find(const std::string& stored) {
-  auto it = entries_.find(stored);
-  return it == entries_.end() ? nullptr : it->second.get();
+DiskStatus MemoryFolder::Lock() {
+  if (locked_) return DiskStatus::Failure(DiskOp::kLock, DiskCause::kLockedByRun, Path());
+  locked_ = true;
+  return DiskStatus::Ok();
 }
 
-MemoryDisk::Open* MemoryDisk::OpenFile(FileId f) {
-  if (f < 0 || static_cast<size_t>(f) >= open_.size()) return nullptr;
-  Open& file = open_[static_cast<size_t>(f)];
-  return file.entry ? &file : nullptr;
-}
-
-FileId MemoryDisk::Keep(const std::shared_ptr<Entry>& entry, bool writable) {
-  for (size_t i = 0; i < open_.size(); ++i) {
-    if (!open_[i].entry) {
-      open_[i] = Open{entry, 0, writable};
-      return static_cast<FileId>(i);
+FolderLook MemoryFolder::LookUp(const std::vector<std::string>& names) {
+  FolderLook look;
+  look.tells_case_apart = rule_ == CaseRule::kTellsApart;
+  for (const auto& [name, entry] : entries_) {
+    for (const std::string& asked : names) {
+      if (!SameNameIgnoringCase(name, asked)) continue;
+      look.entries.push_back(FolderEntry{name, entry->kind, entry->read_only});
+      break;
     }
   }
-  open_.push_back(Open{entry, 0, writable});
-  return static_cast<FileId>(open_.size() - 1);
+  return look;
 }
 
-FileId MemoryDisk::OpenForReading(const char* name) {
-  const std::string stored = StoredName(name);
-  const Entry* entry = Find(stored);
-  if (!entry || entry->kind != EntryKind::kRegularFile) return kNoFile;
-  return Keep(entries_[stored], false);
-}
-
-FileId MemoryDisk::CreateNew(const char* name) {
-  const std::string stored = StoredName(name);
-  RemoveEntry(stored);
-  if (Find(stored)) return kNoFile;
-  auto created = std::make_shared<Entry>();
-  entries_[stored] = created;
-  return Keep(created, true);
-}
-
-long MemoryDisk::Read(FileId f, void* buf, size_t n) {
-  Open* file = OpenFile(f);
-  if (!file || file->writable) return -1;
-  const Entry* entry = file->entry.get();
-  const size_t left = file->pos < entry->bytes.size() ? entry->bytes.size() - file->pos : 0;
-  const size_t got = n < left ? n : left;
-  memcpy(buf, entry->bytes.data() + file->pos, got);
-  file->pos += got;
-  return static_cast<long>(got);
-}
-
-bool MemoryDisk::Write(FileId f, const void* buf, size_t n) {
-  Open* file = OpenFile(f);
-  if (!file || !file->writable) return false;
-  file->entry->bytes.append(static_cast<const char*>(buf), n);
-  return true;
-}
-
-bool MemoryDisk::Close(FileId f) {
-  Open* file = OpenFile(f);
-  if (!file) return false;
-  file->entry.reset();
-  return true;
-}
-
-void MemoryDisk::MoveEntry(const std::string& from, const std::string& to) {
-  std::shared_ptr<Entry> moved = std::move(entries_[from]);
-  entries_.erase(from);
-  entries_[to] = std::move(moved);
-}
-
-bool MemoryDisk::Rename(const char* from, const char* to) {
-  const std::string stored_from = StoredName(from);
-  if (!Find(stored_from)) return false;
-  if (SameNameIgnoringCase(stored_from, to)) {  // only the letter case changes
-    if (stored_from != to) MoveEntry(stored_from, to);
-    return true;
+Opened MemoryFolder::OpenForReading(const std::string& name) {
+  Opened opened;
+  auto found = Find(name);
+  if (found == entries_.end()) {
+    opened.status = DiskStatus::Failure(DiskOp::kOpen, DiskCause::kMissing, name);
+  } else if (found->second->kind != EntryKind::kRegularFile) {
+    opened.status = DiskStatus::Failure(DiskOp::kOpen, DiskCause::kNotAFile, name);
+  } else {
+    opened.file = File(std::make_unique<MemoryOpenFile>(found->second, false), name);
   }
-  if (Find(StoredName(to))) return false;  // `to` is taken, in this spelling or another
-  MoveEntry(stored_from, to);
-  return true;
+  return opened;
 }
 
-bool MemoryDisk::Replace(const char* from, const char* to) {
-  const std::string stored_from = StoredName(from);
-  const std::string stored_to = StoredName(to);
-  const Entry* source = Find(stored_from);
-  const Entry* target = Find(stored_to);
-  if (!source || (target && target->kind == EntryKind::kDirectory)) return false;
-  if (stored_from == stored_to) return true;
-  entries_.erase(stored_to);
-  MoveEntry(stored_from, stored_to);
-  return true;
+Opened MemoryFolder::CreateNew(const std::string& name) {
+  Opened opened;
+  if (Find(name) != entries_.end()) {
+    opened.status = DiskStatus::Failure(DiskOp::kCreate, DiskCause::kTaken, name);
+    return opened;
+  }
+  auto created = std::make_shared<Entry>(Entry{EntryKind::kRegularFile, {}, false, next_number_++});
+  entries_[name] = created;
+  opened.file = File(std::make_unique<MemoryOpenFile>(created, true), name);
+  return opened;
 }
 
-bool MemoryDisk::ReplaceWithOpenFile(FileId f, const char* from, const char* to) {
-  const Open* file = OpenFile(f);
-  const auto entry = entries_.find(StoredName(from));
-  if (!file || entry == entries_.end() || entry->second != file->entry) return false;
-  return Replace(from, to);
+DiskStatus MemoryFolder::Rename(const std::string& from, const std::string& to) {
+  auto source = Find(from);
+  if (source == entries_.end())
+    return DiskStatus::Failure(DiskOp::kRename, DiskCause::kMissing, from);
+  auto target = Find(to);
+  if (target != entries_.end() && target != source) {
+    return DiskStatus::Failure(DiskOp::kRename, DiskCause::kTaken, to);
+  }
+  std::shared_ptr<Entry> moved = source->second;
+  entries_.erase(source);
+  entries_[to] = std::move(moved);
+  return DiskStatus::Ok();
 }
 
-bool MemoryDisk::LockFolder() {
-  if (folder_locked_) return false;
-  folder_locked_ = true;
-  return true;
+DiskStatus MemoryFolder::Remove(const std::string& name) {
+  auto found = Find(name);
+  if (found == entries_.end())
+    return DiskStatus::Failure(DiskOp::kRemove, DiskCause::kMissing, name);
+  if (found->second->kind == EntryKind::kDirectory) {
+    return DiskStatus::Failure(DiskOp::kRemove, DiskCause::kNotAFile, name);
+  }
+  entries_.erase(found);
+  return DiskStatus::Ok();
 }
 
-void MemoryDisk::RemoveEntry(const std::string& stored) {
-  const Entry* entry = Find(stored);
-  if (entry && entry->kind != EntryKind::kDirectory) entries_.erase(stored);
-}
-
-void MemoryDisk::SetReadOnly(const std::string& name, bool read_only) {
-  if (Entry* entry = Find(name)) entry->read_only = read_only;
-}
-
-bool MemoryDisk::ReadOnly(const char* name) {
-  const Entry* entry = Find(StoredName(name));
-  return entry && entry->kind == EntryKind::kRegularFile && entry->read_only;
-}
-
-int MemoryDisk::CountMatching(const char* name) {
-  int count = 0;
-  for (const auto& entry : entries_) count += SameNameIgnoringCase(entry.first, name);
-  return count;
-}
-
-EntryKind MemoryDisk::Kind(const char* name) {
-  const Entry* entry = Find(StoredName(name));
-  return entry ? entry->kind : EntryKind::kAbsent;
+DiskStatus MemoryFolder::Deliver(File& work, const std::string& work_name,
+                                 const std::string& target) {
+  const auto* open = dynamic_cast<const MemoryOpenFile*>(work.open_file());
+  auto source = Find(work_name);
+  if (open == nullptr || source == entries_.end() || source->second != open->entry()) {
+    work.Close();
+    return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kChanged, work_name);
+  }
+  auto replaced = Find(target);
+  if (replaced != entries_.end() && replaced->second->kind == EntryKind::kDirectory) {
+    work.Close();
+    return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kNotAFile, target);
+  }
+  if (DiskStatus closed = work.Close(); !closed.ok()) return closed;
+  std::shared_ptr<Entry> delivered = source->second;
+  entries_.erase(source);
+  replaced = Find(target);
+  const std::string stored = replaced == entries_.end() ? target : replaced->first;
+  if (replaced != entries_.end()) entries_.erase(replaced);
+  entries_[stored] = std::move(delivered);
+  return DiskStatus::Ok();
 }
 
 }  // namespace sb

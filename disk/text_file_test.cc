@@ -10,20 +10,18 @@
 #include <utility>
 #include <vector>
 
-#include "disk/memory_disk.h"
+#include "disk/stream.h"
 #include "tests/line_ends.h"
 
 namespace sb {
 namespace {
 
-constexpr const char* kName = "text";
 const std::string kBom = "\xEF\xBB\xBF";  // the UTF-8 byte-order mark
 
 // The pieces that a LineReader reads from a file holding `contents`.
 std::vector<std::string> Pieces(const std::string& contents) {
-  MemoryDisk disk({{kName, contents}});
-  const FileId file = disk.OpenForReading(kName);
-  auto reader = std::make_unique<LineReader>(disk, file);  // 32 KiB: not on the stack
+  StringSource source(contents);
+  auto reader = std::make_unique<LineReader>(source);  // 32 KiB: not on the stack
   std::vector<std::string> pieces;
   // Every piece takes at least one byte of the file, so a reader that keeps
   // returning pieces beyond that is faulty: the loop stops there.
@@ -43,8 +41,8 @@ std::vector<std::string> Pieces(const std::string& contents) {
 // Restore has put them back, any other piece its text. Checks on the way
 // that every piece is zero-terminated where it lies.
 std::string RebuiltInPlace(const std::string& contents) {
-  MemoryDisk disk({{kName, contents}});
-  auto reader = std::make_unique<LineReader>(disk, disk.OpenForReading(kName));
+  StringSource source(contents);
+  auto reader = std::make_unique<LineReader>(source);
   std::string bytes;
   for (size_t count = 0; count <= contents.size(); ++count) {
     const Piece piece = reader->Next();
@@ -61,24 +59,20 @@ std::string RebuiltInPlace(const std::string& contents) {
   return bytes;
 }
 
-// What CopyPieces writes of `contents` with the piece limit `limit`, and the
-// count it returns.
-std::pair<std::string, size_t> Copied(const std::string& contents, size_t limit) {
-  MemoryDisk disk({{kName, contents}});
-  auto reader = std::make_unique<LineReader>(disk, disk.OpenForReading(kName));
-  TextWriter out(disk);
-  EXPECT_TRUE(out.Create("copy"));
-  const size_t count = reader->CopyPieces(limit, out);
-  EXPECT_TRUE(out.Close());
+// The count CountPieces returns for `contents` with the piece limit `limit`,
+// and the first piece Next reads after it.
+std::pair<size_t, std::string> Counted(const std::string& contents, size_t limit) {
+  StringSource source(contents);
+  auto reader = std::make_unique<LineReader>(source);
+  const size_t count = reader->CountPieces(limit);
   EXPECT_FALSE(reader->failed());
-  return {disk.FileBytes("copy"), count};
+  const Piece next = reader->Next();
+  return {count, std::string(next.text, next.length)};
 }
 
-// Writing `pieces` through a TextWriter, as a copy piece by piece does.
-std::string CrLfOf(const std::vector<std::string>& pieces, size_t count) {
-  std::string text;
-  for (size_t i = 0; i < count && i < pieces.size(); ++i) text += pieces[i];
-  return CrLf(text);
+// The piece at `index`, or "" past the end.
+std::string PieceAt(const std::vector<std::string>& pieces, size_t index) {
+  return index < pieces.size() ? pieces[index] : "";
 }
 
 // What a text-mode read with a 255-character buffer returns: a byte-order
@@ -180,21 +174,21 @@ TEST(LineReader, NextReadsThePiecesInPlaceAndRestoreGivesBackTheFilesBytes) {
   EXPECT_EQ(FirstDifference(RebuiltInPlace(contents), contents.substr(kBom.size())), "same");
 }
 
-// The copy counts and writes exactly the pieces that Next reads, and stops
-// after the limit at the same place, whichever piece that is.
-TEST(LineReader, CopyPiecesCopiesAndCountsWhatAsManyReadsWould) {
+// The count takes exactly the pieces that Next reads, and stops after the
+// limit at the same place, whichever piece that is.
+TEST(LineReader, CountPiecesCountsWhatAsManyReadsWould) {
   const std::string contents = LongFile();
   const std::vector<std::string> pieces = ModelPieces(contents);
   for (size_t limit : {size_t{0}, size_t{1}, size_t{2}, size_t{137}, size_t{138}, size_t{139},
                        pieces.size() / 2, pieces.size() - 1, pieces.size(), pieces.size() + 1}) {
     SCOPED_TRACE(limit);
-    const auto copied = Copied(contents, limit);
-    EXPECT_EQ(copied.second, std::min(limit, pieces.size()));
-    EXPECT_EQ(FirstDifference(copied.first, CrLfOf(pieces, limit)), "same");
+    const auto counted = Counted(contents, limit);
+    EXPECT_EQ(counted.first, std::min(limit, pieces.size()));
+    EXPECT_EQ(counted.second, PieceAt(pieces, limit));
   }
   for (const char* small : {"", "a", "a\n", "a\r", "\r\n\n", "\xEF\xBB\xBF"}) {
     SCOPED_TRACE(small);
-    EXPECT_EQ(Copied(small, 10).first, CrLfOf(ModelPieces(small), 10));
+    EXPECT_EQ(Counted(small, 10).first, ModelPieces(small).size());
   }
 }
 
@@ -202,7 +196,7 @@ TEST(LineReader, CopyPiecesCopiesAndCountsWhatAsManyReadsWould) {
 // by every line that it must take piece by piece: a bare LF, an empty line, a
 // lone CR, a line of 252, 253 or 254 characters and a longer one, at every
 // place of a chunk and of the read buffer; stopped at limits inside the runs.
-TEST(LineReader, CopyPiecesCountsRunsOfShortLinesAsTheirPiecesOneByOne) {
+TEST(LineReader, CountPiecesCountsRunsOfShortLinesAsTheirPiecesOneByOne) {
   const std::string breaks[] = {"x\n",
                                 "\r\n",
                                 "\n",
@@ -221,40 +215,45 @@ TEST(LineReader, CopyPiecesCountsRunsOfShortLinesAsTheirPiecesOneByOne) {
   for (size_t limit : {size_t{1}, size_t{5}, size_t{100}, size_t{1001}, pieces.size() / 3,
                        pieces.size() - 1, pieces.size()}) {
     SCOPED_TRACE(limit);
-    const auto copied = Copied(contents, limit);
-    EXPECT_EQ(copied.second, std::min(limit, pieces.size()));
-    EXPECT_EQ(FirstDifference(copied.first, CrLfOf(pieces, limit)), "same");
+    const auto counted = Counted(contents, limit);
+    EXPECT_EQ(counted.first, std::min(limit, pieces.size()));
+    EXPECT_EQ(counted.second, PieceAt(pieces, limit));
   }
 }
 
-// A memory disk whose reads fail after the first `good_reads`, whose
-// `failing_write`-th write fails (counted from 1; 0 for none), and whose
-// closes fail when `close_fails` is set.
-class FailingDisk : public MemoryDisk {
+// A source whose reads fail after the first `good_reads`.
+class FailingSource : public ByteSource {
  public:
-  long good_reads = 1 << 30;
-  int failing_write = 0;
-  bool close_fails = false;
-
-  long Read(FileId f, void* buf, size_t n) override {
-    if (good_reads-- <= 0) return -1;
-    return MemoryDisk::Read(f, buf, n);
+  FailingSource(const std::string& bytes, long good_reads)
+      : bytes_(bytes), good_reads_(good_reads) {}
+  long Read(void* buf, size_t n) override {
+    if (good_reads_-- <= 0) return -1;
+    return bytes_.Read(buf, n);
   }
-  bool Write(FileId f, const void* buf, size_t n) override {
-    if (++writes_ == failing_write) return false;
-    return MemoryDisk::Write(f, buf, n);
-  }
-  bool Close(FileId f) override { return MemoryDisk::Close(f) && !close_fails; }
 
  private:
+  StringSource bytes_;
+  long good_reads_;
+};
+
+// A sink whose `failing_write`-th write fails (counted from 1; 0 for none).
+class FailingSink : public StringSink {
+ public:
+  explicit FailingSink(int failing_write) : failing_write_(failing_write) {}
+  bool Write(const void* buf, size_t n) override {
+    if (++writes_ == failing_write_) return false;
+    return StringSink::Write(buf, n);
+  }
+
+ private:
+  int failing_write_;
   int writes_ = 0;
 };
 
 TEST(LineReader, AReadErrorEndsTheFileAsAFailureAfterWhatWasRead) {
-  FailingDisk disk;
-  disk.PutFile(kName, "abc\r\ndef\n");
-  disk.good_reads = 1;  // the whole file, then an error in place of its end
-  auto reader = std::make_unique<LineReader>(disk, disk.OpenForReading(kName));
+  const std::string file = "abc\r\ndef\n";
+  FailingSource source(file, 1);  // the whole file, then an error in place of its end
+  auto reader = std::make_unique<LineReader>(source);
   std::vector<std::string> pieces;
   while (pieces.size() < 3) {
     const Piece piece = reader->Next();
@@ -264,33 +263,27 @@ TEST(LineReader, AReadErrorEndsTheFileAsAFailureAfterWhatWasRead) {
   EXPECT_EQ(pieces, (std::vector<std::string>{"abc\n", "def\n"}));
   EXPECT_TRUE(reader->failed());
 
-  disk.good_reads = 1;
-  auto copier = std::make_unique<LineReader>(disk, disk.OpenForReading(kName));
-  TextWriter out(disk);
-  ASSERT_TRUE(out.Create("copy"));
-  EXPECT_EQ(copier->CopyPieces(10, out), 2u);
-  EXPECT_TRUE(copier->failed());
-  EXPECT_TRUE(out.Close());
-  EXPECT_EQ(disk.FileBytes("copy"), "abc\r\ndef\r\n");
+  FailingSource counted_source(file, 1);
+  auto counter = std::make_unique<LineReader>(counted_source);
+  EXPECT_EQ(counter->CountPieces(10), 2u);
+  EXPECT_TRUE(counter->failed());
 
-  disk.good_reads = 0;
-  auto unread = std::make_unique<LineReader>(disk, disk.OpenForReading(kName));
+  FailingSource unread_source(file, 0);
+  auto unread = std::make_unique<LineReader>(unread_source);
   const Piece none = unread->Next();
   EXPECT_EQ(none.length, 0u);
   EXPECT_STREQ(none.text, "");
   EXPECT_TRUE(unread->failed());
 }
 
-// Writes `text` into a new file through a TextWriter and returns what the
-// disk holds afterwards.
+// Writes `text` through a TextWriter and returns what reached the sink.
 std::string Written(const std::string& text) {
-  MemoryDisk disk;
-  TextWriter writer(disk);
-  EXPECT_TRUE(writer.Create(kName));
-  writer.Write(text.data(), text.size());
-  EXPECT_TRUE(writer.Close());
-  EXPECT_FALSE(writer.failed());
-  return disk.FileBytes(kName);
+  StringSink sink;
+  auto writer = std::make_unique<TextWriter>(sink);  // 32 KiB: not on the stack
+  writer->Write(text.data(), text.size());
+  EXPECT_TRUE(writer->Finish());
+  EXPECT_FALSE(writer->failed());
+  return sink.bytes;
 }
 
 TEST(TextWriter, WritesEveryNewlineAsCrLf) {
@@ -299,53 +292,35 @@ TEST(TextWriter, WritesEveryNewlineAsCrLf) {
 
 TEST(TextWriter, WritesTextsLongerThanItsBuffer) {
   std::string text, expected;
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 100000; ++i) {
     text += i % 5 == 0 ? '\n' : 'z';
     expected += i % 5 == 0 ? "\r\n" : "z";
   }
-  EXPECT_EQ(Written(text), expected);
+  EXPECT_EQ(FirstDifference(Written(text), expected), "same");
 }
 
-TEST(TextWriter, CreateStartsAFileOfItsOwnAndFailsOnADirectory) {
-  MemoryDisk disk;
-  disk.PutFile(kName, "old contents\n");
-  disk.PutDirectory("folder");
-  TextWriter writer(disk);
-  ASSERT_TRUE(writer.Create(kName));
-  writer.Write("new\n", 4);
-  EXPECT_TRUE(writer.Close());
-  EXPECT_EQ(disk.FileBytes(kName), "new\r\n");
-
-  EXPECT_FALSE(writer.Create("folder"));
-  EXPECT_FALSE(writer.is_open());
-  writer.Write("lost\n", 5);
-  EXPECT_FALSE(writer.Close());
-  EXPECT_EQ(disk.Kind("folder"), EntryKind::kDirectory);
+// Nothing reaches the sink before the buffer is full or Finish is called,
+// and then every byte does, in whole blocks but the last.
+TEST(TextWriter, HandsTheSinkWholeBlocksUntilFinish) {
+  StringSink sink;
+  auto writer = std::make_unique<TextWriter>(sink);
+  const std::string text(40000, 'b');
+  writer->Write(text.data(), text.size());
+  EXPECT_EQ(sink.bytes.size(), size_t{1} << 15);
+  EXPECT_TRUE(writer->Finish());
+  EXPECT_EQ(sink.bytes.size(), text.size());
 }
 
-// A write that fails once fails the whole file, even though every later
-// write gets through; so does a close that fails.
-TEST(TextWriter, CloseReportsAWriteOrACloseThatFailed) {
-  const std::string text(4000, 'q');  // written in several pieces
-  {
-    FailingDisk disk;
-    disk.failing_write = 1;
-    TextWriter writer(disk);
-    ASSERT_TRUE(writer.Create(kName));
-    writer.Write(text.data(), text.size());
-    EXPECT_FALSE(writer.Close());
-    EXPECT_TRUE(writer.failed());
-    EXPECT_LT(disk.FileBytes(kName).size(), text.size());
-  }
-  {
-    FailingDisk disk;
-    disk.close_fails = true;
-    TextWriter writer(disk);
-    ASSERT_TRUE(writer.Create(kName));
-    writer.Write(text.data(), text.size());
-    EXPECT_FALSE(writer.Close());
-    EXPECT_FALSE(writer.failed());  // every byte got through; only the close failed
-  }
+// A write that fails once fails the whole text, even though every later
+// write gets through.
+TEST(TextWriter, FinishReportsAWriteThatFailed) {
+  const std::string text(100000, 'q');  // handed over in several blocks
+  FailingSink sink(1);
+  auto writer = std::make_unique<TextWriter>(sink);
+  writer->Write(text.data(), text.size());
+  EXPECT_FALSE(writer->Finish());
+  EXPECT_TRUE(writer->failed());
+  EXPECT_LT(sink.bytes.size(), text.size());
 }
 
 }  // namespace

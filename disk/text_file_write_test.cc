@@ -2,9 +2,10 @@
 // form, texts without a newline, and newlines on either side of a chunk's end.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
-#include "disk/memory_disk.h"
+#include "disk/stream.h"
 #include "disk/text_file.h"
 #include "tests/test_support.h"
 
@@ -26,12 +27,11 @@ TEST(TextWriterChunks, WritesEveryTextWhole) {
   };
   for (const std::string& text : cases) {
     SCOPED_TRACE(text.size());
-    MemoryDisk disk;
-    TextWriter writer(disk);
-    ASSERT_TRUE(writer.Create("text"));
-    writer.Write(text.data(), text.size());
-    EXPECT_TRUE(writer.Close());
-    EXPECT_EQ(disk.FileBytes("text"), CrLf(text));
+    StringSink sink;
+    auto writer = std::make_unique<TextWriter>(sink);
+    writer->Write(text.data(), text.size());
+    EXPECT_TRUE(writer->Finish());
+    EXPECT_EQ(sink.bytes, CrLf(text));
   }
 }
 

@@ -3,11 +3,11 @@
 namespace sb {
 
 template <typename Attempt>
-bool WaitingDisk::Retried(Attempt attempt) {
+DiskStatus WaitingFolder::Retried(Attempt attempt) {
   unsigned pause = kFirstPauseMs;
   for (;;) {
-    if (attempt()) return true;
-    if (inner_.HeldName().empty() || waited_ms_ >= kWaitPerRunMs) return false;
+    DiskStatus status = attempt();
+    if (!status.held() || waited_ms_ >= kWaitPerRunMs) return status;
     const unsigned left = kWaitPerRunMs - waited_ms_;
     const unsigned now = pause < left ? pause : left;
     pause_(now);
@@ -16,28 +16,37 @@ bool WaitingDisk::Retried(Attempt attempt) {
   }
 }
 
-FileId WaitingDisk::OpenForReading(const char* name) {
-  FileId f = kNoFile;
-  Retried([&] { return (f = inner_.OpenForReading(name)) != kNoFile; });
-  return f;
+Opened WaitingFolder::OpenForReading(const std::string& name) {
+  Opened opened;
+  opened.status = Retried([&] {
+    opened = inner_.OpenForReading(name);
+    return opened.status;
+  });
+  return opened;
 }
 
-FileId WaitingDisk::CreateNew(const char* name) {
-  FileId f = kNoFile;
-  Retried([&] { return (f = inner_.CreateNew(name)) != kNoFile; });
-  return f;
+Opened WaitingFolder::CreateNew(const std::string& name) {
+  Opened opened;
+  opened.status = Retried([&] {
+    opened = inner_.CreateNew(name);
+    return opened.status;
+  });
+  return opened;
 }
 
-bool WaitingDisk::Rename(const char* from, const char* to) {
+DiskStatus WaitingFolder::Rename(const std::string& from, const std::string& to) {
   return Retried([&] { return inner_.Rename(from, to); });
 }
 
-bool WaitingDisk::Replace(const char* from, const char* to) {
-  return Retried([&] { return inner_.Replace(from, to); });
+DiskStatus WaitingFolder::Remove(const std::string& name) {
+  return Retried([&] { return inner_.Remove(name); });
 }
 
-bool WaitingDisk::ReplaceWithOpenFile(FileId f, const char* from, const char* to) {
-  return Retried([&] { return inner_.ReplaceWithOpenFile(f, from, to); });
+// A delivery that met a hold leaves the work file open, so it can be tried
+// again with the same file.
+DiskStatus WaitingFolder::Deliver(File& work, const std::string& work_name,
+                                  const std::string& target) {
+  return Retried([&] { return inner_.Deliver(work, work_name, target); });
 }
 
 }  // namespace sb

@@ -10,11 +10,11 @@ namespace sb {
 
 MemoryRun RunInMemory(const std::vector<std::string>& words,
                       std::map<std::string, std::string> files) {
-  MemoryDisk disk(std::move(files));
+  MemoryFolder folder(std::move(files));
   StringConsole console;
   MemoryRun run;
-  run.status = RunMain(words, disk, console);
-  run.files = disk.Files();
+  run.status = RunMain(words, folder, console);
+  run.files = folder.Files();
   run.out = std::move(console.out);
   run.err = std::move(console.err);
   return run;

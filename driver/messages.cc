@@ -5,6 +5,7 @@
 
 #include "driver/options.h"
 #include "driver/settings.h"
+#include "format/printf_format.h"
 #include "shadowbox_version.h"
 
 namespace sb {
@@ -133,6 +134,81 @@ void ReadOnlyFileMessage(Console& console, const char* name) {
 
 void NotARegularFileMessage(Console& console, const char* name) {
   console.Message("Not a regular file: %s \n", name);
+}
+
+void NoFolderLockMessage(Console& console, const std::string& folder) {
+  console.Message(
+      "No lock: the tool cannot lock %s against a second run (the folder cannot be read, or "
+      "another user's run holds its lock), so it leaves the exchange file as it is; make the "
+      "folder readable to you and start the command again.\n",
+      folder.c_str());
+}
+
+void OverLimitAdvice(Console& console, unsigned limit) {
+  console.Message(
+      "The exchange file is left as it was: the tool takes at most %u lines, and a line longer "
+      "than 254 characters counts as several. Pick a smaller part of the drawing and start the "
+      "command again.\n",
+      limit);
+}
+
+void WorkFileReplacedMessage(Console& console, const char* work) {
+  console.Message(
+      "Changed file: another entry took the name %s while the tool wrote its result there, so "
+      "the exchange file keeps its input; start the command again.\n",
+      work);
+}
+
+void ReadOnlyWorkFileMessage(Console& console, const char* work) {
+  console.Message(
+      "Read-only file: %s, left by an earlier run, is marked read-only, so the tool cannot "
+      "replace it; delete it or clear the mark and start the command again.\n",
+      work);
+}
+
+void AccessDeniedMessage(Console& console, const std::string& name, const std::string& folder,
+                         bool in_folder) {
+  if (in_folder) {
+    console.Message(
+        "Access denied: the folder %s does not let the tool create or remove %s; make the folder "
+        "writable to you, or start the command in another folder.\n",
+        folder.c_str(), name.c_str());
+    return;
+  }
+  console.Message(
+      "Access denied: the system does not let the tool open %s; check the file's permissions "
+      "and start the command again.\n",
+      name.c_str());
+}
+
+void UnderTakenOverNameMessage(Console& console, const char* host, const char* taken_over) {
+  console.Message(
+      "No %s here: the run worked on %s, the name a run stopped in the middle leaves the "
+      "exchange file under, and left its result there; rename it to %s if the host looks for "
+      "that name.\n",
+      host, taken_over, host);
+}
+
+// A coordinate for a person: six decimals at most, without trailing zeros.
+std::string Coordinate(double value) {
+  char text[64];
+  Format(text, sizeof text, "%.6f", value);
+  std::string shown = text;
+  while (shown.find('.') != std::string::npos && (shown.back() == '0' || shown.back() == '.')) {
+    const bool dot = shown.back() == '.';
+    shown.pop_back();
+    if (dot) break;
+  }
+  return shown == "-0" ? "0" : shown;
+}
+
+void NoRangePickedMessage(Console& console, double x1, double y1, double x2, double y2) {
+  console.Message(
+      "No range picked: the exchange file holds no hn record, so the box was drawn at "
+      "(%s, %s) to (%s, %s). A result of the tool holds none: was the tool run again on its "
+      "own result?\n",
+      Coordinate(x1).c_str(), Coordinate(y1).c_str(), Coordinate(x2).c_str(),
+      Coordinate(y2).c_str());
 }
 
 }  // namespace sb

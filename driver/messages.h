@@ -34,5 +34,25 @@ void OverLimitMessage(Console& console, const char* exchange, unsigned limit);
 void FolderInUseMessage(Console& console, const std::string& folder);
 // Follows "Cannot open file: " when the host's name is a FIFO, a socket or a device.
 void NotARegularFileMessage(Console& console, const char* name);
+// Follows "Cannot open file: " when the folder's lock for runs of the tool
+// cannot be taken at all.
+void NoFolderLockMessage(Console& console, const std::string& folder);
+// Follows the refusal of a file for its length: why, and what to do.
+void OverLimitAdvice(Console& console, unsigned limit);
+// Follows "Cannot write file: " when another entry took the work file's name
+// before the delivery.
+void WorkFileReplacedMessage(Console& console, const char* work);
+// Follows "Cannot open file: " when a work file left by an earlier run is
+// marked read-only and so cannot be replaced.
+void ReadOnlyWorkFileMessage(Console& console, const char* work);
+// Follows a failure that the system's refusal of access caused, on `name`;
+// `in_folder` when the refusal was to create or remove an entry of `folder`.
+void AccessDeniedMessage(Console& console, const std::string& name, const std::string& folder,
+                         bool in_folder);
+// A completed run that found the exchange file only under the tool's own
+// upper-case name, which an interrupted run leaves: where the result is.
+void UnderTakenOverNameMessage(Console& console, const char* host, const char* taken_over);
+// A completed run whose exchange file picked no range: where the box went.
+void NoRangePickedMessage(Console& console, double x1, double y1, double x2, double y2);
 
 }  // namespace sb

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "format/ascii.h"
+#include "driver/exchange.h"
 #include "driver/messages.h"
 #include "driver/options.h"
 #include "exchange/emit.h"
@@ -14,110 +14,117 @@
 namespace sb {
 namespace {
 
-// How a run ends, as its exit status; the first failure decides it.
+// How a run ends, as its exit status.
 enum class RunStatus : int { kCompleted = 0, kFailed = 1, kCopyFailed = -1 };
 
-RunStatus FirstFailure(RunStatus earlier, RunStatus later) {
-  return earlier != RunStatus::kCompleted ? earlier : later;
-}
-
-void Report(Console& console, const char* what, const char* name) {
-  console.Message("%s%s \n", what, name);
-}
-
-RunStatus ReportCopyFailure(Disk& disk, Console& console, CopyOutcome outcome,
-                            ExchangeHandOver& handover) {
+RunStatus StatusOf(ExchangeOutcome outcome) {
   switch (outcome) {
-    case CopyOutcome::kCannotOpenSource:
-      Report(console, "Cannot open file: ", kExchangeName);
-      if (handover.host_file_absent()) {
-        NoExchangeFileHint(console, disk.Folder(), handover.LeftByAnInterruptedRun());
-      }
+    case ExchangeOutcome::kDelivered:
+    case ExchangeOutcome::kKeptForInspection:
+      return RunStatus::kCompleted;
+    case ExchangeOutcome::kFolderInUse:
+    case ExchangeOutcome::kNoFolderLock:
+    case ExchangeOutcome::kNotARegularFile:
+    case ExchangeOutcome::kReadOnly:
+    case ExchangeOutcome::kCannotOpenInput:
+    case ExchangeOutcome::kCannotCreateWork:
       return RunStatus::kCopyFailed;
-    case CopyOutcome::kCannotOpenTarget:
-      Report(console, "Cannot open file: ", kWorkName);
-      return RunStatus::kCopyFailed;
-    case CopyOutcome::kReadFailed:
-      Report(console, "Cannot read file: ", kExchangeName);
-      return RunStatus::kFailed;
-    case CopyOutcome::kWriteFailed:
-      Report(console, "Cannot write file: ", kWorkName);
-      return RunStatus::kFailed;
-    case CopyOutcome::kCopied:
+    case ExchangeOutcome::kUnderWay:
+    case ExchangeOutcome::kOverLimit:
+    case ExchangeOutcome::kCannotReopenInput:
+    case ExchangeOutcome::kReadFailed:
+    case ExchangeOutcome::kWriteFailed:
+    case ExchangeOutcome::kNotGivenBack:
+    case ExchangeOutcome::kNotDelivered:
+    case ExchangeOutcome::kWorkFileReplaced:
       break;
   }
-  return RunStatus::kCompleted;
-}
-
-// Counts the exchange file's lines, writes the result into the work file
-// `fpw` and checks that every byte got there. The work file stays open for
-// its delivery when `keep_open` and every record got through; otherwise it
-// is closed.
-RunStatus ProcessExchangeFile(Disk& disk, Console& console, const RunSettings& settings,
-                              ExchangeHandOver& handover, RecordWriter& fpw, bool keep_open) {
-  const char* exchange = handover.stored().c_str();
-  const Diagnostics diagnostics = DiagnosticsPart(settings);
-  const CopyResult copy = Tcopy(disk, exchange, kWorkName);
-  if (copy.outcome != CopyOutcome::kCopied) {
-    return ReportCopyFailure(disk, console, copy.outcome, handover);
-  }
-  if (diagnostics.trace_set_up) console.Trace("#  copyed to VXK_TEMP.$$$ \n");
-
-  if (!fpw.Create(kWorkName)) {
-    Report(console, "Cannot open file: ", kWorkName);
-    return RunStatus::kFailed;
-  }
-  if (copy.lines > jd_limit) {
-    OverLimitLine(fpw, jd_limit);
-    fpw.Close();
-    OverLimitMessage(console, kExchangeName, jd_limit);
-    return RunStatus::kFailed;
-  }
-  const FileId fp = disk.OpenForReading(exchange);
-  if (fp == kNoFile) {
-    Report(console, "Cannot open file: ", kExchangeName);
-    fpw.Close();
-    return RunStatus::kFailed;
-  }
-
-  const bool read_whole = RunPipeline(disk, fp, fpw, settings, copy.lines);
-
-  disk.Close(fp);  // the input was read to its end; its close changes nothing
-  const bool written = keep_open && read_whole ? fpw.Flush() : fpw.Close();
-  if (!read_whole) {
-    Report(console, "Cannot read file: ", kExchangeName);
-    return RunStatus::kFailed;
-  }
-  if (!written) {
-    fpw.Close();
-    Report(console, "Cannot write file: ", kWorkName);
-    return RunStatus::kFailed;
-  }
-  return RunStatus::kCompleted;
-}
-
-// Hands the result over to the host, or at a test level or after a failure
-// gives the host's name back to its input. Returns the run's status.
-RunStatus FinishHandOver(ExchangeHandOver& handover, RecordWriter& fpw, RunStatus status,
-                         bool deliver, Console& console) {
-  if (status != RunStatus::kCompleted || !deliver) {
-    if (handover.GiveBack()) return status;
-    // The message names the file that now holds the host's input, which may
-    // be a transit name when the take-over could not be undone.
-    Report(console, "Cannot rename file: ", handover.stored().c_str());
-    return FirstFailure(status, RunStatus::kFailed);
-  }
-  switch (handover.Deliver(fpw)) {
-    case ExchangeHandOver::DeliveryResult::kDelivered:
-      return RunStatus::kCompleted;
-    case ExchangeHandOver::DeliveryResult::kNotGivenBack:
-      Report(console, "Cannot rename file: ", handover.stored().c_str());
-      return RunStatus::kFailed;
-    case ExchangeHandOver::DeliveryResult::kNotReplaced:
-      Report(console, "Cannot write file: ", kExchangeName);
-      return RunStatus::kFailed;
-  }
   return RunStatus::kFailed;
+}
+
+void Report(Console& console, const char* what, const std::string& name) {
+  console.Message("%s%s \n", what, name.c_str());
+}
+
+// The first line of a failure: what could not be done, to which file.
+void ReportFailure(Console& console, ExchangeOutcome outcome, const ExchangeTransaction& exchange) {
+  switch (outcome) {
+    case ExchangeOutcome::kFolderInUse:
+    case ExchangeOutcome::kNoFolderLock:
+    case ExchangeOutcome::kNotARegularFile:
+    case ExchangeOutcome::kReadOnly:
+    case ExchangeOutcome::kCannotOpenInput:
+    case ExchangeOutcome::kCannotReopenInput:
+      return Report(console, "Cannot open file: ", kExchangeName);
+    case ExchangeOutcome::kCannotCreateWork:
+      return Report(console, "Cannot open file: ", kWorkName);
+    case ExchangeOutcome::kOverLimit:
+      return OverLimitMessage(console, kExchangeName, jd_limit);
+    case ExchangeOutcome::kReadFailed:
+      return Report(console, "Cannot read file: ", kExchangeName);
+    case ExchangeOutcome::kWriteFailed:
+      return Report(console, "Cannot write file: ", kWorkName);
+    case ExchangeOutcome::kNotGivenBack:
+      return Report(console, "Cannot rename file: ", exchange.stored());
+    case ExchangeOutcome::kNotDelivered:
+    case ExchangeOutcome::kWorkFileReplaced:
+      return Report(console, "Cannot write file: ", kExchangeName);
+    case ExchangeOutcome::kUnderWay:
+    case ExchangeOutcome::kDelivered:
+    case ExchangeOutcome::kKeptForInspection:
+      return;
+  }
+}
+
+// The second line of a failure: why, and what to do.
+void ExplainFailure(Console& console, ExchangeOutcome outcome, ExchangeTransaction& exchange) {
+  const DiskStatus& failure = exchange.failure();
+  switch (outcome) {
+    case ExchangeOutcome::kFolderInUse:
+      return FolderInUseMessage(console, exchange.folder_path());
+    case ExchangeOutcome::kNoFolderLock:
+      return NoFolderLockMessage(console, exchange.folder_path());
+    case ExchangeOutcome::kReadOnly:
+      return ReadOnlyFileMessage(console, exchange.stored().c_str());
+    case ExchangeOutcome::kNotARegularFile:
+      return NotARegularFileMessage(console, exchange.stored().c_str());
+    case ExchangeOutcome::kOverLimit:
+      return OverLimitAdvice(console, jd_limit);
+    case ExchangeOutcome::kWorkFileReplaced:
+      return WorkFileReplacedMessage(console, kWorkName);
+    case ExchangeOutcome::kCannotCreateWork:
+      if (exchange.stale_work_read_only() && failure.cause == DiskCause::kDenied) {
+        return ReadOnlyWorkFileMessage(console, kWorkName);
+      }
+      break;
+    case ExchangeOutcome::kCannotOpenInput:
+      if (exchange.host_absent()) {
+        return NoExchangeFileHint(console, exchange.folder_path(),
+                                  exchange.left_by_an_interrupted_run());
+      }
+      break;
+    default:
+      break;
+  }
+  // A hold that outlasted the wait, or a refusal that no wait changes.
+  if (failure.held()) return FileInUseMessage(console, failure.name);
+  if (failure.cause == DiskCause::kDenied) {
+    return AccessDeniedMessage(console, failure.name, exchange.folder_path(),
+                               failure.op == DiskOp::kCreate || failure.op == DiskOp::kRemove);
+  }
+}
+
+void ReportOutcome(Console& console, ExchangeOutcome outcome, ExchangeTransaction& exchange) {
+  ReportFailure(console, outcome, exchange);
+  // A give-back that failed after another failure names the file that now
+  // holds the host's input, which may be a transit name.
+  if (exchange.stranded() && outcome != ExchangeOutcome::kNotGivenBack) {
+    Report(console, "Cannot rename file: ", exchange.stored());
+  }
+  ExplainFailure(console, outcome, exchange);
+  if (exchange.under_taken_over_name() && StatusOf(outcome) == RunStatus::kCompleted) {
+    UnderTakenOverNameMessage(console, kHostExchangeName, kExchangeName);
+  }
 }
 
 // The corners the frame is drawn on when the shadow stage stopped before its
@@ -142,84 +149,48 @@ void WriteEndTraces(const ScanTraces& traces, const Diagnostics& diagnostics, un
   }
 }
 
-// The second line of a refused take-over: why the host's file was left as
-// it stands.
-void ExplainRefusal(Console& console, Disk& disk, const ExchangeHandOver& handover,
-                    ExchangeHandOver::TakeOverResult refused) {
-  switch (refused) {
-    case ExchangeHandOver::TakeOverResult::kFolderInUse:
-      FolderInUseMessage(console, disk.Folder());
-      break;
-    case ExchangeHandOver::TakeOverResult::kReadOnly:
-      ReadOnlyFileMessage(console, handover.host().c_str());
-      break;
-    case ExchangeHandOver::TakeOverResult::kNotARegularFile:
-      NotARegularFileMessage(console, handover.host().c_str());
-      break;
-    case ExchangeHandOver::TakeOverResult::kTaken:
-      break;
-  }
-}
-
-// Takes the exchange file over, runs the pipeline on it and hands the
-// result over. Returns the run's status.
-RunStatus HandOverAndRun(Disk& disk, Console& console, const RunSettings& settings) {
+// Counts the exchange file, runs the pipeline on it into the work file, and
+// ends the exchange: the run's whole life between the option words and the
+// report.
+ExchangeOutcome RunExchange(ExchangeTransaction& exchange, const RunSettings& settings,
+                            Console& console) {
   const Diagnostics diagnostics = DiagnosticsPart(settings);
-  ExchangeHandOver handover(disk);
-  if (const auto taken = handover.TakeOver(); taken != ExchangeHandOver::TakeOverResult::kTaken) {
-    Report(console, "Cannot open file: ", kExchangeName);
-    ExplainRefusal(console, disk, handover, taken);
-    return RunStatus::kCopyFailed;
+  // One line more than the limit, so that a longer file shows as such.
+  if (!exchange.TakeOver() || !exchange.Count(jd_limit + 1)) return exchange.outcome();
+  if (diagnostics.trace_set_up) console.Trace("#  copyed to VXK_TEMP.$$$ \n");
+  if (!exchange.CreateWork()) return exchange.outcome();
+  RecordWriter fpw(exchange.sink(), console);
+  if (exchange.lines() > jd_limit) {
+    OverLimitLine(fpw, jd_limit);
+    return exchange.Finish(Ending::kOverLimit);
   }
-  RecordWriter fpw(disk, console);
-  const bool deliver = !diagnostics.keep_input;
-  const RunStatus processed = ProcessExchangeFile(disk, console, settings, handover, fpw, deliver);
-  return FinishHandOver(handover, fpw, processed, deliver, console);
+  if (!exchange.OpenInput()) return exchange.outcome();
+  LineReader fp(exchange.input());
+  const PipelineResult result = RunPipeline(fp, fpw, settings, exchange.lines());
+  if (!result.read_whole) return exchange.Finish(Ending::kReadFailed);
+  if (!result.range_picked) {
+    NoRangePickedMessage(console, result.box.x1, result.box.y1, result.box.x2, result.box.y2);
+  }
+  return exchange.Finish(diagnostics.keep_input ? Ending::kKeep : Ending::kDeliver);
 }
 
 }  // namespace
 
-CopyResult Tcopy(Disk& disk, const char* from, const char* to) {
-  CopyResult result;
-  const FileId in = disk.OpenForReading(from);
-  if (in == kNoFile) {
-    result.outcome = CopyOutcome::kCannotOpenSource;
-    return result;
-  }
-  TextWriter out(disk);
-  if (!out.Create(to)) {
-    disk.Close(in);
-    result.outcome = CopyOutcome::kCannotOpenTarget;
-    return result;
-  }
-  LineReader reader(disk, in);
-  // One line more than the limit, so that a longer file shows as such.
-  result.lines = static_cast<unsigned>(reader.CopyPieces(size_t{jd_limit} + 1, out));
-  const bool written = out.Close();
-  disk.Close(in);
-  if (reader.failed()) {
-    result.outcome = CopyOutcome::kReadFailed;
-  } else if (!written) {
-    result.outcome = CopyOutcome::kWriteFailed;
-  }
-  return result;
-}
-
-bool RunPipeline(Disk& disk, FileId fp, RecordWriter& fpw, const RunSettings& settings,
-                 unsigned jd_xmax) {
+PipelineResult RunPipeline(LineReader& fp, RecordWriter& fpw, const RunSettings& settings,
+                           unsigned jd_xmax) {
   const Diagnostics diagnostics = DiagnosticsPart(settings);
-  const ScanResult scanned = VX_PATTERN(disk, fp, fpw, diagnostics.trace_scan, jd_xmax, jd_limit,
-                                        RecordValues::kReadLater);
+  const ScanResult scanned =
+      VX_PATTERN(fp, fpw, diagnostics.trace_scan, jd_xmax, jd_limit, RecordValues::kReadLater);
   const ShadowResult shadow = SHADED_SQ1(scanned.scan, ShadowPart(settings), diagnostics, fpw);
   const Corners frame_corners = shadow.set_up() ? shadow.box.corners : PickedCorners(scanned.scan);
   DECO_WAKU1(frame_corners, FramePart(settings), fpw);
   if (shadow.set_up() && shadow.box.iNOSHADOW == 1) EnlargedBoxMessage(fpw);
   WriteEndTraces(scanned.traces, diagnostics, jd_xmax, fpw);
   IniZokusei(fpw, scanned.snapshots);
-  return !scanned.read_failed;
+  return PipelineResult{!scanned.read_failed, scanned.scan.range_picked, frame_corners};
 }
 
-int RunMain(const std::vector<std::string>& words, Disk& disk, Console& console) {
+int RunMain(const std::vector<std::string>& words, Folder& folder, Console& console) {
   if (const HelpRequest help = HelpRequested(words); help != HelpRequest::kNone) {
     PrintHelp(console, help);
     return 0;
@@ -228,10 +199,12 @@ int RunMain(const std::vector<std::string>& words, Disk& disk, Console& console)
   const Diagnostics diagnostics = DiagnosticsPart(settings);
   if (diagnostics.trace_set_up) console.Trace("\n\n#### debug #### Cmd-Option read\n");
 
-  const RunStatus status = HandOverAndRun(disk, console, settings);
-  // A hold that outlasted the wait says so after the failure's own message.
-  if (status != RunStatus::kCompleted && !disk.HeldName().empty()) {
-    FileInUseMessage(console, disk.HeldName());
+  ExchangeTransaction exchange(folder);
+  const ExchangeOutcome outcome = RunExchange(exchange, settings, console);
+  ReportOutcome(console, outcome, exchange);
+  const RunStatus status = StatusOf(outcome);
+  if (status == RunStatus::kCompleted && exchange.stranded()) {
+    return static_cast<int>(RunStatus::kFailed);
   }
   return static_cast<int>(status);
 }

@@ -209,6 +209,7 @@ void ScanH(const Record& rec, const ScanTarget& t) {
     case 'n': {
       FieldReader r = rec.From(3);
       for (double* field : {&scan.PNX1, &scan.PNY1, &scan.PNX2, &scan.PNY2}) ReadReal(r, *field);
+      scan.range_picked = true;
       break;
     }
     case 'p':
@@ -384,18 +385,18 @@ void ScanRecord(const char* buf, unsigned length, const ScanTarget& into) {
   if (TakeRecord(buf, length, into)) Echo(buf, length, into.fpw);
 }
 
-ScanResult VX_PATTERN(LineReader& reader, RecordWriter& fpw, bool trace_scan, unsigned jd_xmax,
+ScanResult VX_PATTERN(LineReader& fp, RecordWriter& fpw, bool trace_scan, unsigned jd_xmax,
                       unsigned line_limit, RecordValues values) {
   ScanResult result;
   const ScanTarget into{result.scan, result.snapshots, result.traces, result.grammar,
                         fpw,         trace_scan,       values};
   EchoRun echoes(fpw);
   for (unsigned jd_x = 0; jd_x != line_limit; ++jd_x) {
-    if (reader.NextMovesBuffer()) {
-      reader.Restore();
+    if (fp.NextMovesBuffer()) {
+      fp.Restore();
       echoes.Flush();
     }
-    const Piece piece = reader.Next();
+    const Piece piece = fp.Next();
     if (piece.length == 0) break;
     if (trace_scan) {
       fpw.Trace("## ---- VX_PATTERN()  vxk_temp.txt processing --------\n");
@@ -404,9 +405,9 @@ ScanResult VX_PATTERN(LineReader& reader, RecordWriter& fpw, bool trace_scan, un
     }
     if (TakeRecord(piece.text, piece.length, into)) echoes.Add(piece);
   }
-  reader.Restore();
+  fp.Restore();
   echoes.Flush();
-  result.read_failed = reader.failed();
+  result.read_failed = fp.failed();
   return result;
 }
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "disk/text_file.h"
-#include "exchange/record_writer.h"
 #include "exchange/constants.h"
+#include "exchange/record_writer.h"
 
 namespace sb {
 
@@ -38,6 +38,7 @@ struct ScanState {
   int iPOINT = 0;     // index of the last "hp" record
   int iPOINTcnt = 0;  // number of "hp" records
   double PNX1 = 0.0, PNY1 = 0.0, PNX2 = 0.0, PNY2 = 0.0;
+  bool range_picked = false;  // an "hn" record was read
 
   // Attributes in force.
   int COLOR = 1;

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "format/console.h"
 #include "disk/waiting_disk.h"
 #include "driver/run.h"
+#include "format/console.h"
 #include "tests/faulty_disk.h"
 #include "tests/inprocess_run.h"
 #include "tests/test_level.h"
@@ -86,16 +86,16 @@ void CheckRun(const SweepCase& c, const std::string& result, const MemoryRun& ru
       EXPECT_EQ(run.files.count(kWorkName), 0u) << "the work file went over";
     }
   }
+  // A completed run says nothing, but for a file that picked no range.
+  static const std::regex no_range("(No range picked: .*\n)?");
   if (run.status == 0) {
-    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(std::regex_match(run.err, no_range)) << "stderr: \"" << run.err << "\"";
     EXPECT_EQ(holder, kHostExchangeName);
     return;
   }
-  // A failed look at the host's entry finds nothing there, which the message
-  // for a missing file then explains in a line of its own.
   static const std::regex message(
-      "((Cannot (open|read|write|rename) file: [^ ]+ \n)|(No exchange file vxk_temp\\.txt in "
-      ".*\n)|(Another run of shadowbox is using the exchange file in .*\n)|"
+      "((Cannot (open|read|write|rename) file: [^ ]+ \n)|(No range picked: .*\n)|"
+      "(Another run of shadowbox is using the exchange file in .*\n)|"
       "(In use: another program is using .*\n))+");
   EXPECT_TRUE(std::regex_match(run.err, message)) << "stderr: \"" << run.err << "\"";
   if (holder != kHostExchangeName) {
@@ -223,8 +223,8 @@ TEST(FaultSweep, AFailedGiveBackKeepsTheStatusOfTheFailureBeforeIt) {
     const char* err;
   } cases[] = {
       {"Open(write, VXK_TEMP.$$$)", 1, -1, "Cannot open file: VXK_TEMP.$$$ \n"},
-      {"Open(write, VXK_TEMP.$$$)", 2, 1, "Cannot open file: VXK_TEMP.$$$ \n"},
-      {"Read", 1, 1, "Cannot read file: VXK_TEMP.TXT \n"},
+      {"Open(read, VXK_TEMP.TXT)", 2, 1, "Cannot open file: VXK_TEMP.TXT \n"},
+      {"Read(VXK_TEMP.TXT)", 1, 1, "Cannot read file: VXK_TEMP.TXT \n"},
   };
   FaultyFolder clean(input);
   RunThrough(clean, {});
@@ -256,7 +256,7 @@ struct WaitingRun {
 };
 
 WaitingRun RunWaitingThrough(FaultyFolder& f, const std::vector<std::string>& words) {
-  WaitingDisk disk(f.disk, [](unsigned) {});
+  WaitingFolder disk(f.disk, [](unsigned) {});
   StringConsole console;
   WaitingRun w;
   w.run.status = RunMain(words, disk, console);
@@ -268,9 +268,10 @@ WaitingRun RunWaitingThrough(FaultyFolder& f, const std::vector<std::string>& wo
 }
 
 // The operations that another program's hold can make fail and that are
-// waited out: those that open, create, rename or replace a file by its name.
+// waited out: those that open, create, rename, remove or deliver a file by
+// its name.
 bool WaitedOut(const std::string& what) {
-  for (const char* kind : {"Open(", "Rename(", "Replace(", "Deliver("}) {
+  for (const char* kind : {"Open(", "Rename(", "Remove(", "Deliver("}) {
     if (what.rfind(kind, 0) == 0) return true;
   }
   return false;
@@ -299,16 +300,16 @@ TEST(FaultSweep, AShortHoldOnAnyFileIsWaitedOutAndTheRunDeliversAsWithout) {
     for (size_t i = 0; i < operations.size(); ++i) {
       if (!WaitedOut(operations[i])) continue;
       FaultyFolder f(c.input);
-      f.disk.FailAsInUse(true);
+      f.disk.FailWith(DiskCause::kHeld);
       f.disk.FailAt(static_cast<long>(i + 1), FaultyDisk::Mode::kOnce);
       const WaitingRun w = RunWaitingThrough(f, c.words);
       SCOPED_TRACE(std::string(c.name) + ", held once: " + operations[i]);
       ASSERT_EQ(f.disk.faults(), 1);
       EXPECT_EQ(w.run.status, 0);
-      EXPECT_EQ(w.run.err, "");
+      EXPECT_EQ(w.run.err, clean.run.err);
       EXPECT_EQ(w.run.out, clean.run.out);
       EXPECT_TRUE(w.run.files == clean.run.files) << "the folder as a fault-free run leaves it";
-      EXPECT_EQ(w.waited_ms, WaitingDisk::kFirstPauseMs);
+      EXPECT_EQ(w.waited_ms, WaitingFolder::kFirstPauseMs);
       if (::testing::Test::HasFailure()) return;
       ++swept;
     }
@@ -328,13 +329,13 @@ TEST(FaultSweep, AHoldThatOutlastsTheWaitFailsTheRunWithALineNamingTheFile) {
     for (size_t i = 0; i < operations.size(); ++i) {
       if (!WaitedOut(operations[i])) continue;
       FaultyFolder f(c.input);
-      f.disk.FailAsInUse(true);
+      f.disk.FailWith(DiskCause::kHeld);
       f.disk.FailAt(static_cast<long>(i + 1), FaultyDisk::Mode::kFromThenOn);
       const WaitingRun w = RunWaitingThrough(f, c.words);
       SCOPED_TRACE(std::string(c.name) + ", held from: " + operations[i]);
       CheckRun(c, result, w.run, FaultyDisk::Mode::kFromThenOn);
       EXPECT_NE(w.run.status, 0);
-      EXPECT_EQ(w.waited_ms, WaitingDisk::kWaitPerRunMs) << "the whole wait, and no more";
+      EXPECT_EQ(w.waited_ms, WaitingFolder::kWaitPerRunMs) << "the whole wait, and no more";
       const std::string line = "In use: another program is using ";
       const size_t at = w.run.err.rfind(line);
       ASSERT_NE(at, std::string::npos) << w.run.err;

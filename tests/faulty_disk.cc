@@ -1,9 +1,72 @@
 #include "tests/faulty_disk.h"
 
-#include <cerrno>
 #include <utility>
 
 namespace sb {
+namespace {
+
+// An open file of the real folder whose operations the faulty disk counts
+// and fails, and whose writes it holds back until a flush, close or delivery.
+class FaultyOpenFile : public OpenFile {
+ public:
+  FaultyOpenFile(FaultyDisk& disk, File real) : disk_(disk), real_(std::move(real)) {}
+
+  long Read(void* buf, size_t n) override {
+    if (disk_.Fails("Read(" + real_.name() + ")")) return -1;
+    return real_.Read(buf, n);
+  }
+  bool Write(const void* buf, size_t n) override {
+    if (disk_.Fails("Write(" + real_.name() + ")")) {
+      if (disk_.MadeCause() == DiskCause::kHeld) return false;  // a hold lets no byte through
+      held_back_.append(static_cast<const char*>(buf), n / 2);
+      real_.Write(held_back_.data(), held_back_.size());
+      held_back_.clear();
+      return false;
+    }
+    held_back_.append(static_cast<const char*>(buf), n);
+    return true;
+  }
+  DiskCause Flush() override {
+    if (disk_.Fails("Flush(" + real_.name() + ")")) {
+      // A hold lets no byte through, nor drops one; any other failure loses them.
+      if (disk_.MadeCause() != DiskCause::kHeld) held_back_.clear();
+      return disk_.MadeCause();
+    }
+    return HandOver() ? real_.Flush().cause : DiskCause::kFailed;
+  }
+  DiskCause Close() override {
+    if (!real_.is_open()) return DiskCause::kNone;  // closed by its delivery
+    if (disk_.Fails("Close(" + real_.name() + ")")) {
+      held_back_.clear();  // what was held back never reaches the file
+      real_.Close();
+      return DiskCause::kFailed;
+    }
+    const bool written = HandOver();
+    const DiskStatus closed = real_.Close();
+    return !written ? DiskCause::kFailed : closed.cause;
+  }
+  FileIdentity Identity() override { return real_.Identity(); }
+
+  // Writes what was held back into the real file; false when that failed.
+  bool HandOver() {
+    const bool written = held_back_.empty() || real_.Write(held_back_.data(), held_back_.size());
+    held_back_.clear();
+    return written;
+  }
+  File& real() { return real_; }
+  // Loses what was held back, and closes the real file.
+  void Drop() {
+    held_back_.clear();
+    real_.Close();
+  }
+
+ private:
+  FaultyDisk& disk_;
+  File real_;
+  std::string held_back_;
+};
+
+}  // namespace
 
 void FaultyDisk::Restart() {
   fail_at_ = 0;
@@ -13,7 +76,6 @@ void FaultyDisk::Restart() {
   faults_ = 0;
   first_fault_.clear();
   log_.clear();
-  held_.clear();
 }
 
 void FaultyDisk::FailAt(long n, Mode mode) {
@@ -38,7 +100,7 @@ void FaultyDisk::Before(const std::string& what, std::function<void()> action) {
   before_action_ = std::move(action);
 }
 
-bool FaultyDisk::Fails(const std::string& what, const std::string& file) {
+bool FaultyDisk::Fails(const std::string& what) {
   if (before_action_ && what == before_) {
     std::function<void()> action = std::move(before_action_);
     before_action_ = nullptr;
@@ -52,109 +114,80 @@ bool FaultyDisk::Fails(const std::string& what, const std::string& file) {
                      (!fail_on_.empty() && what == fail_on_ && --fail_on_occurrence_ == 0);
   if (!fails) return false;
   if (faults_++ == 0) first_fault_ = what;
-  held_ = in_use_ ? file : std::string();
-  errno = in_use_ ? EBUSY : EIO;
   return true;
 }
 
-std::string FaultyDisk::NameOf(FileId f) const {
-  const auto it = names_.find(f);
-  return it == names_.end() ? std::string() : it->second;
-}
-
-FileId FaultyDisk::OpenForReading(const char* name) {
-  if (Fails(std::string("Open(read, ") + name + ")", name)) return kNoFile;
-  const FileId f = real_.OpenForReading(name);
-  if (f != kNoFile) names_[f] = name;
-  return Passed(f, f == kNoFile);
-}
-
-FileId FaultyDisk::CreateNew(const char* name) {
-  if (Fails(std::string("Open(write, ") + name + ")", name)) return kNoFile;
-  const FileId f = real_.CreateNew(name);
-  if (f != kNoFile) {
-    held_back_[f].clear();
-    names_[f] = name;
+DiskStatus FaultyDisk::Lock() {
+  if (Fails("Lock")) {
+    const DiskCause cause = cause_ == DiskCause::kNoLock ? cause_ : DiskCause::kLockedByRun;
+    return DiskStatus::Failure(DiskOp::kLock, cause, Path());
   }
-  return Passed(f, f == kNoFile);
+  return real_.Lock();
 }
 
-long FaultyDisk::Read(FileId f, void* buf, size_t n) {
-  if (Fails("Read", NameOf(f))) return -1;
-  const long got = real_.Read(f, buf, n);
-  return Passed(got, got < 0);
-}
-
-bool FaultyDisk::Write(FileId f, const void* buf, size_t n) {
-  std::string& held = held_back_[f];
-  if (Fails("Write", NameOf(f))) {
-    if (in_use_) return false;  // a hold lets no byte through
-    held.append(static_cast<const char*>(buf), n / 2);
-    real_.Write(f, held.data(), held.size());
-    held.clear();
-    return false;
+FolderLook FaultyDisk::LookUp(const std::vector<std::string>& names) {
+  if (Fails("LookUp")) {
+    FolderLook look;
+    look.status = DiskStatus::Failure(DiskOp::kLookUp, DiskCause::kFailed, Path());
+    return look;
   }
-  held.append(static_cast<const char*>(buf), n);
-  return true;
+  return real_.LookUp(names);
 }
 
-bool FaultyDisk::Close(FileId f) {
-  std::string held = std::move(held_back_[f]);
-  held_back_.erase(f);
-  const std::string name = NameOf(f);
-  names_.erase(f);
-  if (Fails("Close", name)) {
-    real_.Close(f);  // what was held back never reaches the file
-    return false;
+Opened FaultyDisk::OpenForReading(const std::string& name) {
+  if (Fails("Open(read, " + name + ")")) {
+    return Opened{File(), DiskStatus::Failure(DiskOp::kOpen, MadeCause(), name)};
   }
-  const bool written = held.empty() || real_.Write(f, held.data(), held.size());
-  const bool closed = real_.Close(f) && written;
-  return Passed(closed, !closed);
+  Opened opened = real_.OpenForReading(name);
+  if (!opened.status.ok()) return opened;
+  return Opened{File(std::make_unique<FaultyOpenFile>(*this, std::move(opened.file)), name), {}};
 }
 
-bool FaultyDisk::Rename(const char* from, const char* to) {
-  if (Fails(std::string("Rename(") + from + ", " + to + ")", from)) return false;
-  const bool renamed = real_.Rename(from, to);
-  return Passed(renamed, !renamed);
-}
-
-bool FaultyDisk::Replace(const char* from, const char* to) {
-  if (Fails(std::string("Replace(") + from + ", " + to + ")", from)) return false;
-  const bool replaced = real_.Replace(from, to);
-  return Passed(replaced, !replaced);
-}
-
-bool FaultyDisk::Flush(FileId f) {
-  std::string held = std::move(held_back_[f]);
-  held_back_[f].clear();
-  if (Fails("Flush", NameOf(f))) {
-    if (in_use_) held_back_[f] = std::move(held);  // a hold lets no byte through, nor drops one
-    return false;  // otherwise what was held back never reaches the file
+Opened FaultyDisk::CreateNew(const std::string& name) {
+  if (Fails("Open(write, " + name + ")")) {
+    return Opened{File(), DiskStatus::Failure(DiskOp::kCreate, MadeCause(), name)};
   }
-  const bool written = held.empty() || real_.Write(f, held.data(), held.size());
-  const bool flushed = real_.Flush(f) && written;
-  return Passed(flushed, !flushed);
+  Opened created = real_.CreateNew(name);
+  if (!created.status.ok()) return created;
+  return Opened{File(std::make_unique<FaultyOpenFile>(*this, std::move(created.file)), name), {}};
 }
 
-bool FaultyDisk::ReplaceWithOpenFile(FileId f, const char* from, const char* to) {
-  if (Fails(std::string("Deliver(") + from + ", " + to + ")", from)) return false;
-  const bool replaced = real_.ReplaceWithOpenFile(f, from, to);
-  return Passed(replaced, !replaced);
+DiskStatus FaultyDisk::Rename(const std::string& from, const std::string& to) {
+  if (Fails("Rename(" + from + ", " + to + ")")) {
+    return DiskStatus::Failure(DiskOp::kRename, MadeCause(), from);
+  }
+  return real_.Rename(from, to);
 }
 
-bool FaultyDisk::LockFolder() {
-  if (Fails("LockFolder")) return false;
-  return real_.LockFolder();
+DiskStatus FaultyDisk::Remove(const std::string& name) {
+  if (Fails("Remove(" + name + ")")) return DiskStatus::Failure(DiskOp::kRemove, MadeCause(), name);
+  return real_.Remove(name);
 }
 
-bool FaultyDisk::ReadOnly(const char* name) {
-  if (Fails(std::string("ReadOnly(") + name + ")", name)) return false;
-  return real_.ReadOnly(name);
-}
-
-EntryKind FaultyDisk::Kind(const char* name) {
-  if (Fails(std::string("Kind(") + name + ")", name)) return EntryKind::kAbsent;
-  return real_.Kind(name);
+DiskStatus FaultyDisk::Deliver(File& work, const std::string& work_name,
+                               const std::string& target) {
+  auto* faulty = dynamic_cast<FaultyOpenFile*>(work.open_file());
+  if (faulty == nullptr) return real_.Deliver(work, work_name, target);
+  if (Fails("Deliver(" + work_name + ", " + target + ")")) {
+    if (MadeCause() != DiskCause::kHeld) work.Close();
+    return DiskStatus::Failure(DiskOp::kDeliver, MadeCause(), target);
+  }
+  // The delivery closes the file first, which is where a disk that keeps
+  // written bytes back reports their loss.
+  if (Fails("Close(" + work_name + ")")) {
+    faulty->Drop();
+    work.Close();
+    return DiskStatus::Failure(DiskOp::kClose, MadeCause(), work_name);
+  }
+  // The bytes held back reach the real file before its own delivery, which
+  // then closes it; this file is closed with it.
+  if (!faulty->HandOver()) {
+    work.Close();
+    return DiskStatus::Failure(DiskOp::kClose, DiskCause::kFailed, work_name);
+  }
+  const DiskStatus delivered = real_.Deliver(faulty->real(), work_name, target);
+  if (!faulty->real().is_open()) work.Close();  // passes nothing on: the real file is closed
+  return delivered;
 }
 
 }  // namespace sb

@@ -77,7 +77,9 @@ TEST(HostileInput, EveryOutputStaysOneRecordPerLine) {
   for (const Case& c : cases) {
     const RealDiskRun run = RunOnRealDisk(c.input, c.words);
     EXPECT_EQ(run.status, 0) << c.name;
-    EXPECT_EQ(run.err, "") << c.name;
+    // Only a file without an "hn" record says something: where the box went.
+    EXPECT_TRUE(run.err.empty() || run.err.rfind("No range picked: ", 0) == 0)
+        << c.name << ": " << run.err;
     const bool test_level = c.words.size() > 1;
     if (test_level) {
       EXPECT_EQ(run.files.at(kHostExchangeName), c.input) << c.name;

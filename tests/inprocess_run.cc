@@ -1,7 +1,7 @@
 #include "tests/inprocess_run.h"
 
-#include "format/console.h"
 #include "driver/run.h"
+#include "format/console.h"
 
 namespace sb {
 

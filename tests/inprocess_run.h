@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "disk/memory_disk.h"
+#include "driver/exchange.h"
 #include "driver/memory_run.h"
 #include "tests/faulty_disk.h"
 
@@ -16,7 +17,7 @@ namespace sb {
 // it that fails on demand.
 struct FaultyFolder {
   explicit FaultyFolder(const std::string& exchange);
-  MemoryDisk folder;
+  MemoryFolder folder;
   FaultyDisk disk{folder};
 };
 

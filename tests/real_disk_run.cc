@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "format/console.h"
 #include "driver/run.h"
+#include "format/console.h"
 #include "tests/scratch_dir.h"
 
 namespace sb {
@@ -47,21 +47,26 @@ class ErrorsOnlyConsole : public Console {
 
 }  // namespace
 
-RealDiskRun RunOnRealDisk(const std::string& exchange, const std::vector<std::string>& words) {
-  ScratchDir dir;
-  dir.Write(kHostExchangeName, exchange);
+RealDiskRun RunInFolder(const ScratchDir& dir, Folder& folder,
+                        const std::vector<std::string>& words) {
   ErrorsOnlyConsole console;
   RealDiskRun run;
   {
     WorkingDirectory here(dir.path());
     const long before = ResetPeakMemory() ? MemoryKb("VmRSS:") : -1;
-    run.status = RunMain(words, RealDisk(), console);
+    run.status = RunMain(words, folder, console);
     const long peak = MemoryKb("VmHWM:");
     if (before >= 0 && peak >= 0) run.peak_memory_kb = peak - before;
   }
   run.err = console.err;
   run.files = dir.Files();
   return run;
+}
+
+RealDiskRun RunOnRealDisk(const std::string& exchange, const std::vector<std::string>& words) {
+  ScratchDir dir;
+  dir.Write(kHostExchangeName, exchange);
+  return RunInFolder(dir, RealFolder(), words);
 }
 
 }  // namespace sb

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "disk/disk.h"
+#include "tests/scratch_dir.h"
 
 namespace sb {
 
@@ -22,5 +23,10 @@ struct RealDiskRun {
 };
 
 RealDiskRun RunOnRealDisk(const std::string& exchange, const std::vector<std::string>& words);
+
+// One whole run in the scratch directory `dir`, every operation going
+// through `folder` (the real folder, or one that wraps it).
+RealDiskRun RunInFolder(const ScratchDir& dir, Folder& folder,
+                        const std::vector<std::string>& words);
 
 }  // namespace sb

@@ -207,7 +207,11 @@ TEST(RunEndToEnd, FiftyThousandLinesPassAndOneMoreIsRefused) {
   const std::string too_long = Lines(50001, line);
   RunResult over = RunOn(too_long, {});
   EXPECT_EQ(over.status, 1);
-  EXPECT_EQ(over.err, "Refused file: VXK_TEMP.TXT has more than 50000 lines \n");
+  EXPECT_EQ(over.err.rfind("Refused file: VXK_TEMP.TXT has more than 50000 lines \nThe exchange "
+                           "file is left as it was",
+                           0),
+            0u)
+      << over.err;
   EXPECT_EQ(over.files[StoredExchangeName()], too_long);
   EXPECT_EQ(over.files["VXK_TEMP.$$$"],
             "he  \x97\x76\x91\x66\x90\x94\x83\x49\x81\x5b\x83\x6f\x81\x5b    MAX=50000\r\n");

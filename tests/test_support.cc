@@ -6,9 +6,6 @@
 namespace sb {
 namespace {
 
-constexpr const char* kWork = "work";
-constexpr const char* kInput = "input";
-
 unsigned LineCount(const std::string& text) {
   unsigned n = 0;
   for (char c : text) n += c == '\n';
@@ -33,19 +30,22 @@ std::string StringPrintf(const char* format, ...) {
 
 void StageTest::UseTestLevel(int level) {
   diagnostics_ = DiagnosticsFor(level);
-  fpw_ = std::make_unique<RecordWriter>(disk_, console_);
-  if (!fpw_->Create(kWork)) ADD_FAILURE() << "cannot create the work file in memory";
+  fpw_.reset();
+  writer_.reset();
+  work_ = std::make_unique<StringSink>();
+  writer_ = std::make_unique<TextWriter>(*work_);
+  fpw_ = std::make_unique<RecordWriter>(*writer_, console_);
 }
 
 ScanResult StageTest::Scan(const std::string& input, unsigned limit, RecordValues values) {
-  disk_.PutFile(kInput, input);
-  const FileId fp = disk_.OpenForReading(kInput);
-  ScanResult result =
-      VX_PATTERN(disk_, fp, *fpw_, diagnostics_.trace_scan, LineCount(input), limit, values);
-  disk_.Close(fp);
-  return result;
+  StringSource source(input);
+  LineReader fp(source);
+  return VX_PATTERN(fp, *fpw_, diagnostics_.trace_scan, LineCount(input), limit, values);
 }
 
-std::string StageTest::Work() { return disk_.FileBytes(kWork); }
+std::string StageTest::Work() {
+  writer_->Finish();
+  return work_->bytes;
+}
 
 }  // namespace sb

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "format/console.h"
-#include "disk/memory_disk.h"
+#include "disk/stream.h"
+#include "disk/text_file.h"
+#include "exchange/diagnostics.h"
 #include "exchange/record_writer.h"
 #include "exchange/scan.h"
-#include "exchange/diagnostics.h"
+#include "format/console.h"
 #include "tests/line_ends.h"
 
 namespace sb {
@@ -21,8 +22,8 @@ namespace sb {
 // record independently of the tool's own formatter.
 std::string StringPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// A stage's surroundings: a work file on an in-memory disk, written through
-// `fpw()`, and a console that keeps what it is given.
+// A stage's surroundings: a work file in memory, written through `fpw()`,
+// and a console that keeps what it is given.
 class StageTest : public ::testing::Test {
  protected:
   StageTest() { UseTestLevel(0); }
@@ -30,7 +31,6 @@ class StageTest : public ::testing::Test {
   // Starts the work file again, with the record format of test level `level`.
   void UseTestLevel(int level);
   RecordWriter& fpw() { return *fpw_; }
-  Disk& disk() { return disk_; }
   StringConsole& console() { return console_; }
   Diagnostics diagnostics() const { return diagnostics_; }
 
@@ -46,9 +46,10 @@ class StageTest : public ::testing::Test {
   std::string Err() const { return console_.err; }
 
  private:
-  MemoryDisk disk_;
   StringConsole console_;
   Diagnostics diagnostics_;
+  std::unique_ptr<StringSink> work_;
+  std::unique_ptr<TextWriter> writer_;
   std::unique_ptr<RecordWriter> fpw_;
 };
 

@@ -6,13 +6,15 @@
 #include <limits>
 #include <sstream>
 
-#include "format/ascii.h"
-#include "format/console.h"
-#include "disk/memory_disk.h"
-#include "exchange/record_writer.h"
+#include "disk/stream.h"
+#include "disk/text_file.h"
+#include "driver/exchange.h"
 #include "driver/run.h"
 #include "exchange/emit.h"
+#include "exchange/record_writer.h"
 #include "exchange/scan.h"
+#include "format/ascii.h"
+#include "format/console.h"
 #include "preview/records.h"
 #include "preview/svg.h"
 
@@ -85,28 +87,27 @@ std::string BoxExchange(double width, double height) {
 
 PickedRange PickedRangeOf(const std::string& exchange) {
   // The scan's own pass over the file, so that the range is the one the tool
-  // draws on; its echoes go to a work file nobody reads.
-  MemoryDisk disk({{kHostExchangeName, exchange}});
+  // draws on; its echoes go to a sink nobody reads.
+  StringSource source(exchange);
+  LineReader reader(source);
+  StringSink discarded;
+  TextWriter echoes(discarded);
   StringConsole console;
-  RecordWriter echoes(disk, console);
-  echoes.Create("echoes");
-  const FileId fp = disk.OpenForReading(kHostExchangeName);
-  const ScanResult scanned =
-      VX_PATTERN(disk, fp, echoes, false, 0, std::numeric_limits<unsigned>::max(),
-                 RecordValues::kReadLater);
-  disk.Close(fp);
+  RecordWriter fpw(echoes, console);
+  const ScanResult scanned = VX_PATTERN(reader, fpw, false, 0, std::numeric_limits<unsigned>::max(),
+                                        RecordValues::kReadLater);
   const ScanState& scan = scanned.scan;
   return PickedRange{scan.PNX1, scan.PNY1, scan.PNX2, scan.PNY2};
 }
 
 std::string EnlargedBoxNote() {
-  MemoryDisk disk;
+  StringSink note;
+  TextWriter writer(note);
   StringConsole console;
-  RecordWriter note(disk, console);
-  note.Create("note");
-  EnlargedBoxMessage(note);
-  note.Close();
-  std::string record = disk.FileBytes("note");
+  RecordWriter fpw(writer, console);
+  EnlargedBoxMessage(fpw);
+  writer.Finish();
+  std::string record = note.bytes;
   while (!record.empty() && (record.back() == '\n' || record.back() == '\r')) record.pop_back();
   return record;
 }

@@ -116,7 +116,8 @@ TEST(ExplorerCore, AFileTheToolRefusesGivesItsStatusAndNoPicture) {
   for (int i = 0; i < 50001; ++i) too_long += "lc1\r\n";
   const Explored explored = Explore(Defaults(), too_long);
   EXPECT_EQ(explored.run.status, 1);
-  EXPECT_EQ(explored.run.err, "Refused file: VXK_TEMP.TXT has more than 50000 lines \n");
+  EXPECT_EQ(explored.run.err.rfind("Refused file: VXK_TEMP.TXT has more than 50000 lines \n", 0),
+            0u);
   EXPECT_EQ(explored.result, too_long) << "the input, as the failed run left it";
   EXPECT_EQ(explored.svg, "");
   EXPECT_EQ(explored.notes, "");

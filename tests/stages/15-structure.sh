@@ -14,11 +14,11 @@ cmake --build "$build" --target shadowbox_driver >/dev/null
 
 # Objects in writable sections (.data, .bss and their thread-local forms; not
 # .data.rel.ro, which is read-only after loading), less the C++ runtime's own
-# personality pointer and the real disk with its guard.
+# personality pointer and the real folder with its guard.
 writable=$(for layer in "${layers[@]}"; do
   objdump -t -C "$build/$layer/libshadowbox_$layer.a"
 done | awk '$0 ~ / O / && $0 ~ /[ \t]\.(data|bss|tdata|tbss)/ && $0 !~ /\.data\.rel\.ro/' |
-  grep -v -e 'DW\.ref\.__gxx_personality_v0' -e 'sb::RealDisk()::disk' || true)
+  grep -v -e 'DW\.ref\.__gxx_personality_v0' -e 'sb::RealFolder()::folder' || true)
 if [ -n "$writable" ]; then
   echo "writable state in the product libraries:" >&2
   echo "$writable" >&2
@@ -51,3 +51,13 @@ for low in format disk exchange shadow frame; do
   c++ -std=c++17 -fsyntax-only -I "$build/layers/$low" "$probe"
 done
 echo "layering: $checked upward includes refused"
+
+# The include graph of the product folders, from the sources as they stand
+# (their tests left out): each folder and the folders whose headers it
+# includes.
+echo "include graph:"
+for folder in "${layers[@]}"; do
+  used=$(ls "$folder"/*.h "$folder"/*.cc | grep -v '_test\.cc$' | xargs grep -ho '^#include "[a-z]*/' |
+    sed 's/^#include "\(.*\)\//\1/' | sort -u | grep -vx "$folder" | tr '\n' ' ' || true)
+  echo "  $folder -> ${used:-(nothing)}"
+done

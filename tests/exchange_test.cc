@@ -1,0 +1,277 @@
+// The exchange against what the folder holds and what other programs do in
+// it meanwhile: the spellings found by the one look at the folder, a work
+// file swapped for another before the delivery, a folder that another run
+// holds, the refusals that no wait changes, and the lines that explain them.
+#include "driver/exchange.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "disk/memory_disk.h"
+#include "driver/memory_run.h"
+#include "driver/run.h"
+#include "format/console.h"
+#include "tests/faulty_disk.h"
+#include "tests/inprocess_run.h"
+#include "tests/real_disk_run.h"
+#include "tests/scratch_dir.h"
+
+namespace sb {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+const char kInput[] = "# drawn by the host\nlc5\nhn 0 0 40 30\n";
+const char kDelivery[] = "Deliver(VXK_TEMP.$$$, vxk_temp.txt)";
+
+// Runs the tool in `folder` with `words`.
+MemoryRun RunIn(Folder& folder, const std::vector<std::string>& words = {}) {
+  StringConsole console;
+  MemoryRun run;
+  run.status = RunMain(words, folder, console);
+  run.out = console.out;
+  run.err = console.err;
+  return run;
+}
+
+// The result a fault-free run delivers for `input` with `words`.
+std::string ResultOf(const std::string& input, const std::vector<std::string>& words = {}) {
+  return RunInMemory(words, {{kHostExchangeName, input}}).files.at(kHostExchangeName);
+}
+
+// How many lines of `log` are `what`.
+int Count(const std::string& log, const std::string& what) {
+  int n = 0;
+  for (size_t at = 0; (at = log.find(what + "\n", at)) != std::string::npos; at += what.size()) {
+    n += at == 0 || log[at - 1] == '\n';
+  }
+  return n;
+}
+
+TEST(Exchange, ARunLooksAtTheFolderOnceAndCreatesNoFileButTheWorkFile) {
+  for (const std::vector<std::string>& words : {std::vector<std::string>{}, {"/t1"}}) {
+    FaultyFolder f(kInput);
+    ASSERT_EQ(RunThrough(f, words).status, 0);
+    const std::string& log = f.disk.log();
+    EXPECT_EQ(Count(log, "LookUp"), 1) << log;
+    EXPECT_EQ(Count(log, "Open(write, VXK_TEMP.$$$)"), 1) << log;
+    EXPECT_EQ(log.find("Remove("), std::string::npos) << "no name is deleted and made again\n"
+                                                      << log;
+  }
+}
+
+TEST(Exchange, AWorkFileLeftByAnEarlierRunIsRemovedBeforeTheNewOneIsCreated) {
+  FaultyFolder f(kInput);
+  f.folder.PutFile(kWorkName, "old result\r\n");
+  ASSERT_EQ(RunThrough(f, {}).status, 0);
+  EXPECT_LT(f.disk.log().find("Remove(VXK_TEMP.$$$)"), f.disk.log().find("Open(write"));
+  EXPECT_EQ(f.folder.Files(), (Files{{kHostExchangeName, ResultOf(kInput)}}));
+}
+
+// Where the folder ignores letter case, as Windows and a FAT stick do, the
+// host finds its file under any spelling: the name turns upper case and
+// stays so, and no rename changes the letter case alone.
+TEST(Exchange, AFolderThatIgnoresLetterCaseKeepsTheUpperCaseName) {
+  MemoryFolder folder({{kHostExchangeName, kInput}}, CaseRule::kIgnores);
+  FaultyDisk disk(folder);
+  const MemoryRun run = RunIn(disk);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(folder.Files(), (Files{{kExchangeName, ResultOf(kInput)}}));
+  EXPECT_EQ(disk.log().find("Rename(VXK_TEMP.TXT, vxk_temp.txt)"), std::string::npos);
+
+  MemoryFolder kept({{kHostExchangeName, kInput}}, CaseRule::kIgnores);
+  EXPECT_EQ(RunIn(kept, {"/t1"}).status, 0);
+  EXPECT_EQ(kept.Files().at(kExchangeName), kInput);
+}
+
+// Where letter cases count, the names found decide what is taken over.
+TEST(Exchange, WhereLetterCasesCountTheSpellingsFoundDecideWhereTheResultGoes) {
+  const std::string result = ResultOf(kInput);
+  const struct {
+    const char* why;
+    Files before;
+    Files after;
+  } cases[] = {
+      {"two spellings: the host's file is worked on where it stands, the other is left alone",
+       {{kHostExchangeName, kInput}, {kExchangeName, "old\r\n"}},
+       {{kHostExchangeName, result}, {kExchangeName, "old\r\n"}}},
+      {"a work file in another spelling is another file",
+       {{kHostExchangeName, kInput}, {"vxk_temp.$$$", "mine\r\n"}},
+       {{kHostExchangeName, result}, {"vxk_temp.$$$", "mine\r\n"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const MemoryRun run = RunInMemory({}, c.before);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.files, c.after);
+  }
+}
+
+// A run stopped in the middle of its take-over leaves the file under the
+// upper-case name; the next run works on it there and says where the result is.
+TEST(Exchange, AFileFoundOnlyUnderTheUpperCaseNameIsWorkedOnThereAndNamed) {
+  const MemoryRun run = RunInMemory({}, {{kExchangeName, kInput}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.files, (Files{{kExchangeName, ResultOf(kInput)}}));
+  EXPECT_EQ(run.err,
+            "No vxk_temp.txt here: the run worked on VXK_TEMP.TXT, the name a run stopped in the "
+            "middle leaves the exchange file under, and left its result there; rename it to "
+            "vxk_temp.txt if the host looks for that name.\n");
+}
+
+TEST(Exchange, AWorkFileSwappedBeforeTheDeliveryIsNotDelivered) {
+  FaultyFolder f(kInput);
+  f.disk.Before(kDelivery, [&f] {
+    f.folder.Remove(kWorkName);
+    f.folder.PutFile(kWorkName, "foreign\r\n");
+  });
+  const MemoryRun run = RunThrough(f, {});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "Cannot write file: VXK_TEMP.TXT \nChanged file: another entry took the name "
+            "VXK_TEMP.$$$ while the tool wrote its result there, so the exchange file keeps its "
+            "input; start the command again.\n");
+  EXPECT_EQ(run.files, (Files{{kHostExchangeName, kInput}, {kWorkName, "foreign\r\n"}}));
+}
+
+TEST(Exchange, AFolderHeldByAnotherRunIsLeftAsItStands) {
+  for (const std::vector<std::string>& words : {std::vector<std::string>{}, {"/t1"}}) {
+    FaultyFolder f(kInput);
+    f.folder.HoldLock();
+    const MemoryRun run = RunThrough(f, words);
+    EXPECT_EQ(run.status, -1);
+    EXPECT_EQ(run.err,
+              "Cannot open file: VXK_TEMP.TXT \nAnother run of shadowbox is using the exchange "
+              "file in (memory); the file is left to it. Start the command again when that run "
+              "has ended.\n");
+    EXPECT_EQ(f.disk.log(), "Lock\n") << "nothing else is touched";
+    EXPECT_EQ(run.files, (Files{{kHostExchangeName, kInput}}));
+  }
+}
+
+TEST(Exchange, TheFolderIsFreeAgainAfterEveryRun) {
+  FaultyFolder f(kInput);
+  EXPECT_EQ(RunThrough(f, {"/t1"}).status, 0);
+  EXPECT_EQ(RunThrough(f, {}).status, 0) << "the first run let the folder go";
+  f.disk.FailOn("Read(VXK_TEMP.TXT)");
+  EXPECT_EQ(RunThrough(f, {}).status, 1);
+  EXPECT_EQ(RunThrough(f, {"/t1"}).status, 0) << "a failed run let the folder go too";
+}
+
+// A refusal of the system that no wait changes gets a line that says what
+// was refused; the host's file keeps its input under its own name.
+TEST(Exchange, ARefusalOfTheSystemIsNamedForWhatItRefused) {
+  const struct {
+    const char* failing;
+    DiskCause cause;
+    bool stale_read_only_work_file;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"Lock", DiskCause::kNoLock, false, -1,
+       "Cannot open file: VXK_TEMP.TXT \nNo lock: the tool cannot lock (memory) against a second "
+       "run (the folder cannot be read, or another user's run holds its lock), so it leaves the "
+       "exchange file as it is; make the folder readable to you and start the command again.\n"},
+      {"Open(read, VXK_TEMP.TXT)", DiskCause::kDenied, false, -1,
+       "Cannot open file: VXK_TEMP.TXT \nAccess denied: the system does not let the tool open "
+       "VXK_TEMP.TXT; check the file's permissions and start the command again.\n"},
+      {"Open(write, VXK_TEMP.$$$)", DiskCause::kDenied, false, -1,
+       "Cannot open file: VXK_TEMP.$$$ \nAccess denied: the folder (memory) does not let the "
+       "tool create or remove VXK_TEMP.$$$; make the folder writable to you, or start the "
+       "command in another folder.\n"},
+      {"Remove(VXK_TEMP.$$$)", DiskCause::kDenied, true, -1,
+       "Cannot open file: VXK_TEMP.$$$ \nRead-only file: VXK_TEMP.$$$, left by an earlier run, "
+       "is marked read-only, so the tool cannot replace it; delete it or clear the mark and "
+       "start the command again.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failing);
+    FaultyFolder f(kInput);
+    if (c.stale_read_only_work_file) {
+      f.folder.PutFile(kWorkName, "old\r\n");
+      f.folder.SetReadOnly(kWorkName, true);
+    }
+    f.disk.FailWith(c.cause);
+    f.disk.FailOn(c.failing);
+    const MemoryRun run = RunThrough(f, {});
+    ASSERT_EQ(f.disk.faults(), 1) << f.disk.log();
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.files.at(kHostExchangeName), kInput);
+  }
+}
+
+TEST(Exchange, AFileRefusedForItsLengthSaysWhatToDo) {
+  std::string input;
+  for (int i = 0; i <= 50000; ++i) input += "lc1\n";
+  const MemoryRun run = RunInMemory({}, {{kHostExchangeName, input}});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "Refused file: VXK_TEMP.TXT has more than 50000 lines \nThe exchange file is left as "
+            "it was: the tool takes at most 50000 lines, and a line longer than 254 characters "
+            "counts as several. Pick a smaller part of the drawing and start the command "
+            "again.\n");
+  EXPECT_EQ(run.files.at(kHostExchangeName), input);
+}
+
+// A file without an "hn" record, an empty one among them, draws the box at
+// the origin as before, and says so.
+TEST(Exchange, AFileThatPickedNoRangeSaysWhereTheBoxWent) {
+  for (const char* input : {"", "lc5\nlt1\n", "\x01\x02\xff binary\n"}) {
+    SCOPED_TRACE(input);
+    const MemoryRun run = RunInMemory({"/f1"}, {{kHostExchangeName, input}});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+              "No range picked: the exchange file holds no hn record, so the box was drawn at "
+              "(0, 0) to (26, 18). A result of the tool holds none: was the tool run again on its "
+              "own result?\n");
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(RunInMemory({"/f1"}, {{kHostExchangeName, kInput}}).err, "") << "a range, no line";
+}
+
+TEST(Exchange, AWorkFileSwappedForALinkIsNotDeliveredOnTheRealDisk) {
+  ScratchDir dir;
+  dir.Write(kHostExchangeName, kInput);
+  dir.Write("foreign.txt", "not the tool's\n");
+  FaultyDisk disk(RealFolder());
+  disk.Before(kDelivery, [] {
+    if (unlink(kWorkName) != 0 || symlink("foreign.txt", kWorkName) != 0) {
+      ADD_FAILURE() << "cannot swap the work file";
+    }
+  });
+  const RealDiskRun run = RunInFolder(dir, disk, {});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind("Cannot write file: VXK_TEMP.TXT \nChanged file: ", 0), 0u) << run.err;
+  const Files expected = {{kHostExchangeName, kInput},
+                          {"foreign.txt", "not the tool's\n"},
+                          {kWorkName, "<link to foreign.txt>"}};
+  EXPECT_EQ(run.files, expected);
+}
+
+TEST(Exchange, AFolderLockedByAnotherProcessKeepsTheRunOutOnTheRealDisk) {
+  ScratchDir dir;
+  dir.Write(kHostExchangeName, kInput);
+  const int held = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  RealDiskRun run = RunInFolder(dir, RealFolder(), {});
+  EXPECT_EQ(run.status, -1);
+  EXPECT_NE(run.err.find("Another run of shadowbox is using the exchange file in "),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.files, (Files{{kHostExchangeName, kInput}}));
+  close(held);
+  run = RunInFolder(dir, RealFolder(), {});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.files.size(), 1u) << "no file of the lock's own";
+}
+
+}  // namespace
+}  // namespace sb
