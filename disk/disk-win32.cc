@@ -169,7 +169,12 @@ class Win32Folder final : public Folder {
   // target).
   HANDLE OpenEntryItself(const std::string& name, DWORD access, DWORD* error);
   bool Identify(HANDLE h, FileIdentity* identity, DWORD* attributes);
-  bool StandsUnder(const File& file, const std::string& name);
+  // The spelling under which the folder lists the entry that answers to
+  // `name`; empty when it lists none.
+  std::string StoredSpelling(const std::string& name);
+  DWORD RespellThroughTransit(HANDLE h, const std::string& from, const std::string& to);
+  // The identity of the entry `name` itself; false when it cannot be opened.
+  bool IdentityUnder(const std::string& name, FileIdentity* identity);
   DWORD RenameHandle(HANDLE h, const std::string& to, bool replace);
 
   // Why an operation on `name` failed with the system's `error`.
@@ -331,6 +336,10 @@ DiskStatus Win32Folder::Rename(const std::string& from, const std::string& to) {
   Handle h(c_, OpenEntryItself(from, DELETE | SYNCHRONIZE, &error));
   if (!h.ok()) return DiskStatus::Failure(DiskOp::kRename, CauseOf(error, from), from);
   error = RenameHandle(h.get(), to, false);
+  if (error == ERROR_SUCCESS && from != to && SameNameIgnoringCase(from, to) &&
+      StoredSpelling(to) != to) {
+    error = RespellThroughTransit(h.get(), from, to);
+  }
   if (error == ERROR_SUCCESS) return DiskStatus::Ok();
   if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ||
       (error == ERROR_ACCESS_DENIED &&
@@ -391,7 +400,8 @@ DiskStatus Win32Folder::Deliver(File& work, const std::string& work_name,
   if (!work.is_open() || open == nullptr) {
     return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kFailed, work_name);
   }
-  if (!StandsUnder(work, work_name)) {
+  FileIdentity under_work_name;
+  if (!IdentityUnder(work_name, &under_work_name) || under_work_name != work.Identity()) {
     work.Close();
     return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kChanged, work_name);
   }
@@ -484,13 +494,33 @@ bool Win32Folder::Identify(HANDLE h, FileIdentity* identity, DWORD* attributes) 
   return true;
 }
 
-// True when the entry under `name` is the open file `file` itself.
-bool Win32Folder::StandsUnder(const File& file, const std::string& name) {
+bool Win32Folder::IdentityUnder(const std::string& name, FileIdentity* identity) {
   DWORD error = 0;
   Handle entry(c_, OpenEntryItself(name, FILE_READ_ATTRIBUTES, &error));
-  FileIdentity identity;
   DWORD attributes = 0;
-  return entry.ok() && Identify(entry.get(), &identity, &attributes) && identity == file.Identity();
+  return entry.ok() && Identify(entry.get(), identity, &attributes);
+}
+
+std::string Win32Folder::StoredSpelling(const std::string& name) {
+  WIN32_FIND_DATAW found;
+  const HANDLE search = c_.FindFirstFileW(Wide(name).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return "";
+  c_.FindClose(search);
+  std::string stored;
+  return AsciiName(found.cFileName, &stored) ? stored : "";
+}
+
+// Wine takes a rename to a spelling that differs in letter case alone for a
+// rename of the file onto itself, and changes nothing: the file then moves
+// to its new spelling through a transit name of its own, and back to `from`
+// when the second step fails.
+DWORD Win32Folder::RespellThroughTransit(HANDLE h, const std::string& from, const std::string& to) {
+  const std::string transit = to + ".~respelt";
+  DWORD error = RenameHandle(h, transit, false);
+  if (error != ERROR_SUCCESS) return error;
+  error = RenameHandle(h, to, false);
+  if (error != ERROR_SUCCESS) RenameHandle(h, from, false);
+  return error;
 }
 
 // Renames the file open as `h` to `to` in its folder; replacing an entry
