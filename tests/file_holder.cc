@@ -1,9 +1,10 @@
 // Holds a file as another program on Windows would for a while.
 //
-//   file_holder NAME MILLISECONDS
-//     Opens NAME with no sharing at all (a program that locks the file),
-//     creating it when it does not exist, says "held" on standard output
-//     once it holds it, keeps it for MILLISECONDS and lets it go.
+//   file_holder [--share-all] NAME MILLISECONDS
+//     Opens NAME with no sharing at all (a program that locks the file), or
+//     sharing read, write and delete (a scanner), creating it when it does
+//     not exist, says "held" on standard output once it holds it, keeps it
+//     for MILLISECONDS and lets it go.
 //
 //   file_holder --scan NAME MILLISECONDS STOP_NAME
 //     Does what virus scanners, indexers and sync clients do with a new
@@ -24,8 +25,10 @@ namespace {
 
 DWORD Milliseconds(const char* text) { return static_cast<DWORD>(strtoul(text, nullptr, 10)); }
 
-int HoldWithoutSharing(const char* name, DWORD ms) {
-  const HANDLE held = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+int Hold(const char* name, DWORD ms, DWORD share) {
+  const HANDLE held = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   if (held == INVALID_HANDLE_VALUE) {
     fprintf(stderr, "file_holder: cannot open %s (error %lu)\n", name, GetLastError());
@@ -84,5 +87,5 @@ int main(int argc, char** argv) {
         stderr);
     return 2;
   }
-  return HoldWithoutSharing(argv[1], Milliseconds(argv[2]));
+  return Hold(argv[1], Milliseconds(argv[2]), 0);
 }

@@ -40,13 +40,14 @@ fail() {
   failures=$((failures + 1))
 }
 
-# hold NAME MS: runs the tool while the holder keeps NAME for MS milliseconds.
+# hold NAME MS [--share-all]: runs the tool while the holder keeps NAME for
+# MS milliseconds, sharing nothing or, as a scanner, everything.
 hold() {
-  local name=$1 ms=$2 dir=$work/hold-$RANDOM
+  local name=$1 ms=$2 share=${3:-} dir=$work/hold-$RANDOM
   mkdir "$dir"
   printf '%s\n' "$sample" >"$dir/vxk_temp.txt"
   cp "$dir/vxk_temp.txt" "$work/input"
-  (cd "$dir" && exec "$wine" "$holder" "$name" "$ms" >"$work/held") &
+  (cd "$dir" && exec "$wine" "$holder" $share "$name" "$ms" >"$work/held") &
   local holder_pid=$!
   for _ in $(seq 100); do
     grep -q held "$work/held" 2>/dev/null && break
@@ -61,7 +62,7 @@ hold() {
   err=$(tr -d '\r' <"$work/err")
   local exchange
   exchange=$(exchange_file "$dir")
-  echo "hold of $name for $ms ms: status $status after $took ms${err:+; stderr: $err}"
+  echo "hold${share:+ $share} of $name for $ms ms: status $status after $took ms${err:+; stderr: $err}"
   if [ "$ms" -lt 2000 ]; then
     [ "$status" -eq 0 ] || fail "$name" "$ms" "status $status, not 0"
     [ -n "$exchange" ] && cmp -s "$exchange" "$expected" ||
@@ -80,6 +81,10 @@ hold vxk_temp.txt 500
 hold vxk_temp.txt 8000
 hold 'VXK_TEMP.$$$' 500
 hold 'VXK_TEMP.$$$' 8000
+# A stale work file that a scanner holds sharing delete: its removal stays
+# pending until the scanner lets go, a hold like any other.
+hold 'VXK_TEMP.$$$' 500 --share-all
+hold 'VXK_TEMP.$$$' 8000 --share-all
 
 # A hold that was waited out is over: when the run then fails for another
 # reason (here a file over the line limit), its messages name no hold.
@@ -103,7 +108,7 @@ fi
 # sharing read, write and delete: every run during it delivers. (A removal
 # of the work file's name, left pending by such a hold, failed 40 of 40 runs
 # at 5 ms holds before.) SHADOWBOX_SCAN_RUNS runs for each hold's length.
-scan_runs=${SHADOWBOX_SCAN_RUNS:-10}
+scan_runs=${SHADOWBOX_SCAN_RUNS:-20}
 for ms in 5 30; do
   dir=$work/scan-$ms
   mkdir "$dir"
