@@ -49,9 +49,8 @@ int ScanEachVersion(const char* name, DWORD ms, const char* stop) {
   bool seen = false;
   unsigned versions = 0;
   while (GetTickCount64() < end && GetFileAttributesA(stop) == INVALID_FILE_ATTRIBUTES) {
-    const HANDLE h =
-        CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h = CreateFileA(name, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
       seen = false;  // gone: what stands there next is new, whatever its number
       SwitchToThread();
@@ -80,9 +79,12 @@ int main(int argc, char** argv) {
   if (argc == 5 && strcmp(argv[1], "--scan") == 0) {
     return ScanEachVersion(argv[2], Milliseconds(argv[3]), argv[4]);
   }
+  if (argc == 4 && strcmp(argv[1], "--share-all") == 0) {
+    return Hold(argv[2], Milliseconds(argv[3]), kShareAll);
+  }
   if (argc != 3) {
     fputs(
-        "usage: file_holder NAME MILLISECONDS\n"
+        "usage: file_holder [--share-all] NAME MILLISECONDS\n"
         "       file_holder --scan NAME MILLISECONDS STOP_NAME\n",
         stderr);
     return 2;
