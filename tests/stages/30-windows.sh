@@ -134,10 +134,10 @@ step "a failed start of Wine is reported as Wine's"
 "${run_exe[@]}" build/windows/tests/number_format_diff.exe
 step "number formatter compared with the Windows C library"
 
-# The table of the Disk contract on the Windows disk; only its failed cases
+# The table of the Folder contract on the Windows folder; only its failed cases
 # and the count are shown.
 "${run_exe[@]}" build/windows/tests/disk_contract.exe | grep -v '^ok '
-step "Disk contract on the Windows disk"
+step "Folder contract on the Windows folder"
 
 # The Windows folder through its table of calls: holds, the delivery's
 # held file, the folder lock's key, the access the renames by handle need.
