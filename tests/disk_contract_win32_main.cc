@@ -77,6 +77,7 @@ class Win32ContractFolder : public ContractFolder {
   }
   ~Win32ContractFolder() override {
     folder_.reset();
+    if (!entered_) return;  // never clear a folder the case did not make
     other_run_.reset();
     for (HANDLE pipe : pipes_) CloseHandle(pipe);
     for (const auto& [name, what] : Entries()) {

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cwctype>
 #include <functional>
 #include <map>
@@ -57,10 +58,14 @@ class ScratchFolder {
     wchar_t previous[MAX_PATH];
     const DWORD m = GetCurrentDirectoryW(MAX_PATH, previous);
     previous_ = m > 0 && m < MAX_PATH ? std::wstring(previous, m) : std::wstring();
-    entered_ = CreateDirectoryW(path_.c_str(), nullptr) && SetCurrentDirectoryW(path_.c_str());
+    // A case must never act on another folder: without its own, the run stops.
+    if (!CreateDirectoryW(path_.c_str(), nullptr) || !SetCurrentDirectoryW(path_.c_str())) {
+      std::printf("FAILED  the case's folder %ls could not be made and entered\n", path_.c_str());
+      std::exit(1);
+    }
   }
   ~ScratchFolder() {
-    SetCurrentDirectoryW(path_.c_str());
+    if (!SetCurrentDirectoryW(path_.c_str())) return;
     WIN32_FIND_DATAW found;
     const HANDLE search = FindFirstFileW(L"*", &found);
     if (search != INVALID_HANDLE_VALUE) {
@@ -80,13 +85,11 @@ class ScratchFolder {
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-  bool entered() const { return entered_; }
   const std::wstring& path() const { return path_; }
 
  private:
   std::wstring path_;
   std::wstring previous_;
-  bool entered_ = false;
 };
 
 void PutFile(const std::string& name, const std::string& bytes) {
