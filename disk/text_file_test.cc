@@ -103,8 +103,45 @@ struct PieceCase {
   std::vector<std::string> pieces;
 };
 
+// The reader takes the file in blocks of 32 KiB, the first one from the
+// file's start.
+constexpr size_t kBlock = size_t{1} << 15;
+
+// A file whose line `line_start` + "\r" + `rest` puts that CR on the last
+// byte of the reader's first block, after filler lines of 128 bytes (and one
+// shorter one), and the pieces it reads as: the filler's, then `pieces`.
+PieceCase CrAtTheBlockEnd(const char* name, const std::string& line_start, const std::string& rest,
+                          std::vector<std::string> pieces) {
+  PieceCase c{name, "", {}};
+  size_t filler = kBlock - 1 - line_start.size();
+  while (filler > 0) {
+    const size_t line = filler >= 128 + 2 || filler == 128 ? 128 : filler;
+    const std::string text(line - 2, 'f');
+    c.contents += text + "\r\n";
+    c.pieces.push_back(text + "\n");
+    filler -= line;
+  }
+  c.contents += line_start + "\r" + rest;
+  c.pieces.insert(c.pieces.end(), pieces.begin(), pieces.end());
+  return c;
+}
+
+// "" when the pieces are those expected, otherwise the first that differs.
+std::string FirstDifferentPiece(const std::vector<std::string>& read,
+                                const std::vector<std::string>& expected) {
+  for (size_t k = 0; k < read.size() && k < expected.size(); ++k) {
+    if (read[k] != expected[k]) {
+      return "piece " + std::to_string(k) + ": " + FirstDifference(read[k], expected[k]);
+    }
+  }
+  if (read.size() == expected.size()) return "";
+  return std::to_string(read.size()) + " pieces, not " + std::to_string(expected.size());
+}
+
+// Each file read piece by piece, and copied whole: the copy counts and
+// writes the same pieces.
 TEST(LineReader, NextCutsLinesAsATextModeReadDoes) {
-  const std::string x253(253, 'x'), x254(254, 'x');
+  const std::string x252(252, 'x'), x253(253, 'x'), x254(254, 'x');
   const PieceCase cases[] = {
       {"empty file", "", {}},
       {"plain LF lines", "abc\ndef\n", {"abc\n", "def\n"}},
@@ -135,11 +172,32 @@ TEST(LineReader, NextCutsLinesAsATextModeReadDoes) {
        "\xEF\xBB" + std::string("d\n"),
        {"\xEF\xBB"
         "d\n"}},
+      // A CR on the last byte of a block, its LF (or another byte) the first
+      // of the next: the line end is still one newline, wherever the line
+      // starts, and the line after it is read too.
+      CrAtTheBlockEnd("CR LF across the block's end", "abc", "\nnext\n", {"abc\n", "next\n"}),
+      CrAtTheBlockEnd("empty line across the block's end", "", "\nnext\n", {"\n", "next\n"}),
+      CrAtTheBlockEnd("252 characters and CR LF across the block's end", x252, "\nz\n",
+                      {x252 + "\n", "z\n"}),
+      CrAtTheBlockEnd("253 characters and CR LF across the block's end", x253, "\nz\n",
+                      {x253 + "\n", "z\n"}),
+      CrAtTheBlockEnd("254 characters and CR LF across the block's end", x254, "\nz\n",
+                      {x254, "\n", "z\n"}),
+      CrAtTheBlockEnd("last line's CR LF across the block's end", "end", "\n", {"end\n"}),
+      CrAtTheBlockEnd("lone CR on the block's last byte", "ab", "cd\n", {"ab\rcd\n"}),
+      CrAtTheBlockEnd("CR on the block's last byte ends the file", "ab", "", {"ab\r"}),
   };
   for (const PieceCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Pieces(c.contents), c.pieces);
-    EXPECT_EQ(ModelPieces(c.contents), c.pieces);  // the model agrees with the table
+    EXPECT_EQ(FirstDifferentPiece(Pieces(c.contents), c.pieces), "");
+    // the model agrees with the table
+    EXPECT_EQ(FirstDifferentPiece(ModelPieces(c.contents), c.pieces), "");
+    // and the count takes as many pieces, and stops after each one at the
+    // piece that follows it
+    EXPECT_EQ(Counted(c.contents, c.pieces.size() + 1).first, c.pieces.size());
+    for (size_t limit = 0; limit < c.pieces.size(); ++limit) {
+      EXPECT_EQ(Counted(c.contents, limit).second, c.pieces[limit]) << "after " << limit;
+    }
   }
 }
 
@@ -290,13 +348,35 @@ TEST(TextWriter, WritesEveryNewlineAsCrLf) {
   EXPECT_EQ(Written("a\nb\r\n\nc"), "a\r\nb\r\r\n\r\nc");  // a CR of the text stays as it is
 }
 
+// A text of `length` characters with one newline at `newline_at` (none when
+// that lies beyond its end).
+std::string TextWithNewlineAt(size_t length, size_t newline_at) {
+  std::string text(length, 'x');
+  if (newline_at < length) text[newline_at] = '\n';
+  return text;
+}
+
+// Texts longer than the writer's chunk of 512 characters, each written in
+// one call: texts that double in their CR LF form, texts without a newline,
+// and newlines on either side of a chunk's end.
 TEST(TextWriter, WritesTextsLongerThanItsBuffer) {
-  std::string text, expected;
-  for (int i = 0; i < 100000; ++i) {
-    text += i % 5 == 0 ? '\n' : 'z';
-    expected += i % 5 == 0 ? "\r\n" : "z";
+  std::string every_fifth;
+  for (int i = 0; i < 100000; ++i) every_fifth += i % 5 == 0 ? '\n' : 'z';
+  const std::string texts[] = {
+      every_fifth,  // longer than the writer's buffer
+      std::string(1500, '\n'),  // every character doubles
+      std::string(1500, 'y'),   // no newline at all
+      TextWithNewlineAt(1025, 511),
+      TextWithNewlineAt(1025, 512),
+      TextWithNewlineAt(1025, 513),
+      TextWithNewlineAt(512, 511),
+      TextWithNewlineAt(513, 512),
+      "\n",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.size());
+    EXPECT_EQ(FirstDifference(Written(text), CrLf(text)), "same");
   }
-  EXPECT_EQ(FirstDifference(Written(text), expected), "same");
 }
 
 // Nothing reaches the sink before the buffer is full or Finish is called,

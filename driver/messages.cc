@@ -5,6 +5,7 @@
 
 #include "driver/options.h"
 #include "driver/settings.h"
+#include "format/ascii.h"
 #include "format/printf_format.h"
 #include "shadowbox_version.h"
 
@@ -13,8 +14,8 @@ namespace {
 
 constexpr const char* kAbout =
     "shadowbox " SHADOWBOX_VERSION
-    ": draws a box with a soft drop shadow and a frame, as an external\n"
-    "drawing command of a 2D CAD host.\n"
+    ": draws a box with a soft drop shadow and a frame, as an\n"
+    "external drawing command of a 2D CAD host.\n"
     "\n"
     "The host writes the exchange file vxk_temp.txt into the current folder,\n"
     "starts shadowbox in that folder with option words, and afterwards adds the\n"
@@ -24,9 +25,10 @@ constexpr const char* kAbout =
 constexpr const char* kWordRules =
     "A word may begin with / or -, and its letter may be upper case; a later word\n"
     "overrides an earlier one, and a number out of range leaves the setting as it\n"
-    "was.\n"
+    "was. Other words are ignored, each with a line on standard error.\n"
     "  --help, -help, /help, -h, -?, /?  print this text\n"
-    "  --version, -version, /version, -v  print the version\n";
+    "  --version, -version, /version, -v, /v  print the version\n"
+    "These two take any letter case (/HELP, -V) and touch no file.\n";
 
 constexpr size_t kUsageWidth = 79;
 constexpr const char* kUsageIndent = "       ";
@@ -70,11 +72,14 @@ constexpr const char* kVersion = "shadowbox " SHADOWBOX_VERSION "\n";
 
 // Whole words only: "/h3" is the inner pen, and so is "/h" without a number.
 constexpr const char* kUsageWords[] = {"--help", "-help", "/help", "-h", "-?", "/?"};
-constexpr const char* kVersionWords[] = {"--version", "-version", "/version", "-v"};
+constexpr const char* kVersionWords[] = {"--version", "-version", "/version", "-v", "/v"};
 
+// In any letter case, as Windows reads a program's switches: "/HELP" and "-V"
+// ask for the text too, rather than set the inner pen or be an unknown letter.
 template <size_t N>
 bool IsOneOf(const std::string& word, const char* const (&words)[N]) {
-  return std::any_of(std::begin(words), std::end(words), [&](const char* w) { return word == w; });
+  return std::any_of(std::begin(words), std::end(words),
+                     [&](const char* w) { return SameNameIgnoringCase(word, w); });
 }
 
 }  // namespace
@@ -204,7 +209,7 @@ std::string Coordinate(double value) {
 
 void NoRangePickedMessage(Console& console, double x1, double y1, double x2, double y2) {
   console.Message(
-      "No range picked: the exchange file holds no hn record, so the box was drawn at "
+      "No range picked: no hn record of the exchange file gives a corner, so the box was drawn at "
       "(%s, %s) to (%s, %s). A result of the tool holds none: was the tool run again on its "
       "own result?\n",
       Coordinate(x1).c_str(), Coordinate(y1).c_str(), Coordinate(x2).c_str(),

@@ -13,8 +13,8 @@ namespace sb {
 enum class HelpRequest { kNone, kUsage, kVersion };
 
 // "--help", "-help", "/help", "-h", "-?" and "/?" ask for the usage,
-// "--version", "-version", "/version" and "-v" for the version;
-// the host never sends these words. Any of them, anywhere among the words,
+// "--version", "-version", "/version", "-v" and "/v" for the version, each in any
+// letter case; the host never sends these words. Any of them, anywhere among the words,
 // makes the run print the text and touch no file.
 HelpRequest HelpRequested(const std::vector<std::string>& words);
 void PrintHelp(Console& console, HelpRequest request);

@@ -1,7 +1,7 @@
 #include "driver/options.h"
 
-#include "format/ascii.h"
 #include "exchange/fields.h"
+#include "format/ascii.h"
 
 namespace sb {
 namespace {
@@ -90,6 +90,42 @@ void ApplyTestLevel(const OptionRow& row, const char* arg, RunSettings& s) {
   s.*row.setting = digit > row.low && digit <= row.high ? digit : 0;
 }
 
+// Only the words that begin with "-" or "/" are option words.
+bool IsOptionWord(const std::string& word) { return word[0] == '-' || word[0] == '/'; }
+
+bool IsOnlyDigits(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// An option word of the table's letters, such as "/f", that ends after its letter.
+bool IsBareTableLetter(const std::string& word) {
+  return word.size() == 2 && OptionRowOf(AsciiLower(word[1])) != nullptr;
+}
+
+// A word that would be an option word of the table with a "/" before it ("f2").
+bool LacksOnlyTheSign(const std::string& word) {
+  return OptionRowOf(AsciiLower(word[0])) != nullptr &&
+         (word.size() == 1 || IsOnlyDigits(word.substr(1)));
+}
+
+// A word without "-" or "/" is ignored, as it always was; the line says so,
+// since "f2" for "/f2" would otherwise draw the default picture in silence.
+void IgnoredWordMessage(const std::string& word, Console& console) {
+  if (LacksOnlyTheSign(word)) {
+    console.Message("%s: ignored; option words begin with / or -, as in /%s.\n", word.c_str(),
+                    word.c_str());
+    return;
+  }
+  console.Message("%s: ignored; option words begin with / or -; shadowbox --help lists them.\n",
+                  word.c_str());
+}
+
+// "/f 2": the letter got no number, and the number alone is no option word.
+void SplitNumberMessage(const std::string& word, const std::string& number, Console& console) {
+  console.Message("%s %s: the number goes right after the letter, as in %s%s; the %s is ignored.\n",
+                  word.c_str(), number.c_str(), word.c_str(), number.c_str(), number.c_str());
+}
+
 }  // namespace
 
 std::string OptionDetails(const OptionRow& row) {
@@ -132,8 +168,18 @@ void opt(const char* word, RunSettings& s, Console& console) {
 
 RunSettings ReadOptionWords(const std::vector<std::string>& words, Console& console) {
   RunSettings settings;
-  for (const std::string& word : words) {
-    if (word[0] == '-' || word[0] == '/') opt(word.c_str(), settings, console);
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& word = words[i];
+    if (!IsOptionWord(word)) {
+      if (!word.empty()) IgnoredWordMessage(word, console);
+      continue;
+    }
+    opt(word.c_str(), settings, console);
+    const bool number_follows = i + 1 < words.size() && IsOnlyDigits(words[i + 1]);
+    if (number_follows && IsBareTableLetter(word)) {
+      SplitNumberMessage(word, words[i + 1], console);
+      ++i;  // the number is said to be ignored on that line already
+    }
   }
   return settings;
 }

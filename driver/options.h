@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "format/console.h"
 #include "driver/settings.h"
+#include "format/console.h"
 
 namespace sb {
 
@@ -17,8 +17,10 @@ namespace sb {
 void opt(const char* word, RunSettings& settings, Console& console);
 
 // The settings made from the command line's words, in their order; a later
-// word overrides an earlier one, and words that do not begin with "-" or "/"
-// are ignored.
+// word overrides an earlier one. Words that do not begin with "-" or "/" are
+// ignored, each with a line on `console` that says so, except a number that
+// follows a table letter without one ("/f 2"): its line suggests the word
+// joined ("/f2").
 RunSettings ReadOptionWords(const std::vector<std::string>& words, Console& console);
 
 // What follows a row's meaning in the usage and the README: "; " and its

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,22 +59,6 @@ TEST_F(OptionTest, EachWordChangesItsSettingAsTheTableSays) {
       {{"-a9"}, &RunSettings::wSCLR, 0},
       {{"-a20"}, &RunSettings::wSCLR, 2},
       {{"-a-4"}, &RunSettings::wSCLR, -4},
-      {{"-e37"}, &RunSettings::exiro, 3},
-      {{"-e37"}, &RunSettings::exsyu, 7},
-      {{"-e-37"}, &RunSettings::exiro, -3},
-      {{"-e-37"}, &RunSettings::exsyu, -7},
-      {{"-e37", "-e"}, &RunSettings::exsyu, 0},
-      {{"-m"}, &RunSettings::iMode, 0},
-      {{"-m1"}, &RunSettings::iMode, 0},
-      {{"-m5"}, &RunSettings::iMode, 4},
-      {{"-m-2"}, &RunSettings::iMode, -2},
-      {{"-n23"}, &RunSettings::isNUM, 3},
-      {{"-n-23"}, &RunSettings::isNUM, -3},
-      {{"-s"}, &RunSettings::isSunpo, 1},
-      {{"-s0"}, &RunSettings::isSunpo, 1},
-      {{"-w99"}, &RunSettings::iMOJI_w, 30},
-      {{"-w-5"}, &RunSettings::iMOJI_w, -5},
-      {{"-w"}, &RunSettings::iMOJI_w, 5},
       {{"-t3"}, &RunSettings::isTest, 3},
       {{"-t12"}, &RunSettings::isTest, 1},  // only the first character counts
       {{"-t6"}, &RunSettings::isTest, 6},
@@ -92,6 +75,29 @@ TEST_F(OptionTest, EachWordChangesItsSettingAsTheTableSays) {
     std::string words;
     for (const char* w : c.words) words += std::string(w) + " ";
     EXPECT_EQ(settings.*c.field, c.expected) << words;
+  }
+}
+
+// The words whose values nothing reads after the option scan (/e, /m, /n,
+// /s, /w, and /u, which stores nothing): a run with them writes the same
+// files and the same console text as one without them, in a normal run and
+// at test level 1, whose traces show the settings. (Their rows of the table
+// above went here: what they store cannot reach a user.)
+TEST(OptionWords, StoredOnlyWordsChangeNothingThatIsReadOrEchoed) {
+  const std::map<std::string, std::string> folder = {
+      {"vxk_temp.txt", "# kept\r\nlc5\r\nhn 0 0 40 30\r\n"}};
+  const std::vector<std::string> stored_only = {"-e37", "/m5", "-n-23", "/s", "-w99",
+                                                "/u5",  "-e",  "-m",    "/w", "-s0"};
+  for (const std::string level : {"/t0", "/t1"}) {
+    SCOPED_TRACE(level);
+    const MemoryRun plain = RunInMemory({level, "/f5"}, folder);
+    std::vector<std::string> words = stored_only;
+    words.insert(words.begin() + 3, {level, "/f5"});
+    const MemoryRun with_them = RunInMemory(words, folder);
+    EXPECT_EQ(with_them.status, plain.status);
+    EXPECT_EQ(with_them.files, plain.files);
+    EXPECT_EQ(with_them.out, plain.out);
+    EXPECT_EQ(with_them.err, plain.err);
   }
 }
 
@@ -185,61 +191,83 @@ TEST_F(OptionTest, TraceFollowsEveryWordWhileTheLevelIsAboveTwo) {
   EXPECT_EQ(Out(), traced(0) + traced(7) + traced(7));
 }
 
-// The README's option table, as the option table gives it.
-std::vector<std::string> ReadmeTable() {
-  std::vector<std::string> lines = {"| Word | Setting | Range | Default |", "|---|---|---|---|"};
-  for (const OptionRow& row : kOptionTable) {
-    lines.push_back(std::string("| `/") + row.letter + "`n | " + row.meaning + OptionDetails(row) +
-                    " | " + std::to_string(row.low) + " to " + std::to_string(row.high) + " | " +
-                    std::to_string(row.fallback) + " |");
-  }
-  std::string kept;
-  for (const char letter : CompatibilityLetters()) {
-    kept += std::string(kept.empty() ? "" : ", ") + "`/" + letter + "`";
-  }
-  lines.push_back("| " + kept + " | accepted for compatibility; they change no output | | |");
-  return lines;
-}
-
-// The table in README.md: the lines from its head row to the first line that
-// is no table row.
-std::vector<std::string> TableInReadme(const std::vector<std::string>& expected) {
-  std::ifstream readme(SHADOWBOX_README);
-  std::vector<std::string> lines;
-  bool inside = false;
-  for (std::string line; std::getline(readme, line);) {
-    if (!inside && line != expected.front()) continue;
-    if (line.empty() || line[0] != '|') break;
-    inside = true;
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-TEST(OptionTable, IsTheREADMEsOptionTable) {
-  const std::vector<std::string> expected = ReadmeTable();
-  const std::vector<std::string> readme = TableInReadme(expected);
-  ASSERT_FALSE(readme.empty()) << "no line \"" << expected.front() << "\" in " SHADOWBOX_README;
-  std::string wanted;
-  for (const std::string& line : expected) wanted += line + "\n";
-  for (size_t i = 0; i < expected.size() || i < readme.size(); ++i) {
-    const std::string has = i < readme.size() ? readme[i] : "(no line)";
-    const std::string should = i < expected.size() ? expected[i] : "(no line)";
-    ASSERT_EQ(has, should) << "row " << i + 1 << " of the README's option table differs; the table "
-                           << "as the tool has it:\n"
-                           << wanted;
-  }
-}
-
-// A whole command line: its words in their order, the later one winning.
+// A whole command line: its words in their order, the later one winning;
+// a word without "-" or "/" changes nothing and gets a line that says so.
 TEST(OptionWords, AreReadInTheirOrderSkippingWordsWithoutAnOptionSign) {
   StringConsole console;
   const RunSettings s = ReadOptionWords({"c1", "/c2", "x", "-f5", "", "-c4", "f1", "b2"}, console);
   EXPECT_EQ(s.iGRAY, 4);
   EXPECT_EQ(s.iDECO, 5);
   EXPECT_EQ(s.iBOKE, 3);
-  EXPECT_EQ(console.err, "");  // a word without "-" or "/" is not an illegal option either
+  EXPECT_EQ(console.err,
+            "c1: ignored; option words begin with / or -, as in /c1.\n"
+            "x: ignored; option words begin with / or -; shadowbox --help lists them.\n"
+            "f1: ignored; option words begin with / or -, as in /f1.\n"
+            "b2: ignored; option words begin with / or -, as in /b2.\n");
   EXPECT_EQ(console.out, "");
+}
+
+// The lines for words that the tool reads otherwise than their writer meant:
+// a word without its sign, and a number parted from its letter.
+TEST(OptionWords, WordsThatMissTheirFormAreNamedOnStandardError) {
+  const struct {
+    std::vector<std::string> words;
+    const char* err;
+  } cases[] = {
+      {{"f2"}, "f2: ignored; option words begin with / or -, as in /f2.\n"},
+      {{"T"}, "T: ignored; option words begin with / or -, as in /T.\n"},
+      {{"vxk_temp.txt"},
+       "vxk_temp.txt: ignored; option words begin with / or -; shadowbox --help lists them.\n"},
+      {{"f2x"}, "f2x: ignored; option words begin with / or -; shadowbox --help lists them.\n"},
+      {{"/f", "2"},
+       "/f: no number; the frame style (0 to 6) stays 0.\n"
+       "/f 2: the number goes right after the letter, as in /f2; the 2 is ignored.\n"},
+      {{"-C", "15"},
+       "-C: no number; the grey level of the shadow (0 to 5) stays 3.\n"
+       "-C 15: the number goes right after the letter, as in -C15; the 15 is ignored.\n"},
+      {{"/t", "3"}, "/t 3: the number goes right after the letter, as in /t3; the 3 is ignored.\n"},
+      // Only a bare letter of the table with a number after it is joined.
+      {{"/f1", "2"}, "2: ignored; option words begin with / or -; shadowbox --help lists them.\n"},
+      {{"/a", "2"}, "2: ignored; option words begin with / or -; shadowbox --help lists them.\n"},
+      {{"/f", "x2"},
+       "/f: no number; the frame style (0 to 6) stays 0.\n"
+       "x2: ignored; option words begin with / or -; shadowbox --help lists them.\n"},
+      {{"/f", "-2"},
+       "/f: no number; the frame style (0 to 6) stays 0.\n"
+       "\n illegal Option.\n-2: no option has this letter; shadowbox --help lists the option "
+       "words.\n"},
+      {{"/f"}, "/f: no number; the frame style (0 to 6) stays 0.\n"},
+      {{"", "/f2"}, ""},
+  };
+  for (const auto& c : cases) {
+    StringConsole console;
+    ReadOptionWords(c.words, console);
+    EXPECT_EQ(console.err, c.err) << c.words.front();
+    EXPECT_EQ(console.out, "");
+  }
+}
+
+// The new lines change neither the status, nor the files, nor standard
+// output: each run is that of its words without the ignored ones.
+TEST(OptionWords, IgnoredWordsLeaveTheRunAsItWas) {
+  const std::map<std::string, std::string> folder = {{"vxk_temp.txt", "lc5\nhn 0 0 40 30\n"}};
+  const struct {
+    std::vector<std::string> words;
+    std::vector<std::string> same_as;
+  } cases[] = {
+      {{"f2"}, {}},
+      {{"/f", "2"}, {"/f"}},
+      {{"/t", "3"}, {}},
+      {{"c1", "/f3", "x"}, {"/f3"}},
+  };
+  for (const auto& c : cases) {
+    const MemoryRun run = RunInMemory(c.words, folder);
+    const MemoryRun plain = RunInMemory(c.same_as, folder);
+    EXPECT_EQ(run.status, plain.status) << c.words.front();
+    EXPECT_EQ(run.files, plain.files) << c.words.front();
+    EXPECT_EQ(run.out, plain.out) << c.words.front();
+    EXPECT_NE(run.err, plain.err) << c.words.front();
+  }
 }
 
 // Not only the settings: the result of the run is that of the later word.

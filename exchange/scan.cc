@@ -208,8 +208,9 @@ void ScanH(const Record& rec, const ScanTarget& t) {
       break;
     case 'n': {
       FieldReader r = rec.From(3);
-      for (double* field : {&scan.PNX1, &scan.PNY1, &scan.PNX2, &scan.PNY2}) ReadReal(r, *field);
-      scan.range_picked = true;
+      for (double* field : {&scan.PNX1, &scan.PNY1, &scan.PNX2, &scan.PNY2}) {
+        if (ReadReal(r, *field)) scan.range_picked = true;
+      }
       break;
     }
     case 'p':

@@ -38,7 +38,7 @@ struct ScanState {
   int iPOINT = 0;     // index of the last "hp" record
   int iPOINTcnt = 0;  // number of "hp" records
   double PNX1 = 0.0, PNY1 = 0.0, PNX2 = 0.0, PNY2 = 0.0;
-  bool range_picked = false;  // an "hn" record was read
+  bool range_picked = false;  // an "hn" record set a corner of the range
 
   // Attributes in force.
   int COLOR = 1;

@@ -1,9 +1,12 @@
 // The preview's command line, apart from the process so that tests can run it:
 //
-//   shadowbox-preview EXCHANGE-FILE SVG-FILE     ("-" as SVG-FILE: standard output)
+//   shadowbox-preview EXCHANGE-FILE SVG-FILE     ("-" as EXCHANGE-FILE: standard
+//                                                 input; as SVG-FILE: standard output)
 //   shadowbox-preview --help
+//   shadowbox-preview --version
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,9 +18,11 @@ constexpr int kPreviewDone = 0;
 constexpr int kPreviewFailed = 1;  // a file could not be read or written
 constexpr int kPreviewMisused = 2;
 
-// Runs the preview on `args` (the words after the program name). The SVG goes
-// to the named file or to `out`; usage goes to `out` when asked for and to
-// `err` when misused; every other message goes to `err`.
-int RunPreview(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Runs the preview on `args` (the words after the program name). The records
+// come from the named file or from `in`, the SVG goes to the named file or to
+// `out`; usage and version go to `out` when asked for, the usage to `err`
+// when misused; every other message goes to `err`.
+int RunPreview(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+               std::ostream& err);
 
 }  // namespace sb::preview

@@ -1,11 +1,14 @@
-// The preview's command line: help and misuse, the picture on standard
-// output, and the hints for a file that draws nothing.
+// The preview's command line: help, version and misuse, the records from
+// standard input and the picture on standard output, the files it cannot
+// read or write and why, and the hints for a file that draws nothing.
 #include "preview/command.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/scratch_dir.h"
@@ -47,15 +50,19 @@ struct PreviewRun {
   std::string err;
 };
 
-PreviewRun Preview(const std::vector<std::string>& args) {
+PreviewRun Preview(const std::vector<std::string>& args, const std::string& input = "") {
+  std::istringstream in(input);
   std::ostringstream out, err;
-  const int status = RunPreview(args, out, err);
+  const int status = RunPreview(args, in, out, err);
   return PreviewRun{status, out.str(), err.str()};
 }
 
 TEST(PreviewCommand, HelpGoesToStandardOutputAndMisuseToStandardError) {
-  const std::vector<std::vector<std::string>> asks = {
-      {"--help"}, {"-h"}, {"result.txt", "--help"}, {"-h", "result.txt", "picture.svg"}};
+  const std::vector<std::vector<std::string>> asks = {{"--help"},
+                                                      {"-h"},
+                                                      {"result.txt", "--help"},
+                                                      {"-h", "result.txt", "picture.svg"},
+                                                      {"--version", "--help"}};
   for (const auto& args : asks) {
     const std::string word = args.size() == 1 ? args[0] : args[0] + " " + args[1];
     const PreviewRun run = Preview(args);
@@ -74,6 +81,32 @@ TEST(PreviewCommand, HelpGoesToStandardOutputAndMisuseToStandardError) {
     EXPECT_EQ(run.out, "") << args.size() << " words";
     EXPECT_EQ(run.err.rfind("usage: shadowbox-preview", 0), 0u) << args.size() << " words";
   }
+}
+
+TEST(PreviewCommand, VersionIsOneLineOnStandardOutput) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--version"}, {"result.txt", "--version"}}) {
+    const PreviewRun run = Preview(args);
+    EXPECT_EQ(run.status, kPreviewDone) << args.size() << " words";
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.rfind("shadowbox-preview ", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find_first_of("0123456789"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
+  }
+}
+
+// "-" as the input reads the records from standard input; the picture's
+// extension may be in either letter case.
+TEST(PreviewCommand, DashReadsTheRecordsFromStandardInput) {
+  ScratchDir dir;
+  dir.Write("result.txt", kResult);
+  const PreviewRun from_file = Preview({dir.path() + "/result.txt", "-"});
+  const PreviewRun from_stdin = Preview({"-", dir.path() + "/PICTURE.SVG"}, kResult);
+  EXPECT_EQ(from_stdin.status, kPreviewDone);
+  EXPECT_EQ(from_stdin.err, "");
+  EXPECT_EQ(ReadWholeFile(dir.path() + "/PICTURE.SVG"), from_file.out);
+  const PreviewRun empty = Preview({"-", "-"}, "");
+  EXPECT_NE(empty.err.find("- holds no drawing record"), std::string::npos) << empty.err;
 }
 
 TEST(PreviewCommand, DashWritesThePictureToStandardOutput) {
@@ -119,17 +152,62 @@ TEST(PreviewCommand, FilesThatDrawNothingGetTheHintToRunTheToolFirst) {
   }
 }
 
-TEST(PreviewCommand, FilesThatCannotBeReadOrWrittenFail) {
+std::string ErrorText(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
+
+// Each failure names the file and says why, on one line of standard error,
+// and writes no picture.
+TEST(PreviewCommand, FilesThatCannotBeReadOrWrittenFailWithTheReason) {
   ScratchDir dir;
   dir.Write("result.txt", kResult);
   dir.MakeDirectory("folder");
-  const PreviewRun unread = Preview({dir.path() + "/missing.txt", "-"});
-  EXPECT_EQ(unread.status, kPreviewFailed);
-  EXPECT_NE(unread.err.find("cannot read"), std::string::npos) << unread.err;
-  EXPECT_EQ(unread.out, "");
-  const PreviewRun unwritten = Preview({dir.path() + "/result.txt", dir.path() + "/folder"});
-  EXPECT_EQ(unwritten.status, kPreviewFailed);
-  EXPECT_NE(unwritten.err.find("cannot write"), std::string::npos) << unwritten.err;
+  const std::string result = dir.path() + "/result.txt";
+  const std::string folder = dir.path() + "/folder";
+  const std::string missing = dir.path() + "/missing.txt";
+  const std::string png = dir.path() + "/out.png";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"missing input",
+       {missing, "-"},
+       kPreviewFailed,
+       "cannot read " + missing + ": " + ErrorText(ENOENT)},
+      {"directory as input",
+       {folder, "-"},
+       kPreviewFailed,
+       "cannot read " + folder + ": it is a directory"},
+      {"directory as output",
+       {result, folder},
+       kPreviewFailed,
+       "cannot write " + folder + ": " + ErrorText(EISDIR)},
+      {"full disk as output",
+       {result, "/dev/full"},
+       kPreviewFailed,
+       "cannot write /dev/full: " + ErrorText(ENOSPC)},
+      {"extension of another format",
+       {result, png},
+       kPreviewMisused,
+       png + ": the picture is SVG, and the extension .png promises another format; name it "
+             "with .svg or no extension, or give - for standard output"},
+      {"checked before the input is read",
+       {missing, dir.path() + "/out.PDF"},
+       kPreviewMisused,
+       dir.path() + "/out.PDF: the picture is SVG, and the extension .PDF promises another "
+                    "format; name it with .svg or no extension, or give - for standard output"},
+  };
+  for (const auto& c : cases) {
+    const PreviewRun run = Preview(c.args);
+    EXPECT_EQ(run.status, c.status) << c.name;
+    EXPECT_EQ(run.err, "shadowbox-preview: " + c.err + "\n") << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+  }
+  // Nothing was written beside the input: no picture under a false name.
+  EXPECT_EQ(dir.Files(), (std::map<std::string, std::string>{{"folder", "<directory>"},
+                                                             {"result.txt", kResult}}));
 }
 
 }  // namespace

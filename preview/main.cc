@@ -6,7 +6,18 @@
 
 #include "preview/command.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // "-" reads and writes the same bytes as a named file does: the console's
+  // text mode would add a CR to every line of the picture.
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return sb::preview::RunPreview(args, std::cout, std::cerr);
+  return sb::preview::RunPreview(args, std::cin, std::cout, std::cerr);
 }

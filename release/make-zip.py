@@ -6,9 +6,12 @@ source tree's last commit, else a fixed date), the same permissions and the
 same compression, and the entries are stored in the order of their names.
 The build's own times, umask and user never reach the zip.
 
-    make-zip.py --output X.zip --folder NAME --source-dir DIR NAME=PATH...
+    make-zip.py --output X.zip --folder NAME --source-dir DIR
+                [--crlf NAME=PATH]... NAME=PATH...
 
 Each NAME=PATH stores the file PATH as NAME inside the zip's top folder.
+With --crlf, a text file that the repository keeps with LF line ends (the
+licence, the changelog) is stored with CR LF, as Notepad shows it.
 """
 
 import argparse
@@ -61,13 +64,20 @@ def check_guide_encoding(name, data):
         sys.exit(f"make-zip.py: {name} is not ASCII and lacks the UTF-8 byte-order mark")
 
 
-def write_zip(output, folder, entries, epoch):
+def to_crlf(data):
+    """LF line ends made CR LF; a CR LF already there stays one."""
+    return data.replace(b"\r\n", b"\n").replace(b"\n", b"\r\n")
+
+
+def write_zip(output, folder, entries, crlf_names, epoch):
     date_time = time.gmtime(max(epoch, ZIP_EPOCH))[:6]
     partial = output + ".partial"
     with zipfile.ZipFile(partial, "w") as archive:
         for name, path in sorted(entries):
             with open(path, "rb") as f:
                 data = f.read()
+            if name in crlf_names:
+                data = to_crlf(data)
             check_line_ends(name, data)
             check_guide_encoding(name, data)
             info = zipfile.ZipInfo(f"{folder}/{name}", date_time=date_time)
@@ -84,15 +94,18 @@ def main():
     parser.add_argument("--output", required=True)
     parser.add_argument("--folder", required=True)
     parser.add_argument("--source-dir", required=True)
+    parser.add_argument("--crlf", action="append", default=[], type=parse_entry,
+                        metavar="NAME=PATH")
     parser.add_argument("entries", nargs="+", type=parse_entry)
     args = parser.parse_args()
 
-    entries = list(args.entries)
+    entries = list(args.entries) + args.crlf
+    crlf_names = {name for name, _ in args.crlf}
     for name, path in entries:
         if not os.path.isfile(path):
             sys.exit(f"make-zip.py: no file at '{path}' for {name}")
     epoch = source_date_epoch(args.source_dir)
-    write_zip(args.output, args.folder, entries, epoch)
+    write_zip(args.output, args.folder, entries, crlf_names, epoch)
     listed = ", ".join(sorted(name for name, _ in entries))
     print(f"{args.output}: {listed}")
 

@@ -1,8 +1,10 @@
 // Tests of the shadow stage: the box set-up, the square-cornered and the
-// round-cornered gradient shadows. Expected coordinates are worked out here
-// from the box corners and the settings, not taken from the stage.
+// round-cornered gradient shadows. Expected coordinates are worked out by
+// hand from the box corners and the settings, not taken from the stage; the
+// records of every step are those of whole runs kept in tests/runs.
 #include "shadow/shadow.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
@@ -10,6 +12,8 @@
 #include <vector>
 
 #include "exchange/scan.h"
+#include "tests/repeated.h"
+#include "tests/run_cases.h"
 #include "tests/test_support.h"
 
 namespace sb {
@@ -41,12 +45,6 @@ const char* const kGrey[16] = {"f8f8f8", "eeeeee", "dddddd", "cccccc", "bbbbbb",
                                "333333", "222222", "111111", "000000"};
 
 std::string Colour(int grey) { return std::string("lc10 #") + kGrey[grey]; }
-
-std::string Repeat(const std::string& s, int n) {
-  std::string all;
-  for (int k = 0; k < n; ++k) all += s;
-  return all;
-}
 
 // One letter per record: c colour, l filled quadrilateral, o sector, p point,
 // s line segment, h message, # comment.
@@ -87,33 +85,32 @@ std::vector<int> GreysUpTo(int count) {
   return greys;
 }
 
-// The shadow geometry of an ordered box of at least 26 by 18.
-struct Geometry {
-  double shadow_x, offset_x, left, right, bottom, top, inner_x, inner_y;
-};
-
-Geometry GeometryOf(double x1, double y1, double x2, double y2, int back, int offset) {
-  Geometry g;
-  g.shadow_x = 0.8 * back;
-  g.offset_x = 0.2 * offset;
-  g.left = (x1 + g.shadow_x) + g.offset_x;
-  g.right = (x2 + g.offset_x) + g.shadow_x;
-  g.bottom = (y1 - g.offset_x) - g.shadow_x;
-  g.top = (y2 - g.shadow_x) - g.offset_x;
-  g.inner_x = x2 + g.offset_x;
-  g.inner_y = y1 - g.offset_x;
-  return g;
+// The shadow's records of a whole run kept in tests/runs, whose expected
+// result was worked out by hand: the lines of its result up to the frame's
+// first record (its line type, "lt1 ").
+std::vector<std::string> ShadowRecordsOfRun(const std::string& name) {
+  std::string problem;
+  for (const RunCase& c : ReadRunCases(RunCasesFolder(), &problem)) {
+    if (c.name != name) continue;
+    const std::vector<std::string> lines = Lines(c.left.begin()->second);
+    return {lines.begin(), std::find(lines.begin(), lines.end(), "lt1 ")};
+  }
+  ADD_FAILURE() << "no run case " << name << ": " << problem;
+  return {};
 }
 
-std::string Quad(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
-                 double y4) {
-  return StringPrintf("sl %.12f %.12f %.12f %.12f %.12f %.12f %.12f %.12f", x1, y1, x2, y2, x3, y3,
-                      x4, y4);
-}
-
-std::string Sector(double cx, double cy, double r, double start, double f8) {
-  return StringPrintf("so %.10f %.10f %.10f %.10f %.10f %.10f %.10f %.2f", cx, cy, r, 1.0, 0.0,
-                      start, PAI * 0.5, f8);
+// "" when the stage wrote the records of `expected`, otherwise the first
+// record that differs (a long list of records is never printed whole).
+std::string FirstDifferentRecord(const std::vector<std::string>& written,
+                                 const std::vector<std::string>& expected) {
+  for (size_t k = 0; k < written.size() && k < expected.size(); ++k) {
+    if (written[k] != expected[k]) {
+      return "record " + std::to_string(k) + " is \"" + written[k] + "\", not \"" + expected[k] +
+             "\"";
+    }
+  }
+  if (written.size() == expected.size()) return "";
+  return std::to_string(written.size()) + " records, not " + std::to_string(expected.size());
 }
 
 const char kMarkerSegment[] = " 0.000000000000 0.000000000000 0.000000000000 0.000000000000 ";
@@ -404,37 +401,37 @@ INSTANTIATE_TEST_SUITE_P(
     Shadows, ShadowFigures,
     ::testing::Values(
         // Square: 13 steps of colour and two bands, 39 records.
-        FigureCase{"SquareDefaults", 0, 3, 3, 3, 0, Repeat("cll", 13), GreysUpTo(13)},
+        FigureCase{"SquareDefaults", 0, 3, 3, 3, 0, Repeated(13, "cll"), GreysUpTo(13)},
         FigureCase{"SquareSolid", 0, 1, 3, 3, 0, "cll", {13}},
         FigureCase{"SquareSolidLightest", 3, 1, 0, 3, 0, "cll", {10}},
         FigureCase{"SquareSolidDarkest", 1, 1, 5, 3, 0, "cll", {15}},
         // Shallow shadow with wide steps: the box-over check stops at step 7.
-        FigureCase{"SquareShallowStops", 4, 6, 5, 1, 0, Repeat("cll", 7), GreysUpTo(7)},
-        FigureCase{"StyleOutOfRangeIsSquare", 7, 3, 3, 3, 0, Repeat("cll", 13), GreysUpTo(13)},
-        FigureCase{"SquareDefaultsLevel1", 6, 3, 3, 3, 1, "#" + Repeat("cllh", 13) + "#",
+        FigureCase{"SquareShallowStops", 4, 6, 5, 1, 0, Repeated(7, "cll"), GreysUpTo(7)},
+        FigureCase{"StyleOutOfRangeIsSquare", 7, 3, 3, 3, 0, Repeated(13, "cll"), GreysUpTo(13)},
+        FigureCase{"SquareDefaultsLevel1", 6, 3, 3, 3, 1, "#" + Repeated(13, "cllh") + "#",
                    GreysUpTo(13)},
         FigureCase{"SquareSolidLevel1", 0, 1, 3, 3, 1, "#cll", {13}},
-        FigureCase{"SquareShallowLevel1", 0, 6, 5, 1, 1, "#" + Repeat("cllh", 7) + "#",
+        FigureCase{"SquareShallowLevel1", 0, 6, 5, 1, 1, "#" + Repeated(7, "cllh") + "#",
                    GreysUpTo(7)},
-        FigureCase{"SquareDefaultsLevel2", 0, 3, 3, 3, 2, kMarkers + Repeat("cll", 13) + "#",
+        FigureCase{"SquareDefaultsLevel2", 0, 3, 3, 3, 2, kMarkers + Repeated(13, "cll") + "#",
                    GreysUpTo(13)},
         FigureCase{"SquareSolidLevel2", 0, 1, 3, 3, 2, kMarkers + "cll", {13}},
-        FigureCase{"SquareDefaultsLevel6", 0, 3, 3, 3, 6, kMarkers + Repeat("cll", 13) + "#",
+        FigureCase{"SquareDefaultsLevel6", 0, 3, 3, 3, 6, kMarkers + Repeated(13, "cll") + "#",
                    GreysUpTo(13)},
         // Round: 13 steps of colour, two bands and three sectors, 78 records.
-        FigureCase{"RoundDefaults", 2, 3, 3, 3, 0, Repeat("cllooo", 13), GreysUpTo(13)},
+        FigureCase{"RoundDefaults", 2, 3, 3, 3, 0, Repeated(13, "cllooo"), GreysUpTo(13)},
         FigureCase{"RoundSolid", 5, 1, 3, 3, 0, "ccllooo", {0, 13}},
         // Steps 7 to 14 have no thickness left and write their colour only.
-        FigureCase{"RoundShallowColourOnly", 2, 6, 5, 1, 0, Repeat("cllooo", 7) + Repeat("c", 8),
-                   GreysUpTo(15)},
-        FigureCase{"RoundDefaultsLevel1", 2, 3, 3, 3, 1, "#" + Repeat("cllooopp", 13),
+        FigureCase{"RoundShallowColourOnly", 2, 6, 5, 1, 0,
+                   Repeated(7, "cllooo") + Repeated(8, "c"), GreysUpTo(15)},
+        FigureCase{"RoundDefaultsLevel1", 2, 3, 3, 3, 1, "#" + Repeated(13, "cllooopp"),
                    GreysUpTo(13)},
         FigureCase{"RoundSolidLevel1", 5, 1, 3, 3, 1, "#ccllooopp", {0, 13}},
         FigureCase{"RoundShallowLevel1", 2, 6, 5, 1, 1,
-                   "#" + Repeat("cllooopp", 7) + Repeat("cpp", 8), GreysUpTo(15)},
-        FigureCase{"RoundDefaultsLevel2", 2, 3, 3, 3, 2, kMarkers + "p" + Repeat("cllooo", 13),
+                   "#" + Repeated(7, "cllooopp") + Repeated(8, "cpp"), GreysUpTo(15)},
+        FigureCase{"RoundDefaultsLevel2", 2, 3, 3, 3, 2, kMarkers + "p" + Repeated(13, "cllooo"),
                    GreysUpTo(13)},
-        FigureCase{"RoundDefaultsLevel4", 5, 3, 3, 3, 4, kMarkers + "p" + Repeat("cllooo", 13),
+        FigureCase{"RoundDefaultsLevel4", 5, 3, 3, 3, 4, kMarkers + "p" + Repeated(13, "cllooo"),
                    GreysUpTo(13)}),
     [](const ::testing::TestParamInfo<FigureCase>& info) { return info.param.name; });
 
@@ -452,21 +449,12 @@ TEST_F(ShadowTest, SquareSolidIsTheWholeLInOneShade) {
                            "102.800000000000 -0.400000000000 102.800000000000 47.200000000000"}));
 }
 
+// Every step of the square shadow at the defaults: the records of the run
+// tests/runs/square-steps.run, whose words and range these are.
 TEST_F(ShadowTest, SquareGradientStepsShrinkTowardTheBox) {
   PickRange(0, 0, 100, 50);
   Shade();
-  const Geometry g = GeometryOf(0, 0, 100, 50, 3, 2);
-  const double bx = 0.19;
-  std::vector<std::string> expected;
-  for (int i = 0; i < 13; ++i) {
-    const double inset = bx * (0.5 * i);
-    expected.push_back(Colour(i));
-    expected.push_back(Quad(g.left + inset, g.inner_y, g.left + inset, g.bottom + inset,
-                            g.right - inset, g.bottom + inset, g.right - inset, g.inner_y));
-    expected.push_back(Quad(g.inner_x, g.top - inset, g.inner_x, g.inner_y, g.right - inset,
-                            g.inner_y, g.right - inset, g.top - inset));
-  }
-  EXPECT_EQ(Records(), expected);
+  EXPECT_EQ(FirstDifferentRecord(Records(), ShadowRecordsOfRun("square-steps")), "");
   // The last step is inset by 1.14; its bottom band is 1.26 high.
   ASSERT_EQ(Records().size(), 39u);
   EXPECT_EQ(Records()[37],
@@ -555,7 +543,7 @@ TEST_P(BoxOverCheck, ZeroPassesAndTheFirstFailingTestStops) {
   UseTestLevel(2);
   // Grey 13 as raised by the set-up, blur 5 as lowered: step width 0.25.
   SquareShadow(box, 13, 5, diagnostics(), fpw());
-  EXPECT_EQ(Kinds(Records()), Repeat("cll", 9) + "#");
+  EXPECT_EQ(Kinds(Records()), Repeated(9, "cll") + "#");
   const std::string closing = Records().back();
   ASSERT_GE(closing.size(), strlen(c.closing));
   EXPECT_EQ(closing.substr(closing.size() - strlen(c.closing)), c.closing) << closing;
@@ -607,29 +595,13 @@ TEST_F(ShadowTest, RoundSolidIsOneStepWithBothColours) {
                            "0.0000000000 1.5707963268 0.01"}));
 }
 
+// Every step of the round shadow at the defaults: the records of the run
+// tests/runs/round-steps.run (/f5 on the same range).
 TEST_F(ShadowTest, RoundGradientStepsThinTheBand) {
   PickRange(0, 0, 100, 50);
   settings.iDECO = 5;
   Shade();
-  const Geometry g = GeometryOf(0, 0, 100, 50, 3, 2);
-  const double bx = 0.19;
-  const double full_inset = bx * 13;
-  const double r = 4.0;
-  std::vector<std::string> expected;
-  for (int i = 0; i < 13; ++i) {
-    const double inset = bx * (0.5 * i);
-    const double thickness = g.shadow_x - inset;
-    expected.push_back(Colour(i));
-    expected.push_back(Quad(g.left + full_inset, g.inner_y, g.left + full_inset, g.bottom + inset,
-                            g.inner_x - r, g.bottom + inset, g.inner_x - r, g.inner_y));
-    expected.push_back(Quad(g.inner_x, g.top - full_inset, g.inner_x, g.inner_y + r,
-                            g.right - inset, g.inner_y + r, g.right - inset, g.top - full_inset));
-    expected.push_back(Sector(g.left + full_inset, g.inner_y, thickness, PAI, 0.01));
-    expected.push_back(
-        Sector(g.inner_x - r, g.inner_y + r, (g.shadow_x + r) - inset, PAI * 1.5, r));
-    expected.push_back(Sector(g.inner_x, g.top - full_inset, thickness, 0, 0.01));
-  }
-  EXPECT_EQ(Records(), expected);
+  EXPECT_EQ(FirstDifferentRecord(Records(), ShadowRecordsOfRun("round-steps")), "");
   // The caps of the first step have the full thickness 2.4, those of the last 1.26.
   ASSERT_EQ(Records().size(), 78u);
   EXPECT_EQ(Records()[3],
@@ -653,7 +625,7 @@ TEST_F(ShadowTest, RoundPiecesOfNoSizeAreLeftOut) {
   box.inner_x = 20;
   box.inner_y = 0;
   RoundShadow(box, 13, 5, diagnostics(), fpw());
-  EXPECT_EQ(Kinds(Records()), Repeat("cllooo", 4) + Repeat("cll", 4) + Repeat("cl", 4) + "c");
+  EXPECT_EQ(Kinds(Records()), Repeated(4, "cllooo") + Repeated(4, "cll") + Repeated(4, "cl") + "c");
   EXPECT_EQ(ColourRecords(Records()), Colours(GreysUpTo(13)));
 }
 

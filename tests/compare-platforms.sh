@@ -6,6 +6,11 @@
 # exit status, and standard output and error (CR LF read as LF on the Windows
 # side, where the console streams are text streams).
 #
+# It also runs every case of tests/runs (whole runs kept as data), each on its
+# own folder and option words, which the cases' reader run_cases_dump hands
+# over (SHADOWBOX_RUN_CASES_DUMP, default tests/run_cases_dump beside the
+# native binary's build).
+#
 #   bash tests/compare-platforms.sh NATIVE_BINARY WINDOWS_COMMAND...
 #   e.g. bash tests/compare-platforms.sh build/default/shadowbox \
 #            tests/wine-run.sh /usr/lib/wine/wine64 "$PWD/build/windows/shadowbox.exe"
@@ -23,6 +28,7 @@ fi
 native=$(realpath "$1")
 shift
 windows=("$@")
+run_cases_dump=${SHADOWBOX_RUN_CASES_DUMP:-$(dirname "$native")/tests/run_cases_dump}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/shadowbox-compare-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -190,6 +196,21 @@ for input in "$inputs"/*; do
     compared_bytes=$((compared_bytes + $(cat "$case_dir"/linux/run/* 2>/dev/null | wc -c)))
     compare_case "$case_dir/linux" "$case_dir/windows" "$label" || differing=$((differing + 1))
   done
+done
+
+# The cases of tests/runs: each case's folder and option words.
+"$run_cases_dump" --folders "$work/runs" || { echo "cannot read the cases of tests/runs" >&2; exit 1; }
+for words_file in "$work"/runs/*.words; do
+  name=${words_file##*/}
+  name=${name%.words}
+  mapfile -t words <"$words_file"
+  rm -rf "$work/case" && mkdir -p "$work/case/linux/run" "$work/case/windows/run"
+  cp -a "$work/runs/$name/." "$work/case/linux/run/"
+  cp -a "$work/runs/$name/." "$work/case/windows/run/"
+  run_case "$work/case/linux" "$native" "${words[@]}"
+  run_case "$work/case/windows" "${windows[@]}" "${words[@]}"
+  cases=$((cases + 1))
+  compare_case "$work/case/linux" "$work/case/windows" "tests/runs/$name.run" || differing=$((differing + 1))
 done
 
 # No exchange file at all: the failure message and status -1 (255).

@@ -223,12 +223,12 @@ TEST(Exchange, AFileRefusedForItsLengthSaysWhatToDo) {
 // A file without an "hn" record, an empty one among them, draws the box at
 // the origin as before, and says so.
 TEST(Exchange, AFileThatPickedNoRangeSaysWhereTheBoxWent) {
-  for (const char* input : {"", "lc5\nlt1\n", "\x01\x02\xff binary\n"}) {
+  for (const char* input : {"", "lc5\nlt1\n", "\x01\x02\xff binary\n", "hn x y\n"}) {
     SCOPED_TRACE(input);
     const MemoryRun run = RunInMemory({"/f1"}, {{kHostExchangeName, input}});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err,
-              "No range picked: the exchange file holds no hn record, so the box was drawn at "
+              "No range picked: no hn record of the exchange file gives a corner, so the box was drawn at "
               "(0, 0) to (26, 18). A result of the tool holds none: was the tool run again on its "
               "own result?\n");
     EXPECT_EQ(run.out, "");

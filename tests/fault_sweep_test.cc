@@ -17,6 +17,7 @@
 #include "format/console.h"
 #include "tests/faulty_disk.h"
 #include "tests/inprocess_run.h"
+#include "tests/repeated.h"
 #include "tests/test_level.h"
 
 namespace sb {
@@ -27,12 +28,6 @@ struct SweepCase {
   std::string input;
   std::vector<std::string> words;
 };
-
-std::string Repeated(int count, const std::string& line) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += line;
-  return text;
-}
 
 std::vector<SweepCase> Cases() {
   const std::string sample =

@@ -2,6 +2,8 @@
 // and the Japanese README) each have a table of the option words. The tool's
 // option table decides the letters, their order, the ranges and the
 // defaults; the English guide also keeps the table's words for each setting.
+// All four guides, README.md among them, give the line limit and the line
+// length that the tool counts by.
 
 #include <gtest/gtest.h>
 
@@ -10,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "disk/text_file.h"
 #include "driver/options.h"
 #include "driver/settings.h"
+#include "exchange/constants.h"
 #include "tests/line_ends.h"
 #include "tests/scratch_dir.h"
 
@@ -39,6 +43,8 @@ struct Guide {
 };
 
 const Guide kGuides[] = {
+    {"README.md", R"(^\| `/([a-z])`n \| (.*) \| (\d+) to (\d+) \| (\d+) \|$)", nullptr,
+     R"(^\| ((?:`/[a-z]`(?:, )?)+) \| accepted for compatibility)", true},
     {"release/README.txt", R"(^  /([a-z])N +(.*?) +(\d+) to (\d+) +(\d+)$)", R"(^ {9}(\S.*)$)",
      R"(^  ((?:/[a-z] )+)  accepted for compatibility)", true},
     {"release/README.ja.txt", "^  /([a-z])N +(.*?) +(\\d+)\u301c(\\d+) +(\\d+)$",
@@ -110,6 +116,29 @@ TEST(Guides, OptionTablesHaveTheToolsRowsRangesAndDefaults) {
       }
     }
     EXPECT_EQ(CompatibilityLine(guide, lines), CompatibilityLetters());
+  }
+}
+
+// A line longer than a piece counts as several toward the limit, and a
+// comment or "bz" line comes back cut to one piece: each guide says so with
+// the tool's own figures, beside the refusal of an over-long file.
+TEST(Guides, SayHowLongLinesCountTowardTheLimit) {
+  const std::string piece = std::to_string(kPieceMax);
+  const std::string limit = std::to_string(jd_limit);
+  for (const char* name :
+       {"README.md", "README.ja.md", "release/README.txt", "release/README.ja.txt"}) {
+    SCOPED_TRACE(name);
+    const std::vector<std::string> lines = GuideLines(name);
+    ASSERT_FALSE(lines.empty()) << "cannot read " << name;
+    // The paragraph that gives the piece's length, its lines joined.
+    std::string paragraph;
+    for (const std::string& line : lines) {
+      if (line.empty() && paragraph.find(piece) != std::string::npos) break;
+      paragraph = line.empty() ? "" : paragraph + " " + line;
+    }
+    EXPECT_NE(paragraph.find(piece), std::string::npos) << "no paragraph gives " << piece;
+    EXPECT_NE(paragraph.find(limit), std::string::npos) << paragraph;
+    EXPECT_NE(paragraph.find("bz"), std::string::npos) << paragraph;
   }
 }
 

@@ -13,16 +13,10 @@
 #include "driver/run.h"
 #include "tests/real_disk_run.h"
 #include "tests/record_lines.h"
+#include "tests/repeated.h"
 
 namespace sb {
 namespace {
-
-std::string Repeated(int count, const std::string& line) {
-  std::string text;
-  text.reserve(line.size() * static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) text += line;
-  return text;
-}
 
 std::string RandomBytes(size_t n) {
   std::mt19937 random(20261222);

@@ -3,10 +3,9 @@
 // and the failure paths with their exit statuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
-
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -95,7 +94,15 @@ TEST(RunEndToEnd, OptionWordsAsTheHostPassesThem) {
   };
   const Case cases[] = {
       {{"/F2", "/C1"}, {"-f2", "-c1"}, ""},  // either lead character, any case
-      {{"f2", "", "x/c1"}, {}, ""},          // other arguments are ignored
+      // Other arguments are ignored, each with a line.
+      {{"f2", "", "x/c1"},
+       {},
+       "f2: ignored; option words begin with / or -, as in /f2.\n"
+       "x/c1: ignored; option words begin with / or -; shadowbox --help lists them.\n"},
+      {{"/f", "2"},
+       {},
+       "/f: no number; the frame style (0 to 6) stays 0.\n"
+       "/f 2: the number goes right after the letter, as in /f2; the 2 is ignored.\n"},
       // Out of range keeps the earlier value, and says so.
       {{"/f2", "/f9"}, {"/f2"}, "/f9: out of range; the frame style (0 to 6) stays 2.\n"},
       // Reported, and the run goes on.
@@ -165,6 +172,12 @@ TEST(RunEndToEnd, HelpAndVersionPrintTheirTextAndTouchNoFile) {
       {{"/version"}, "shadowbox 1.0.0\n"},
       {{"-v"}, "shadowbox 1.0.0\n"},
       {{"-v", "/help"}, "shadowbox 1.0.0: draws a box"},  // the usage wins
+      // In any letter case, as Windows reads switches.
+      {{"/HELP"}, "shadowbox 1.0.0: draws a box"},
+      {{"-Help"}, "shadowbox 1.0.0: draws a box"},
+      {{"--Help"}, "shadowbox 1.0.0: draws a box"},
+      {{"-HELP"}, "shadowbox 1.0.0: draws a box"},
+      {{"/V"}, "shadowbox 1.0.0\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words.back());

@@ -1,12 +1,18 @@
 // The option explorer's side of the page: the tool run in memory and the
-// preview's SVG writer, called from the page's worker through embind. The
+// preview's record reader and SVG writer, called from the page's worker
+// through embind. The
 // page's script only hands bytes and numbers in and shows what comes back;
 // every record, every option word and every picture is made here.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
+#include "exchange/constants.h"
+#include "shadow/shadow.h"
+#include "driver/memory_run.h"
 #include "web/explorer_core.h"
 
 namespace {
@@ -59,16 +65,32 @@ val Box() {
   box.set("height", sb::web::kDefaultHeight);
   box.set("smallest", sb::web::kSmallestSide);
   box.set("largest", sb::web::kLargestSide);
+  // The smallest box the tool draws without enlarging it.
+  box.set("leastWidth", sb::kMinBoxWidth);
+  box.set("leastHeight", sb::kMinBoxHeight);
   return box;
 }
 
 double LargestFile() { return static_cast<double>(sb::web::kLargestFile); }
+
+// The most lines the tool takes in an exchange file.
+double LineLimit() { return static_cast<double>(sb::jd_limit); }
 
 // The message records whose meaning the page gives in English, by name.
 val Notes() {
   val notes = val::object();
   notes.set("enlarged", ByteArray(sb::web::EnlargedBoxNote()));
   return notes;
+}
+
+val Range(const sb::web::PickedRange& range) {
+  val picked = val::object();
+  picked.set("x1", range.x1);
+  picked.set("y1", range.y1);
+  picked.set("x2", range.x2);
+  picked.set("y2", range.y2);
+  picked.set("picked", range.picked);
+  return picked;
 }
 
 val Outcome(const sb::web::Explored& explored) {
@@ -82,13 +104,27 @@ val Outcome(const sb::web::Explored& explored) {
   outcome.set("err", ByteArray(explored.run.err));
   outcome.set("out", ByteArray(explored.run.out));
   outcome.set("notes", ByteArray(explored.notes));
-  val picked = val::object();
-  picked.set("x1", explored.picked.x1);
-  picked.set("y1", explored.picked.y1);
-  picked.set("x2", explored.picked.x2);
-  picked.set("y2", explored.picked.y2);
-  outcome.set("picked", picked);
+  outcome.set("picked", Range(explored.picked));
   return outcome;
+}
+
+// The option words of a choice, with no run: the words do not depend on the
+// box or the file they are used on.
+std::string HostCommandOf(const val& values) {
+  return sb::web::HostCommand(sb::web::WordsOf(ChoiceOf(values)));
+}
+
+// An exchange file of the user's drawn as it stands, with no run of the tool.
+val ViewFile(const std::string& exchange) {
+  const sb::web::Viewed viewed = sb::web::View(exchange);
+  val view = val::object();
+  view.set("svg", ByteArray(viewed.svg));
+  view.set("shapes", static_cast<double>(viewed.shapes));
+  view.set("malformed", viewed.malformed);
+  view.set("firstMalformedLine", viewed.first_malformed_line);
+  view.set("picked", Range(viewed.picked));
+  view.set("notes", ByteArray(viewed.notes));
+  return view;
 }
 
 // The tool on a box of the given size, drawn.
@@ -104,13 +140,43 @@ val ExploreFile(const val& values, const std::string& exchange) {
   return Outcome(explored);
 }
 
+// The whole tool on any option words and folder, run in memory as the page
+// runs it: for the browser test that runs the cases of tests/runs in the
+// page's module. `files` maps names to their bytes (Uint8Array); so does the
+// outcome's `files`, beside `status`, `out` and `err`. The page does not call it.
+val RunWords(const val& words, const val& files) {
+  std::vector<std::string> word_list;
+  const unsigned count = words["length"].as<unsigned>();
+  for (unsigned i = 0; i < count; ++i) word_list.push_back(words[i].as<std::string>());
+  std::map<std::string, std::string> folder;
+  const val names = val::global("Object").call<val>("keys", files);
+  const unsigned file_count = names["length"].as<unsigned>();
+  for (unsigned i = 0; i < file_count; ++i) {
+    const std::string name = names[i].as<std::string>();
+    folder[name] = files[name].as<std::string>();
+  }
+  const sb::MemoryRun run = sb::RunInMemory(word_list, folder);
+  val outcome = val::object();
+  outcome.set("status", run.status);
+  outcome.set("out", ByteArray(run.out));
+  outcome.set("err", ByteArray(run.err));
+  val left = val::object();
+  for (const auto& [name, bytes] : run.files) left.set(name, ByteArray(bytes));
+  outcome.set("files", left);
+  return outcome;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(shadowbox_explorer) {
+  emscripten::function("runWords", &RunWords);
   emscripten::function("optionWords", &OptionWords);
   emscripten::function("box", &Box);
   emscripten::function("notes", &Notes);
   emscripten::function("largestFile", &LargestFile);
+  emscripten::function("lineLimit", &LineLimit);
+  emscripten::function("hostCommand", &HostCommandOf);
+  emscripten::function("viewFile", &ViewFile);
   emscripten::function("exploreBox", &ExploreBox);
   emscripten::function("exploreFile", &ExploreFile);
 }

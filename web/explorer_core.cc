@@ -33,10 +33,14 @@ std::string Number(double value) {
   return text;
 }
 
-std::string Picture(const std::string& records) {
+preview::Drawing DrawingOf(const std::string& records) {
   std::istringstream in(records);
+  return preview::ReadDrawing(in);
+}
+
+std::string Picture(const preview::Drawing& drawing) {
   std::ostringstream svg;
-  preview::WriteSvg(preview::ReadDrawing(in), svg);
+  preview::WriteSvg(drawing, svg);
   return svg.str();
 }
 
@@ -49,6 +53,20 @@ std::string MessageRecords(const std::string& records) {
     if (line.rfind("h#", 0) == 0 || line.rfind("he", 0) == 0) notes += line + "\n";
   }
   return notes;
+}
+
+// The scan's own pass over `exchange`, so that the range is the one the tool
+// draws on; its echoes go to a sink nobody reads.
+ScanState ScanOf(const std::string& exchange) {
+  StringSource source(exchange);
+  LineReader reader(source);
+  StringSink discarded;
+  TextWriter echoes(discarded);
+  StringConsole console;
+  RecordWriter fpw(echoes, console);
+  return VX_PATTERN(reader, fpw, false, 0, std::numeric_limits<unsigned>::max(),
+                    RecordValues::kReadLater)
+      .scan;
 }
 
 }  // namespace
@@ -86,18 +104,8 @@ std::string BoxExchange(double width, double height) {
 }
 
 PickedRange PickedRangeOf(const std::string& exchange) {
-  // The scan's own pass over the file, so that the range is the one the tool
-  // draws on; its echoes go to a sink nobody reads.
-  StringSource source(exchange);
-  LineReader reader(source);
-  StringSink discarded;
-  TextWriter echoes(discarded);
-  StringConsole console;
-  RecordWriter fpw(echoes, console);
-  const ScanResult scanned = VX_PATTERN(reader, fpw, false, 0, std::numeric_limits<unsigned>::max(),
-                                        RecordValues::kReadLater);
-  const ScanState& scan = scanned.scan;
-  return PickedRange{scan.PNX1, scan.PNY1, scan.PNX2, scan.PNY2};
+  const ScanState scan = ScanOf(exchange);
+  return PickedRange{scan.PNX1, scan.PNY1, scan.PNX2, scan.PNY2, scan.range_picked};
 }
 
 std::string EnlargedBoxNote() {
@@ -112,6 +120,18 @@ std::string EnlargedBoxNote() {
   return record;
 }
 
+Viewed View(const std::string& exchange) {
+  const preview::Drawing drawing = DrawingOf(exchange);
+  Viewed viewed;
+  viewed.svg = Picture(drawing);
+  viewed.shapes = drawing.shapes.size();
+  viewed.malformed = drawing.malformed;
+  viewed.first_malformed_line = drawing.first_malformed_line;
+  viewed.picked = PickedRangeOf(exchange);
+  viewed.notes = MessageRecords(exchange);
+  return viewed;
+}
+
 Explored Explore(const Choice& choice, std::string exchange) {
   Explored explored;
   const std::vector<std::string> words = WordsOf(choice);
@@ -124,7 +144,7 @@ Explored Explore(const Choice& choice, std::string exchange) {
     explored.result = content;
   }
   if (explored.run.status != 0) return explored;
-  explored.svg = Picture(explored.result);
+  explored.svg = Picture(DrawingOf(explored.result));
   explored.notes = MessageRecords(explored.result);
   explored.picked = PickedRangeOf(explored.input);
   return explored;

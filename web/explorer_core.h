@@ -1,6 +1,7 @@
 // What the option explorer asks of the tool: the option words that a choice
-// of settings comes to, the exchange file of a plain box, and one run of the
-// tool in memory drawn as the preview draws it.
+// of settings comes to, the exchange file of a plain box, one run of the
+// tool in memory drawn as the preview draws it, and an exchange file drawn
+// as it stands, with no run.
 #pragma once
 
 #include <cstddef>
@@ -48,9 +49,12 @@ std::string BoxExchange(double width, double height);
 
 // The range the user picks in the host, as the tool's scan reads it from the
 // "hn" record of an exchange file: two corners in drawing units, in the
-// order the record gives them (0 0 0 0 when the file has none).
+// order the record gives them. A file with no "hn" record whose fields read
+// picks none: the scan's range stays 0 0 0 0, and the tool draws the
+// enlarged box at the origin.
 struct PickedRange {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  bool picked = false;
 };
 
 PickedRange PickedRangeOf(const std::string& exchange);
@@ -58,6 +62,19 @@ PickedRange PickedRangeOf(const std::string& exchange);
 // The message record that the tool writes when it enlarged the box, as it
 // stands in the result (code page 932), without its line end.
 std::string EnlargedBoxNote();
+
+// An exchange file drawn as it stands, as shadowbox-preview draws it, with no
+// run of the tool: the host's input or a result.
+struct Viewed {
+  std::string svg;
+  size_t shapes = 0;             // the shapes its drawing records draw
+  int malformed = 0;             // records skipped because they did not read
+  int first_malformed_line = 0;  // the line (from 1) of the first of them
+  PickedRange picked;            // the range it picks, if any
+  std::string notes;             // its message records ("h#", "he"), one a line
+};
+
+Viewed View(const std::string& exchange);
 
 // One run of the tool and its picture.
 struct Explored {

@@ -123,28 +123,69 @@ TEST(ExplorerCore, AFileTheToolRefusesGivesItsStatusAndNoPicture) {
   EXPECT_EQ(explored.notes, "");
 }
 
+std::vector<double> CornersOf(const PickedRange& range) {
+  return {range.x1, range.y1, range.x2, range.y2};
+}
+
 TEST(ExplorerCore, ThePickedRangeIsTheOneTheToolsScanReads) {
   const struct {
     const char* what;
     std::string exchange;
     PickedRange range;
   } cases[] = {
-      {"a box of the page", BoxExchange(40, 26), {0, 0, 40, 26}},
-      {"corners in the host's order", "lc5\r\nhn 30 40 10 28\r\nhp1 30 40\r\n", {30, 40, 10, 28}},
+      {"a box of the page", BoxExchange(40, 26), {0, 0, 40, 26, true}},
+      {"corners in the host's order",
+       "lc5\r\nhn 30 40 10 28\r\nhp1 30 40\r\n",
+       {30, 40, 10, 28, true}},
       {"a range after a line longer than one read",
-       std::string(300, '#') + "\nhn 1 2 3 4\n", {1, 2, 3, 4}},
-      {"no range at all", "# nothing picked\n", {0, 0, 0, 0}},
+       std::string(300, '#') + "\nhn 1 2 3 4\n",
+       {1, 2, 3, 4, true}},
+      {"the last of two ranges", "hn 1 2 3 4\nhn 5 6 7 8\n", {5, 6, 7, 8, true}},
+      {"a range of no size at the origin", "hn 0 0 0 0\r\n", {0, 0, 0, 0, true}},
+      {"a range the host wrote in part", "hn 5 6\r\n", {5, 6, 0, 0, true}},
+      {"no range at all", "# nothing picked\n", {0, 0, 0, 0, false}},
+      {"an empty file", "", {0, 0, 0, 0, false}},
+      {"a binary file", std::string("\0\x01\xff\x80hn\r\n\x7f", 10), {0, 0, 0, 0, false}},
+      {"an \"hn\" record whose fields do not read", "hn x y\r\n", {0, 0, 0, 0, false}},
   };
   for (const auto& c : cases) {
     const PickedRange range = PickedRangeOf(c.exchange);
-    EXPECT_EQ((std::vector<double>{range.x1, range.y1, range.x2, range.y2}),
-              (std::vector<double>{c.range.x1, c.range.y1, c.range.x2, c.range.y2}))
-        << c.what;
+    EXPECT_EQ(CornersOf(range), CornersOf(c.range)) << c.what;
+    EXPECT_EQ(range.picked, c.range.picked) << c.what;
   }
   // A run hands the range of its input to the page.
   const Explored small = Explore(Defaults(), BoxExchange(12, 7));
-  EXPECT_EQ((std::vector<double>{small.picked.x1, small.picked.y1, small.picked.x2, small.picked.y2}),
-            (std::vector<double>{0, 0, 12, 7}));
+  EXPECT_EQ(CornersOf(small.picked), (std::vector<double>{0, 0, 12, 7}));
+  EXPECT_TRUE(small.picked.picked);
+  EXPECT_FALSE(Explore(Defaults(), "").picked.picked);
+}
+
+TEST(ExplorerCore, AFileIsViewedAsItStandsWithoutARunOfTheTool) {
+  // The host's input: no drawing record, only the range it picks.
+  const Viewed input = View(BoxExchange(40, 26));
+  EXPECT_EQ(input.shapes, 0u);
+  EXPECT_EQ(CornersOf(input.picked), (std::vector<double>{0, 0, 40, 26}));
+  EXPECT_TRUE(input.picked.picked);
+  EXPECT_EQ(input.svg.rfind("<?xml", 0), 0u) << input.svg.substr(0, 40);
+
+  // A result: its own records, drawn as a run of the tool drew them, and no
+  // range picked in it.
+  const Explored run = Explore({5, 2, 4, 3, 2, 3, 1}, BoxExchange(40, 26));
+  ASSERT_EQ(run.run.status, 0);
+  const Viewed result = View(run.result);
+  EXPECT_EQ(result.svg, run.svg);
+  EXPECT_GT(result.shapes, 10u);
+  EXPECT_EQ(result.malformed, 0);
+  EXPECT_FALSE(result.picked.picked);
+  EXPECT_EQ(result.notes, "");
+  // The message record of an enlarged box, as the result holds it.
+  EXPECT_EQ(View(Explore(Defaults(), BoxExchange(12, 7)).result).notes, EnlargedBoxNote() + "\n");
+
+  // A record that does not read is skipped and counted, as the preview does.
+  const Viewed malformed = View("lc1\r\n 0 0 10 10\r\nsl 3 1 1\r\n 0 0 x 1\r\n");
+  EXPECT_EQ(malformed.shapes, 1u);
+  EXPECT_EQ(malformed.malformed, 2);
+  EXPECT_EQ(malformed.first_malformed_line, 3);
 }
 
 TEST(ExplorerCore, TheEnlargedBoxNoteIsTheMessageRecordOfASmallBox) {

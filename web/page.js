@@ -16,12 +16,18 @@
       boxSize: "Box in drawing units",
       width: "Width",
       height: "Height",
-      sizeHint: (low, high) => `${low} to ${high}. A box under 26 × 18 is enlarged by the tool.`,
+      sizeHint: (low, high, least) => `${low} to ${high}. A box under ${least} is enlarged by the tool.`,
       fileLegend: "Exchange file",
       fileLabel: "Open an exchange file (vxk_temp.txt)",
       dropHint: "or drop it here",
-      fileHint: "The tool refuses a file of more than 50000 lines. An empty or a binary file it does not " +
-        "refuse: with no picked range in it, it draws the enlarged box at the origin and delivers the result.",
+      fileHint: (limit) => `The tool refuses a file of more than ${limit} lines. An empty or a binary file ` +
+        "it does not refuse: with no picked range in it, it draws the enlarged box at the origin and delivers the result.",
+      fileView: "Show",
+      viewRun: "The tool's result on it",
+      viewAsIs: "The file as it stands",
+      viewBoth: "The file and the result side by side",
+      inputTitle: "The file as it stands",
+      resultTitle: "The tool's result",
       fileName: (name, size) => `${name}, ${size} bytes`,
       options: "Option words",
       defaults: "Back to the defaults",
@@ -38,6 +44,7 @@
       running: "running…",
       messagesHeading: "Messages of the tool",
       notesHeading: "Message records in the result",
+      notesHeadingFile: "Message records in the file",
       saveResult: "Download the result (vxk_temp.txt)",
       saveInput: "Download this box's exchange file",
       saveSvg: "Download the drawing (SVG)",
@@ -46,14 +53,21 @@
       noFile: "Open an exchange file or drop it anywhere on the page.",
       starting: "Starting the tool…",
       broken: (error) => `The tool stopped in this browser: ${error}`,
-      tooBig: (size, largest) => `Nothing drawn: this file (${size}) is too big for this page, ` +
+      tooBig: (size, largest, limit) => `Nothing drawn: this file (${size}) is too big for this page, ` +
         `which takes files of up to ${largest}. (The tool itself refuses an exchange file of more ` +
-        "than 50000 lines, which no file of that size can stay under.)",
+        `than ${limit} lines, which no file of that size can stay under.)`,
       megabytes: (bytes) => `${(bytes / 1048576).toFixed(1)} MB`,
       sideNames: { width: "width", height: "height" },
       nothingDrawn: (side, low, high) => `Nothing drawn: the ${side} must be ${low} to ${high} drawing units.`,
       notRun: "not run",
+      notRunAsIs: "not run: the file is shown as it stands",
       pickedLabel: "range picked in the host",
+      noRange: "This file picks no range: the tool drew the enlarged box at the origin, as it does for the host.",
+      noRecords: "This file holds no drawing record: if it is the host's input, show the tool's result on it " +
+        "to see what it draws.",
+      skipped: (count, line) => `${count} record${count === 1 ? "" : "s"} that did not read ` +
+        `${count === 1 ? "was" : "were"} skipped, the first on line ${line}.`,
+      inputAlt: (name) => `The drawing records of ${name} as they stand`,
       noteMeanings: {
         enlarged: "(the box was made larger than the range picked; a larger range would have been better)",
       },
@@ -74,12 +88,18 @@
       boxSize: "箱の大きさ（図面単位）",
       width: "幅",
       height: "高さ",
-      sizeHint: (low, high) => `${low}〜${high}。26 × 18 より小さい箱はツールが拡大します。`,
+      sizeHint: (low, high, least) => `${low}〜${high}。${least} より小さい箱はツールが拡大します。`,
       fileLegend: "交換ファイル",
       fileLabel: "交換ファイル（vxk_temp.txt）を開く",
       dropHint: "またはここにドロップ",
-      fileHint: "50000 行を超えるファイルはツールが断ります。空のファイルやバイナリー ファイルは断りません。" +
+      fileHint: (limit) => `${limit} 行を超えるファイルはツールが断ります。空のファイルやバイナリー ファイルは断りません。` +
         "指定範囲がないので、原点に拡大した箱を描いて結果を渡します。",
+      fileView: "表示",
+      viewRun: "ツールの結果",
+      viewAsIs: "ファイルそのまま",
+      viewBoth: "ファイルと結果を並べて",
+      inputTitle: "ファイルそのまま",
+      resultTitle: "ツールの結果",
       fileName: (name, size) => `${name}（${size} バイト）`,
       options: "オプションワード",
       defaults: "既定値に戻す",
@@ -96,6 +116,7 @@
       running: "実行中…",
       messagesHeading: "ツールのメッセージ",
       notesHeading: "結果のメッセージ レコード",
+      notesHeadingFile: "ファイルのメッセージ レコード",
       saveResult: "結果をダウンロード（vxk_temp.txt）",
       saveInput: "この箱の交換ファイルをダウンロード",
       saveSvg: "図をダウンロード（SVG）",
@@ -104,14 +125,19 @@
       noFile: "交換ファイルを開くか、ページのどこかにドロップしてください。",
       starting: "ツールを起動しています…",
       broken: (error) => `このブラウザーでツールが止まりました：${error}`,
-      tooBig: (size, largest) => `描いていません：このファイル（${size}）はこのページには大きすぎます。` +
-        `このページで開けるのは ${largest} までです（ツール自体も 50000 行を超える交換ファイルを` +
+      tooBig: (size, largest, limit) => `描いていません：このファイル（${size}）はこのページには大きすぎます。` +
+        `このページで開けるのは ${largest} までです（ツール自体も ${limit} 行を超える交換ファイルを` +
         "断ります。この大きさのファイルは必ず超えます）。",
       megabytes: (bytes) => `${(bytes / 1048576).toFixed(1)} MB`,
       sideNames: { width: "幅", height: "高さ" },
       nothingDrawn: (side, low, high) => `描いていません：${side}は ${low}〜${high} 図面単位にしてください。`,
       notRun: "実行していません",
+      notRunAsIs: "実行していません：ファイルをそのまま表示しています",
       pickedLabel: "ホストで指定した範囲",
+      noRange: "このファイルには指定範囲がありません：ツールはホストのときと同じく、原点に拡大した箱を描きました。",
+      noRecords: "このファイルには図形レコードがありません。ホストの入力なら、ツールの結果を表示すると描くものが見えます。",
+      skipped: (count, line) => `読めないレコード ${count} 件を飛ばしました（最初は ${line} 行目）。`,
+      inputAlt: (name) => `${name} の図形レコード（そのまま）`,
       noteMeanings: {},
       units: (length) => `${length} 図面単位`,
       unitsShort: "単位",
@@ -136,22 +162,47 @@
   const shiftJis = new TextDecoder("shift_jis");
   const utf8 = new TextDecoder("utf-8");
 
+  // The language chosen with the button, kept for the next visit; a browser
+  // that keeps nothing for a page opened from disk leaves the choice to the
+  // browser's language.
+  const LANGUAGE_KEY = "shadowbox-explorer-language";
+
+  function storedLanguage() {
+    try {
+      const language = localStorage.getItem(LANGUAGE_KEY);
+      return Object.hasOwn(TEXT, language) ? language : null;
+    } catch {
+      return null;
+    }
+  }
+
+  function storeLanguage(language) {
+    try {
+      localStorage.setItem(LANGUAGE_KEY, language);
+    } catch {
+      // Not kept: the page still switches.
+    }
+  }
+
   const state = {
-    language: (navigator.languages || [navigator.language]).some((l) => /^ja\b/i.test(l)) ? "ja" : "en",
+    language: storedLanguage() ||
+      ((navigator.languages || [navigator.language]).some((l) => /^ja\b/i.test(l)) ? "ja" : "en"),
     mode: "box",
+    fileView: "run", // what a file shows: "run" (the tool's result), "as-is", or "both"
     table: null,    // the option words, from the module
     box: null,      // the box's default and accepted sides, from the module
     notes: new Map(), // the message records the page explains, by their text: their names
     controls: [],   // one control per option word, in the table's order
     file: null,     // {name, bytes} of the exchange file opened
     outcomes: { box: null, file: null },
+    view: null,     // {view, serial}: the file opened, drawn as it stands
     running: { box: false, file: false },
-    urls: { drawing: null },
+    words: null,    // {key, command}: the words of the newest settings the module answered for
+    copied: null,   // {kind, command}: what Copy did, and with which words
     serial: 0,
   };
 
   const text = () => TEXT[state.language];
-
   // ---- the worker ----
 
   const workerUrl = URL.createObjectURL(new Blob(
@@ -342,7 +393,11 @@
     const toggle = $("language");
     toggle.textContent = t.switchTo;
     toggle.lang = t.switchLang;
-    if (state.box) $("size-hint").textContent = t.sizeHint(state.box.smallest, state.box.largest);
+    if (state.box) {
+      const least = `${state.box.leastWidth} × ${state.box.leastHeight}`;
+      $("size-hint").textContent = t.sizeHint(state.box.smallest, state.box.largest, least);
+    }
+    $("file-hint").textContent = state.lineLimit ? t.fileHint(state.lineLimit) : "";
     for (const control of state.controls) {
       control.name.textContent = t[`options_${control.word.letter}`];
       control.hint.textContent = optionHint(control.word);
@@ -361,20 +416,31 @@
 
   // ---- running ----
 
+  // The settings as one string, to tell whether words were made for them.
+  const settingsKey = (settings) => settings.join(" ");
+
+  // What a file shows: the tool's result on it, the file as it stands, or both.
+  function fileShows() {
+    return { result: state.fileView !== "as-is", input: state.fileView !== "run" };
+  }
+
   function changed() {
     if (!state.table) return;
+    showCommand();
     runBox();
-    if (state.file) runFile();
+    // The file as it stands does not change with the words.
+    if (state.file && fileShows().result) runFile();
   }
 
   function runBox() {
     const sides = boxSides();
     if (!sides) {
       // Nothing is drawn of a box out of range: a run still under way is
-      // of no use either.
+      // of no use either. The words of the settings still are.
       state.running.box = false;
       state.serial += 1;
       state.outcomes.box = { outOfRange: sideOutOfRange(), serial: state.serial };
+      boxRunner.submit({ kind: "words", values: values() });
       if (state.mode === "box") show();
       return;
     }
@@ -382,6 +448,8 @@
     boxRunner.submit({ kind: "box", values: values(), ...sides });
   }
 
+  // Runs the tool on the file opened, or draws the file as it stands, or
+  // both, as the file's view asks; the file as it stands is drawn once.
   function runFile() {
     if (state.file.bytes.length > state.largestFile) {
       state.running.file = false;
@@ -390,9 +458,12 @@
       if (state.mode === "file") show();
       return;
     }
+    const shows = fileShows();
+    const request = { kind: "file", values: values(), run: shows.result, view: shows.input && !state.view };
+    if (!request.run && !request.view) return;
     state.running.file = true;
     // The page keeps its copy of the file for the next run; the worker gets one.
-    fileRunner.submit({ kind: "file", values: values(), bytes: state.file.bytes.slice() });
+    fileRunner.submit({ ...request, bytes: state.file.bytes.slice() });
     if (state.mode === "file") showRunning();
   }
 
@@ -402,6 +473,7 @@
     state.box = message.box;
     wordsInEnglish(state.table);
     state.largestFile = message.largestFile;
+    state.lineLimit = message.lineLimit;
     for (const [name, bytes] of Object.entries(message.notes)) state.notes.set(shiftJis.decode(bytes), name);
     for (const side of ["width", "height"]) {
       const input = $(side);
@@ -418,11 +490,20 @@
   // newest, the drawing the one it was made for (the browser tests wait for them).
   function outcomeOf(kind) {
     return (request, outcome, error) => {
+      if (outcome && request && settingsKey(request.values) === settingsKey(values())) {
+        state.words = { key: settingsKey(request.values), command: outcome.command };
+        showCommand();
+      }
+      if (request && request.kind === "words") return;
       // A box gone out of range since keeps showing why nothing is drawn.
       if (kind === "box" && !boxSides()) return;
       state.running[kind] = false;
       state.serial += 1;
-      state.outcomes[kind] = { request, outcome, error, serial: state.serial };
+      if (outcome && outcome.view) state.view = { view: outcome.view, serial: state.serial };
+      // A reply that only drew the file as it stands leaves the run shown before.
+      if (!outcome || outcome.status !== undefined) {
+        state.outcomes[kind] = { request, outcome, error, serial: state.serial };
+      }
       if (state.mode === kind) show();
     };
   }
@@ -435,6 +516,7 @@
     const bytes = new Uint8Array(await file.arrayBuffer());
     state.file = { name: file.name, bytes };
     state.outcomes.file = null;
+    state.view = null;
     showFileName();
     setMode("file");
     // A run of an earlier file is of no use any more.
@@ -444,49 +526,120 @@
 
   // ---- showing ----
 
+  // The two places a drawing goes: the tool's result (or the box's), and the
+  // file as it stands, beside it or alone.
+  const panes = {
+    result: paneOf("", "result-pane"),
+    input: paneOf("input-", "input-pane"),
+  };
+
+  function paneOf(prefix, id) {
+    return {
+      element: $(id), sheet: $(`${prefix}sheet`), image: $(`${prefix}drawing`), picked: $(`${prefix}picked`),
+      placeholder: $(`${prefix}placeholder`), scale: $(`${prefix}scale`), scaleBar: $(`${prefix}scale-bar`),
+      scaleLabel: $(`${prefix}scale-label`), url: null, picture: null, range: null,
+      shown: null, loaded: null, pending: null, // the SVG loading, the one loaded, and what it is shown for
+    };
+  }
+
   function showRunning() {
     $("status").value = text().running;
+  }
+
+  // The words of the settings as the module made them. Until the words of
+  // the newest settings are back, there is nothing to copy; "Copied" speaks
+  // of the words shown when the button was pressed.
+  function showCommand() {
+    const current = state.words && state.words.key === settingsKey(values());
+    const command = state.words ? state.words.command : "shadowbox.exe";
+    if (state.copied && (!current || state.copied.command !== command)) state.copied = null;
+    $("command").value = command;
+    $("copy").disabled = !current;
+    $("copied").textContent = state.copied ? text()[state.copied.kind] : "";
   }
 
   function show() {
     const t = text();
     const entry = state.outcomes[state.mode];
     const outcome = entry && entry.outcome;
-    if (entry && entry.outOfRange) {
-      showPlaceholder(t.nothingDrawn(t.sideNames[entry.outOfRange], state.box.smallest, state.box.largest));
-    } else if (entry && entry.tooBig) {
-      showPlaceholder(t.tooBig(t.megabytes(entry.tooBig), t.megabytes(state.largestFile)));
-    } else if (entry && entry.error) {
-      showPlaceholder(t.broken(entry.error));
-    } else if (!state.table) {
-      showPlaceholder(t.starting);
-    } else if (state.mode === "file" && !state.file) {
-      showPlaceholder(t.noFile);
+    const shows = state.mode === "file" ? fileShows() : { result: true, input: false };
+    const command = outcome ? outcome.command : $("command").value;
+    showCommand();
+    panes.result.element.hidden = !shows.result;
+    panes.input.element.hidden = !shows.input;
+    $("result-title").hidden = $("input-title").hidden = !(shows.result && shows.input);
+    const reason = whyNothingIsDrawn(entry);
+    const notes = [];
+    if (shows.result) {
+      if (reason) showPlaceholder(panes.result, reason);
+      else if (outcome && outcome.svg.length > 0) {
+        showDrawing(panes.result, outcome.svg, t.drawingAlt(command), entry.serial,
+          outcome.picked.picked ? outcome.picked : null, command);
+        if (!outcome.picked.picked) notes.push(t.noRange);
+      } else if (outcome) showPlaceholder(panes.result, t.noDrawing);
+      else showPlaceholder(panes.result, t.running);
     }
-    const command = outcome ? outcome.command : "shadowbox.exe";
-    // "Copied" speaks of the words shown when the button was pressed.
-    if ($("command").value !== command) $("copied").textContent = "";
-    $("command").value = command;
-    $("status").dataset.serial = entry ? String(entry.serial) : "0";
-    if (outcome) {
-      if (outcome.svg.length > 0) {
-        showDrawing(outcome.svg, t.drawingAlt(command), command, entry.serial, outcome.picked);
-      }
-      else showPlaceholder(t.noDrawing);
+    if (shows.input) {
+      const view = state.view && state.view.view;
+      if (reason) showPlaceholder(panes.input, reason);
+      else if (view) {
+        showDrawing(panes.input, view.svg, t.inputAlt(state.file.name), state.view.serial,
+          view.picked.picked ? view.picked : null);
+        // Beside the result, the input's lack of drawing records is plain.
+        if (view.shapes === 0 && !shows.result) notes.push(t.noRecords);
+        if (view.malformed > 0) notes.push(t.skipped(view.malformed, view.firstMalformedLine));
+      } else showPlaceholder(panes.input, t.running);
+    }
+    $("figure-note").textContent = notes.join(" ");
+    $("notes-heading").textContent = shows.result ? t.notesHeading : t.notesHeadingFile;
+    const viewSerial = shows.input && state.view ? state.view.serial : 0;
+    $("status").dataset.serial = String(Math.max(entry ? entry.serial : 0, viewSerial));
+    const run = shows.result && outcome;
+    if (run) {
       $("status").value = `${outcome.status}: ${outcome.status === 0 ? t.statusDelivered : t.statusFailed}`;
       $("messages").textContent = shiftJis.decode(outcome.err);
       $("notes").textContent = explainedNotes(shiftJis.decode(outcome.notes));
     } else {
       $("messages").textContent = "";
-      $("notes").textContent = "";
+      // The file alone: the messages that it holds itself.
+      const view = !shows.result && !whyNothingIsDrawn(entry) && state.view && state.view.view;
+      $("notes").textContent = view ? explainedNotes(shiftJis.decode(view.notes)) : "";
+      const notRun = entry && (entry.outOfRange || entry.tooBig);
+      $("status").value = notRun ? t.notRun : !shows.result && state.file ? t.notRunAsIs : "";
     }
-    if (!outcome) $("status").value = entry && (entry.outOfRange || entry.tooBig) ? t.notRun : "";
     // A file may take a while; a box is drawn at once and keeps its status.
     if (state.mode === "file" && state.running.file) showRunning();
-    $("save-result").disabled = !outcome;
-    $("save-svg").disabled = !outcome || outcome.svg.length === 0;
+    // The result is offered only when the tool delivered it: after a failure
+    // the exchange file still holds the input.
+    $("save-result").disabled = !run || outcome.status !== 0;
+    $("save-svg").disabled = !svgShown();
     $("save-input").hidden = state.mode !== "box";
     $("save-input").disabled = !outcome;
+  }
+
+  // Why the current mode draws nothing, or null.
+  function whyNothingIsDrawn(entry) {
+    const t = text();
+    if (entry && entry.outOfRange) {
+      return t.nothingDrawn(t.sideNames[entry.outOfRange], state.box.smallest, state.box.largest);
+    }
+    if (entry && entry.tooBig) {
+      return t.tooBig(t.megabytes(entry.tooBig), t.megabytes(state.largestFile), state.lineLimit);
+    }
+    if (entry && entry.error) return t.broken(entry.error);
+    if (!state.table) return t.starting;
+    if (state.mode === "file" && !state.file) return t.noFile;
+    return null;
+  }
+
+  // The SVG that "Download the drawing" saves: the result's, or the file's
+  // as it stands when only that is shown.
+  function svgShown() {
+    if (state.mode === "file" && !fileShows().result) {
+      return state.view && !whyNothingIsDrawn(state.outcomes.file) ? state.view.view.svg : null;
+    }
+    const outcome = currentOutcome();
+    return outcome && outcome.svg.length > 0 ? outcome.svg : null;
   }
 
   // The message records, each known one followed by its meaning in the
@@ -499,40 +652,60 @@
     }).join("\n");
   }
 
-  function showPlaceholder(message) {
-    const image = $("drawing");
+  function showPlaceholder(pane, message) {
+    const image = pane.image;
     image.hidden = true;
+    image.onload = null;
     image.removeAttribute("src");
     image.alt = "";
     delete image.dataset.command;
     delete image.dataset.serial;
-    $("placeholder").textContent = message;
-    $("placeholder").hidden = false;
-    $("picked").hidden = true;
-    $("scale").hidden = true;
-    if (state.urls.drawing) URL.revokeObjectURL(state.urls.drawing);
-    state.urls.drawing = null;
+    pane.placeholder.textContent = message;
+    pane.placeholder.hidden = false;
+    pane.picked.hidden = true;
+    pane.scale.hidden = true;
+    if (pane.url) URL.revokeObjectURL(pane.url);
+    pane.url = null;
+    pane.shown = pane.loaded = null;
   }
 
-  function showDrawing(svg, alt, command, serial, picked) {
-    const image = $("drawing");
+  // Draws `svg` in `pane` (loaded once: it may be drawn again for a later
+  // outcome or a new language); `picked` is the range to outline, or null.
+  // The drawing's serial and command are set once its picture has loaded.
+  function showDrawing(pane, svg, alt, serial, picked, command) {
+    pane.pending = { serial, picked, command };
+    pane.image.alt = alt;
+    if (pane.loaded === svg) {
+      drawn(pane);
+      return;
+    }
+    if (pane.shown === svg) return;
+    pane.shown = svg;
     const url = URL.createObjectURL(new Blob([svg], { type: "image/svg+xml" }));
-    const previous = state.urls.drawing;
-    state.urls.drawing = url;
+    const previous = pane.url;
+    pane.url = url;
     const picture = pictureSize(svg);
-    image.onload = () => {
-      state.picture = picture;
-      state.picked = picked;
+    pane.image.onload = () => {
+      pane.picture = picture;
+      pane.loaded = svg;
       if (previous) URL.revokeObjectURL(previous);
-      image.hidden = false;
-      $("placeholder").hidden = true;
-      fit();
-      image.dataset.command = command;
-      image.dataset.serial = String(serial);
+      pane.image.hidden = false;
+      pane.placeholder.hidden = true;
+      drawn(pane);
+      const { command, serial } = pane.pending;
       document.dispatchEvent(new CustomEvent("shadowbox-drawn", { detail: { command, serial } }));
     };
-    image.alt = alt;
-    image.src = url;
+    pane.image.src = url;
+  }
+
+  function drawn(pane) {
+    const { serial, picked, command } = pane.pending;
+    const image = pane.image;
+    pane.range = picked;
+    fit(pane);
+    if (command) image.dataset.command = command;
+    else delete image.dataset.command;
+    image.dataset.serial = String(serial);
   }
 
   // The picture's size in pixels and its view box in drawing units, as the
@@ -549,8 +722,7 @@
 
   // The picked range in the picture's view box (y flipped: drawing units grow
   // upward), or null when there is none to show.
-  function pickedInView() {
-    const range = state.picked;
+  function pickedInView(range) {
     if (!range) return null;
     return {
       x: Math.min(range.x1, range.x2), y: -Math.max(range.y1, range.y2),
@@ -573,15 +745,16 @@
     return { x: left, y: top, width: right - left, height: bottom - top };
   }
 
-  // The picture and the picked range as large as the sheet allows, and a
-  // scale bar of a round length that is about a fifth of the picture's width.
-  function fit() {
-    const image = $("drawing");
-    const picture = state.picture;
+  // The picture and the picked range as large as the pane's sheet allows,
+  // and a scale bar of a round length that is about a fifth of the
+  // picture's width.
+  function fit(pane) {
+    const image = pane.image;
+    const picture = pane.picture;
     if (image.hidden || !picture || !(picture.width > 0) || !(picture.height > 0) ||
         !(picture.viewWidth > 0)) return;
-    const sheet = $("sheet");
-    const picked = pickedInView();
+    const sheet = pane.sheet;
+    const picked = pickedInView(pane.range);
     const area = shownArea(picture, picked);
     const scale = (room) => Math.min(sheet.clientWidth / area.width, (sheet.clientHeight - room) / area.height);
     // The label needs room above the range only where the picture leaves too little.
@@ -597,23 +770,34 @@
       element.style.height = `${height * pixelsPerUnit}px`;
     };
     place(image, picture.viewX, picture.viewY, picture.viewWidth, picture.viewWidth * picture.height / picture.width);
-    const outline = $("picked");
+    const outline = pane.picked;
     if (picked) {
       place(outline, picked.x, picked.y, picked.width, picked.height);
-      const range = state.picked;
+      const range = pane.range;
       outline.dataset.range = [range.x1, range.y1, range.x2, range.y2].join(" ");
+    } else {
+      delete outline.dataset.range;
     }
     outline.hidden = !picked;
     const length = roundLength(picture.viewWidth / 5);
-    $("scale-bar").style.width = `${length * pixelsPerUnit}px`;
-    $("scale-label").textContent = text().units(length);
-    $("scale").hidden = false;
+    pane.scaleBar.style.width = `${length * pixelsPerUnit}px`;
+    pane.scaleLabel.textContent = text().units(length);
+    pane.scale.hidden = false;
   }
 
   function roundLength(about) {
     const decade = 10 ** Math.floor(Math.log10(about));
     const step = [1, 2, 5, 10].find((s) => s * decade >= about / 1.6) || 10;
     return Number((step * decade).toPrecision(1));
+  }
+
+  // On a narrow screen the words and the drawing stay at the top of the
+  // window: a control scrolled into view (by the keyboard, say) is kept clear
+  // of them.
+  function keepControlsClearOfPinned() {
+    const pinned = $("pinned");
+    const held = getComputedStyle(pinned).position === "sticky";
+    document.documentElement.style.scrollPaddingTop = held ? `${pinned.offsetHeight}px` : "";
   }
 
   // ---- the user's actions ----
@@ -623,6 +807,13 @@
     for (const radio of document.querySelectorAll('input[name="mode"]')) radio.checked = radio.value === mode;
     $("box-size").hidden = mode !== "box";
     $("file-pick").hidden = mode !== "file";
+    show();
+  }
+
+  function setFileView(view) {
+    state.fileView = view;
+    for (const radio of document.querySelectorAll('input[name="file-view"]')) radio.checked = radio.value === view;
+    if (state.file && state.table) runFile();
     show();
   }
 
@@ -644,17 +835,21 @@
 
   async function copyCommand() {
     const command = $("command").value;
-    const t = text();
+    const copied = (kind) => {
+      if ($("command").value !== command) return;
+      state.copied = { kind, command };
+      showCommand();
+    };
     try {
       await navigator.clipboard.writeText(command);
-      $("copied").textContent = t.copied;
+      copied("copied");
     } catch {
       const range = document.createRange();
       range.selectNodeContents($("command"));
       const selection = getSelection();
       selection.removeAllRanges();
       selection.addRange(range);
-      $("copied").textContent = document.execCommand("copy") ? t.copied : t.copyFailed;
+      copied(document.execCommand("copy") ? "copied" : "copyFailed");
     }
   }
 
@@ -669,10 +864,14 @@
   function wire() {
     $("language").addEventListener("click", () => {
       state.language = text().switchLang;
+      storeLanguage(state.language);
       applyLanguage();
     });
     for (const radio of document.querySelectorAll('input[name="mode"]')) {
       radio.addEventListener("change", () => setMode(radio.value));
+    }
+    for (const radio of document.querySelectorAll('input[name="file-view"]')) {
+      radio.addEventListener("change", () => setFileView(radio.value));
     }
     $("width").addEventListener("input", runBox);
     $("height").addEventListener("input", runBox);
@@ -682,15 +881,15 @@
     $("file").addEventListener("change", () => openFile($("file").files[0]));
     $("save-result").addEventListener("click", () => {
       const outcome = currentOutcome();
-      if (outcome) save(outcome.result, "vxk_temp.txt", "text/plain");
+      if (outcome && outcome.status === 0) save(outcome.result, "vxk_temp.txt", "text/plain");
     });
     $("save-input").addEventListener("click", () => {
       const outcome = currentOutcome();
       if (outcome) save(outcome.input, "vxk_temp-input.txt", "text/plain");
     });
     $("save-svg").addEventListener("click", () => {
-      const outcome = currentOutcome();
-      if (outcome) save(outcome.svg, "shadowbox.svg", "image/svg+xml");
+      const svg = svgShown();
+      if (svg) save(svg, "shadowbox.svg", "image/svg+xml");
     });
 
     // A file dropped anywhere is opened, never shown by the browser instead.
@@ -708,7 +907,8 @@
       const file = event.dataTransfer && event.dataTransfer.files[0];
       if (file) openFile(file);
     });
-    new ResizeObserver(fit).observe($("sheet"));
+    for (const pane of Object.values(panes)) new ResizeObserver(() => fit(pane)).observe(pane.sheet);
+    new ResizeObserver(keepControlsClearOfPinned).observe($("pinned"));
   }
 
   wire();

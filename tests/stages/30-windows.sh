@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# The Windows build: cross-compiles shadowbox.exe with mingw-w64, checks that
-# it needs no DLL beside it and uses the standards-conforming printf, that it
-# is stripped and carries its version resource, runs every end-to-end test
-# against it under Wine, compares its records byte for byte with the native
-# build's, checks that a file held by another program is waited out or
-# reported, and builds the release zip and checks what it holds.
+# The Windows build: cross-compiles shadowbox.exe and shadowbox-preview.exe
+# with mingw-w64, checks that they need no DLL beside them, that the tool uses
+# the standards-conforming printf, that both are stripped and carry their
+# version resources, runs every end-to-end test against the tool under Wine,
+# compares its records byte for byte with the native build's, checks that a
+# file held by another program is waited out or reported, runs the preview
+# under Wine against the native one, and builds the release zip and checks
+# what it holds.
 #
-# The native end-to-end test binary and tool come from stage 10's build
+# The native end-to-end test binary (which runs the cases of tests/runs too),
+# the tool and the cases' reader come from stage 10's build
 # (SHADOWBOX_NATIVE_BUILD, default build/default); they are brought up to date
 # here, which costs nothing right after that stage.
 set -euo pipefail
@@ -28,36 +31,46 @@ step() {
 cmake --preset windows
 cmake --build --preset windows
 exe=$PWD/build/windows/shadowbox.exe
-step "cross-compiled $exe"
+preview_exe=$PWD/build/windows/preview/shadowbox-preview.exe
+step "cross-compiled $exe and $preview_exe"
 
-# Only DLLs that every Windows system has.
-imports=$(x86_64-w64-mingw32-objdump -p "$exe" | awk '/DLL Name:/ { print $3 }')
-foreign=$(grep -viE '^(kernel32|msvcrt|user32|advapi32|ntdll)\.dll$' <<<"$imports" || true)
-if [ -n "$foreign" ]; then
-  echo "shadowbox.exe imports DLLs that are not part of Windows:" $foreign >&2
-  exit 1
-fi
-echo "imports only:" $imports
-
-# The release executable: no symbols or debug sections, and the version
-# resource that Windows shows on the Details tab of the file's properties.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/windows/CMakeCache.txt)
-symbols=$(x86_64-w64-mingw32-nm "$exe" 2>/dev/null | wc -l)
-debug_sections=$(x86_64-w64-mingw32-objdump -h "$exe" | grep -c ' \.debug_' || true)
-if [ "$symbols" -ne 0 ] || [ "$debug_sections" -ne 0 ]; then
-  echo "shadowbox.exe is not stripped: $symbols symbols, $debug_sections debug sections" >&2
-  exit 1
-fi
-resource=$(wrestool -x --raw --type=16 "$exe" | python3 tests/version-resource.py)
-for expected in "ProductName=shadowbox" "OriginalFilename=shadowbox.exe" "FileDescription=.+" \
-                "LegalCopyright=Copyright \\(C\\) .+" "FileVersion=$version" "ProductVersion=$version" \
-                "FixedFileVersion=$version[.0]*" "FixedProductVersion=$version[.0]*"; do
-  if ! grep -Eqx "$expected" <<<"$resource"; then
-    echo "shadowbox.exe's version resource lacks $expected" >&2
+# check_release_exe PATH: a release executable imports only DLLs that every
+# Windows system has, has no symbols or debug sections, and carries the
+# version resource that Windows shows on the Details tab of the file's
+# properties, its copyright naming the licence.
+check_release_exe() {
+  local path=$1 name
+  name=$(basename "$1")
+  local imports foreign symbols debug_sections resource
+  imports=$(x86_64-w64-mingw32-objdump -p "$path" | awk '/DLL Name:/ { print $3 }')
+  foreign=$(grep -viE '^(kernel32|msvcrt|user32|advapi32|ntdll)\.dll$' <<<"$imports" || true)
+  if [ -n "$foreign" ]; then
+    echo "$name imports DLLs that are not part of Windows:" $foreign >&2
     exit 1
   fi
-done
-echo "stripped, $(stat -c %s "$exe") bytes; version resource: shadowbox $version"
+  symbols=$(x86_64-w64-mingw32-nm "$path" 2>/dev/null | wc -l)
+  debug_sections=$(x86_64-w64-mingw32-objdump -h "$path" | grep -c ' \.debug_' || true)
+  if [ "$symbols" -ne 0 ] || [ "$debug_sections" -ne 0 ]; then
+    echo "$name is not stripped: $symbols symbols, $debug_sections debug sections" >&2
+    exit 1
+  fi
+  resource=$(wrestool -x --raw --type=16 "$path" | python3 tests/version-resource.py)
+  for expected in "ProductName=shadowbox" "OriginalFilename=$name" "InternalName=${name%.exe}" \
+                  "FileDescription=${name%.exe} - .+" \
+                  "LegalCopyright=Copyright \\(C\\) .+; MIT License .*" "FileVersion=$version" \
+                  "ProductVersion=$version" "FixedFileVersion=$version[.0]*" \
+                  "FixedProductVersion=$version[.0]*"; do
+    if ! grep -Eqx "$expected" <<<"$resource"; then
+      echo "$name's version resource lacks $expected" >&2
+      exit 1
+    fi
+  done
+  echo "$name: imports only" $imports"; stripped, $(stat -c %s "$path") bytes; version" \
+    "resource: ${name%.exe} $version"
+}
+check_release_exe "$exe"
+check_release_exe "$preview_exe"
 
 # Every formatted write and number conversion of the tool's own code must go
 # to mingw-w64's conforming implementations (__mingw_vsnprintf and friends);
@@ -81,8 +94,8 @@ if [ -n "$plain" ]; then
   exit 1
 fi
 
-cmake --build "$native_build" --target shadowbox shadowbox_e2e
-step "native end-to-end tests and tool up to date in $native_build"
+cmake --build "$native_build" --target shadowbox shadowbox-preview shadowbox_e2e run_cases_dump
+step "native end-to-end tests, tool, preview and run cases' reader up to date in $native_build"
 
 # Wine's first start creates the prefix; parallel first starts collide, so it
 # runs once here and every test after it runs serially. One persistent server
@@ -180,6 +193,10 @@ step "a word the code page cannot hold is named and ignored"
 
 bash tests/compare-platforms.sh "$native_build/shadowbox" "${run_exe[@]}" "$exe"
 step "byte-for-byte comparison with the native build"
+
+bash tests/preview-under-wine.sh "$native_build/shadowbox" "$native_build/preview/shadowbox-preview" \
+  "$version" "${run_exe[@]}" "$preview_exe"
+step "shadowbox-preview.exe under Wine draws what the native preview draws"
 echo "failed starts of Wine, each tried again: $(grep -c . "$wine_log" || true)"
 cat "$wine_log"
 
@@ -201,17 +218,29 @@ unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"; "$wineserver" -k 2>/dev/null || true' EXIT
 (cd "$unpacked" && cmake -E tar xf "$package")
 folder=$unpacked/shadowbox-$version-windows-x64
-entries=(shadowbox.exe README.txt README.ja.txt samples/vxk_temp.txt shadowbox-explorer.html)
+entries=(shadowbox.exe shadowbox-preview.exe README.txt README.ja.txt LICENSE.txt CHANGELOG.txt
+         samples/vxk_temp.txt shadowbox-explorer.html)
 for entry in "${entries[@]}"; do
   if [ ! -f "$folder/$entry" ]; then
     echo "$package lacks $entry" >&2
     exit 1
   fi
 done
-if ! cmp -s "$folder/shadowbox.exe" "$exe"; then
-  echo "$package holds another shadowbox.exe than the one just tested" >&2
-  exit 1
-fi
+for tested in "$exe" "$preview_exe"; do
+  if ! cmp -s "$folder/$(basename "$tested")" "$tested"; then
+    echo "$package holds another $(basename "$tested") than the one just tested" >&2
+    exit 1
+  fi
+done
+# The licence and the changelog, kept with LF in the repository, open in
+# Notepad with CR LF line ends.
+for text in LICENSE.txt CHANGELOG.txt; do
+  if [ "$(tr -cd '\n' <"$folder/$text" | wc -c)" -ne "$(grep -c $'\r$' "$folder/$text")" ] ||
+     ! grep -q "MIT License" "$folder/LICENSE.txt"; then
+    echo "$package: $text does not have CR LF line ends only, or the licence is not the MIT License" >&2
+    exit 1
+  fi
+done
 # The Japanese guide opens in Notepad as UTF-8: the byte-order mark first, CR LF
 # line ends only.
 guide=$folder/README.ja.txt

@@ -9,6 +9,8 @@
 //   SHADOWBOX_PREVIEW        the preview     (build/default/preview/shadowbox-preview)
 //   SHADOWBOX_CHROMIUM       the browser     (chromium or chromium-browser on PATH)
 //   SHADOWBOX_SCREENSHOT     where the screenshot goes (build/web-test/explorer.png)
+//   SHADOWBOX_RESULT_SCREENSHOT  where the picture of the page looking at the
+//                            sample's result goes (build/web-test/page-result.png)
 //
 // The bytes behind the download buttons are read inside the page from the
 // object URL that the button's click made, with the download itself held
@@ -29,6 +31,8 @@ const pagePath = setting("SHADOWBOX_EXPLORER_HTML", path.join(root, "build/web/w
 const nativeTool = setting("SHADOWBOX_NATIVE", path.join(root, "build/default/shadowbox"));
 const nativePreview = setting("SHADOWBOX_PREVIEW", path.join(root, "build/default/preview/shadowbox-preview"));
 const screenshotPath = setting("SHADOWBOX_SCREENSHOT", path.join(root, "build/web-test/explorer.png"));
+const resultScreenshotPath = setting("SHADOWBOX_RESULT_SCREENSHOT",
+  path.join(root, "build/web-test/page-result.png"));
 const sampleBytes = fs.readFileSync(path.join(root, "samples/vxk_temp.txt"));
 
 function findOnPath(names) {
@@ -184,14 +188,15 @@ const pageSvg = (page) => saved(page, SAVES.svg);
 const pageResult = (page) => saved(page, SAVES.result);
 const pageBoxInput = (page) => saved(page, SAVES.input);
 
-// The drawing on the page: the SVG behind the picture's object URL.
-async function shownSvg(page) {
-  const base64 = await page.evaluate(async () => {
-    const bytes = new Uint8Array(await (await fetch(document.getElementById("drawing").src)).arrayBuffer());
+// A drawing on the page (the tool's result, or with "input-drawing" the file
+// as it stands): the SVG behind the picture's object URL.
+async function shownSvg(page, id = "drawing") {
+  const base64 = await page.evaluate(async (id) => {
+    const bytes = new Uint8Array(await (await fetch(document.getElementById(id).src)).arrayBuffer());
     let text = "";
     for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
     return btoa(text);
-  });
+  }, id);
   return Buffer.from(base64, "base64");
 }
 
@@ -328,6 +333,64 @@ describe("the drawing of a box", () => {
     }
     await context.close();
   });
+
+  test("a size out of range keeps the option words as chosen, and Copy copies them", async () => {
+    const { page, context, errors } = await openPage();
+    await context.grantPermissions(["clipboard-read", "clipboard-write"]);
+    await drawChoice(page, { f: 3 });
+    // Copy is offered once the words of the settings are made.
+    const wordsShown = async (command) => {
+      await page.waitForFunction(() => !document.getElementById("copy").disabled);
+      assert.equal(await page.locator("#command").textContent(), command);
+    };
+    for (const width of ["0", "100000", "-5", ""]) {
+      const what = `width ${JSON.stringify(width)}`;
+      const serial = await serialShown(page);
+      await page.getByRole("spinbutton", { name: "Width" }).fill(width);
+      await waitForOutcome(page, serial);
+      await wordsShown("shadowbox.exe /f3");
+      assert.equal(await page.locator("#placeholder").textContent(),
+        "Nothing drawn: the width must be 1 to 1000 drawing units.", what);
+      await page.getByRole("button", { name: "Copy" }).click();
+      await page.getByRole("status").filter({ hasText: "Copied" }).waitFor();
+      assert.equal(await page.evaluate(() => navigator.clipboard.readText()), "shadowbox.exe /f3", what);
+    }
+    // A word chosen while the size is out of range joins the others, and the
+    // box drawn again has them all.
+    await page.getByRole("slider", { name: LABELS.c }).fill("5");
+    await wordsShown("shadowbox.exe /f3 /c5");
+    assert.equal(await page.locator("#placeholder").isVisible(), true);
+    await setBox(page, 40, 26);
+    assert.equal(await page.locator("#drawing").getAttribute("data-command"), "shadowbox.exe /f3 /c5");
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test("the note that the words were copied goes when the words change", async () => {
+    const { page, context } = await openPage();
+    await context.grantPermissions(["clipboard-read", "clipboard-write"]);
+    const note = () => page.locator("#copied").textContent();
+    const copy = async () => {
+      await page.getByRole("button", { name: "Copy" }).click();
+      await page.getByRole("status").filter({ hasText: "Copied to the clipboard." }).waitFor();
+    };
+    await drawChoice(page, { f: 2 });
+    await copy();
+    // Other words: gone at once, and not back with the new words.
+    await page.getByRole("slider", { name: LABELS.b }).fill("5");
+    assert.equal(await note(), "", "while the new words are made");
+    await drawChoice(page, { f: 2, b: 5 });
+    assert.equal(await note(), "", "with the new words");
+    // The same words on another box: the note still holds.
+    await copy();
+    await setBox(page, 60, 30);
+    assert.equal(await note(), "Copied to the clipboard.");
+    // Back to the defaults: other words again.
+    await page.getByRole("button", { name: "Back to the defaults" }).click();
+    await drawChoice(page, {});
+    assert.equal(await note(), "");
+    await context.close();
+  });
 });
 
 // ---- an exchange file ----
@@ -363,7 +426,11 @@ async function assertSameAsNative(page, words, bytes, what) {
   const status = await page.locator("#status").textContent();
   assert.equal(Number(status.split(":")[0]) & 0xff, native.status, `status of ${what}: ${status}`);
   assert.equal(await page.locator("#messages").textContent(), shiftJis.decode(native.err), `messages of ${what}`);
-  assert.ok((await pageResult(page)).equals(native.result), `result of ${what}`);
+  // The result is offered only when the tool delivered one: after a refusal
+  // the file still holds the input, which is no result.
+  const offered = !(await page.getByRole("button", { name: SAVES.result.button }).isDisabled());
+  assert.equal(offered, native.status === 0, `the result offered for ${what}`);
+  if (offered) assert.ok((await pageResult(page)).equals(native.result), `result of ${what}`);
   const drawingShown = await page.locator("#drawing").isVisible();
   assert.equal(drawingShown, native.status === 0, `drawing shown for ${what}`);
   if (native.status === 0) {
@@ -374,6 +441,21 @@ async function assertSameAsNative(page, words, bytes, what) {
   return native;
 }
 
+// Whether each file of FILES that the tool delivers picks a range.
+const PICKS_RANGE = { "the bundled sample": true, "an empty file": false, "a binary file": false };
+const NO_RANGE = "This file picks no range: the tool drew the enlarged box at the origin, as it does for the host.";
+
+// The outline of the picked range, or in its place the word that there is none.
+async function assertRangeShown(page, picks, what) {
+  await page.waitForFunction(() =>
+    document.getElementById("drawing").dataset.serial === document.getElementById("status").dataset.serial);
+  const shown = await page.evaluate(() => ({
+    outline: !document.getElementById("picked").hidden,
+    note: document.getElementById("figure-note").textContent,
+  }));
+  assert.deepEqual(shown, { outline: picks, note: picks ? "" : NO_RANGE }, what);
+}
+
 describe("an exchange file", () => {
   test("gives the native tool's result, status and messages, the next file working after each", async () => {
     const { page, context, errors } = await openPage();
@@ -382,6 +464,7 @@ describe("an exchange file", () => {
     for (const [what, bytes] of Object.entries(FILES)) {
       await openFile(page, bytes);
       statuses[what] = (await assertSameAsNative(page, [], bytes, what)).status;
+      if (what in PICKS_RANGE) await assertRangeShown(page, PICKS_RANGE[what], what);
     }
     // The sample is delivered, the file over the limit refused.
     assert.equal(statuses["the bundled sample"], 0);
@@ -427,6 +510,118 @@ describe("an exchange file", () => {
     await assertSameAsNative(page, ["/f2"], big, "a 20 MB file");
     await openFile(page, sampleBytes);
     await assertSameAsNative(page, ["/f2"], sampleBytes, "the sample after the 20 MB file");
+    await context.close();
+  });
+});
+
+// ---- an exchange file as it stands ----
+
+const NOT_RUN_AS_IS = "not run: the file is shown as it stands";
+const NO_RECORDS = "This file holds no drawing record: if it is the host's input, show the tool's result on it " +
+  "to see what it draws.";
+
+// Waits until each drawing of `ids` shows the newest outcome.
+async function waitForPanes(page, ids) {
+  await page.waitForFunction((ids) => ids.every((id) => {
+    const image = document.getElementById(id);
+    return !image.hidden && image.dataset.serial === document.getElementById("status").dataset.serial;
+  }), ids);
+}
+
+// What the page shows besides the drawings: status, messages, the note under
+// the drawings, which panes and outlines show, which downloads it offers.
+function shownAround(page) {
+  return page.evaluate(() => {
+    const $ = (id) => document.getElementById(id);
+    return {
+      status: $("status").value,
+      messages: $("messages").textContent,
+      note: $("figure-note").textContent,
+      panes: ["input-pane", "result-pane"].filter((id) => !$(id).hidden),
+      outlines: ["input-picked", "picked"].filter((id) => !$(id).hidden).map((id) => $(id).dataset.range),
+      offered: ["save-result", "save-svg"].filter((id) => !$(id).disabled),
+    };
+  });
+}
+
+describe("an exchange file as it stands", () => {
+  test("a result is drawn as shadowbox-preview draws it, with no run of the tool; screenshot", async () => {
+    const { page, context, errors } = await openPage();
+    const native = runNative(["/f2"], sampleBytes);
+    assert.equal(native.status, 0);
+    await page.getByRole("radio", { name: "An exchange file" }).check();
+    await page.getByRole("radio", { name: "The file as it stands" }).check();
+    await openFile(page, native.result);
+    await waitForPanes(page, ["input-drawing"]);
+    const expected = previewOf(native.result);
+    assert.ok((await shownSvg(page, "input-drawing")).equals(expected), "the result as it stands");
+    assert.ok((await pageSvg(page)).equals(expected), "the SVG saved");
+    // A result picks no range of its own, and nothing of the tool's shows.
+    assert.deepEqual(await shownAround(page), {
+      status: NOT_RUN_AS_IS, messages: "", note: "", panes: ["input-pane"], outlines: [], offered: ["save-svg"],
+    });
+    // The message record that the result holds, with its meaning.
+    const record = native.result.toString("latin1").split("\r\n").filter((line) => line.startsWith("h#"));
+    assert.equal(record.length, 1);
+    assert.equal(await page.locator("#notes").textContent(),
+      `${shiftJis.decode(Buffer.from(record[0], "latin1"))}  ${ENLARGED_MEANING}\n`);
+    assert.equal(await page.locator("#notes-heading").textContent(), "Message records in the file");
+    await page.evaluate(() => document.activeElement.blur());
+    fs.mkdirSync(path.dirname(resultScreenshotPath), { recursive: true });
+    await page.screenshot({ path: resultScreenshotPath });
+
+    // A file that the tool refuses is drawn as it stands all the same.
+    const long = FILES["a file of 50001 lines"];
+    await openFile(page, long);
+    await waitForPanes(page, ["input-drawing"]);
+    assert.ok((await shownSvg(page, "input-drawing")).equals(previewOf(long)), "a file of 50001 lines");
+    assert.deepEqual(await shownAround(page), {
+      status: NOT_RUN_AS_IS, messages: "", note: NO_RECORDS, panes: ["input-pane"], outlines: ["0 0 40 26"],
+      offered: ["save-svg"],
+    });
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test("side by side: the host's input as it stands and the tool's result on it", async () => {
+    const { page, context, errors } = await openPage();
+    await drawChoice(page, { f: 5, c: 1 });
+    await page.getByRole("radio", { name: "An exchange file" }).check();
+    await page.getByRole("radio", { name: "The file and the result side by side" }).check();
+    await openFile(page, sampleBytes);
+    await waitForPanes(page, ["input-drawing", "drawing"]);
+    const native = runNative(["/f5", "/c1"], sampleBytes);
+    assert.ok((await shownSvg(page, "input-drawing")).equals(previewOf(sampleBytes)), "the input as it stands");
+    assert.ok((await shownSvg(page)).equals(previewOf(native.result)), "the result beside it");
+    assert.ok((await pageResult(page)).equals(native.result), "the result saved");
+    assert.deepEqual(await shownAround(page), {
+      status: "0: the result was delivered", messages: "", note: "", panes: ["input-pane", "result-pane"],
+      outlines: ["30 40 10 28", "30 40 10 28"], offered: ["save-result", "save-svg"],
+    });
+    const input = await page.locator("#input-sheet").boundingBox();
+    const result = await page.locator("#sheet").boundingBox();
+    assert.ok(input.x + input.width <= result.x && Math.abs(input.y - result.y) < 1,
+      `input at ${JSON.stringify(input)}, result at ${JSON.stringify(result)}`);
+
+    // A change of the words runs the tool again; the input stays as it stands.
+    const serial = await serialShown(page);
+    await page.getByRole("combobox", { name: LABELS.f }).selectOption("3");
+    await waitForFileRun(page, serial, "shadowbox.exe /f3 /c1");
+    await waitForPanes(page, ["drawing"]);
+    const again = runNative(["/f3", "/c1"], sampleBytes);
+    assert.ok((await shownSvg(page)).equals(previewOf(again.result)), "the result of /f3 /c1");
+    assert.ok((await shownSvg(page, "input-drawing")).equals(previewOf(sampleBytes)), "the input, unchanged");
+
+    // A file that the tool refuses: the input drawn, no result and none offered.
+    const long = FILES["a file of 50001 lines"];
+    await openFile(page, long);
+    await waitForPanes(page, ["input-drawing"]);
+    const shown = await shownAround(page);
+    assert.equal(shown.status, "1: failed: the exchange file still holds its input");
+    assert.deepEqual(shown.offered, []);
+    assert.equal(await page.locator("#placeholder").textContent(),
+      "No drawing: the run failed, see its status and messages.");
+    assert.deepEqual(errors, []);
     await context.close();
   });
 });
@@ -658,23 +853,99 @@ describe("the page", () => {
     await context.close();
   });
 
-  test("on a phone, the drawing stays in view while each control is used", async () => {
-    const { page, context } = await openPage({ viewport: { width: 390, height: 844 } });
-    const controls = [page.getByRole("combobox", { name: LABELS.f }),
-      ...ORDER.slice(1).map((letter) => page.getByRole("slider", { name: LABELS[letter] })),
-      page.getByRole("button", { name: "Back to the defaults" })];
-    for (const control of controls) {
+  test("remembers the language chosen across a reload", async () => {
+    const { page, context } = await openPage();
+    const reload = async () => {
+      await page.reload();
+      await page.waitForFunction(() => Number(document.getElementById("drawing").dataset.serial) > 0);
+      return page.locator("html").getAttribute("lang");
+    };
+    assert.equal(await reload(), "en", "nothing chosen yet");
+    await page.getByRole("button", { name: "日本語" }).click();
+    assert.equal(await reload(), "ja");
+    await page.getByRole("slider", { name: "影の濃さ /c" }).waitFor();
+    await page.getByRole("button", { name: "English" }).click();
+    assert.equal(await reload(), "en");
+    await context.close();
+  });
+
+  test("with scripts blocked, says why there is nothing to use", async () => {
+    const context = await browser.newContext({ javaScriptEnabled: false });
+    const page = await context.newPage();
+    await page.goto(pathToFileURL(pagePath).href);
+    const notes = await page.locator(".noscript").allTextContents();
+    assert.equal(notes.length, 2);
+    assert.match(notes[0], /JavaScript, which is blocked here/);
+    assert.match(notes[1], /JavaScript/);
+    assert.equal(await page.locator(".noscript").first().isVisible(), true);
+    assert.equal(await page.locator("#choices").isVisible(), false, "the empty controls");
+    await context.close();
+  });
+
+  test("its hints give the tool's own limits: the box it enlarges and the lines it takes", async () => {
+    const { page, context } = await openPage();
+    const sizeHint = await page.locator("#size-hint").textContent();
+    const [, width, height] = sizeHint.match(/A box under ([\d.]+) × ([\d.]+) is enlarged by the tool\./) || [];
+    assert.ok(width, sizeHint);
+    await page.getByRole("radio", { name: "An exchange file" }).check();
+    const fileHint = await page.locator("#file-hint").textContent();
+    const [, limit] = fileHint.match(/^The tool refuses a file of more than (\d+) lines\./) || [];
+    assert.ok(limit, fileHint);
+    await context.close();
+
+    const enlarged = (w, h) => {
+      const run = runNative([], Buffer.from(`hn 0 0 ${w} ${h}\r\n`));
+      assert.equal(run.status, 0);
+      return /^h#/m.test(run.result.toString("latin1"));
+    };
+    assert.deepEqual([enlarged(width, height), enlarged(width - 0.5, height), enlarged(width, height - 0.5)],
+      [false, true, true], `a box of ${width} × ${height} and just under`);
+    const lines = (count) => Buffer.from("# a comment\r\n".repeat(count));
+    assert.deepEqual([runNative([], lines(Number(limit))).status, runNative([], lines(Number(limit) + 1)).status],
+      [0, 1], `${limit} lines and one more`);
+  });
+
+  test("on a phone, the option words and the drawing stay in view while each control is used", async () => {
+    const height = 844;
+    const { page, context } = await openPage({ viewport: { width: 390, height } });
+    const inView = (box) => box.y >= 0 && box.y + box.height <= height;
+    // The lowest edge of the words' line and of the drawing's sheet.
+    const bottomOfHeld = () => page.evaluate(() => Math.max(
+      ...["command", "sheet"].map((id) => document.getElementById(id).closest(".command, .sheet"))
+        .map((element) => element.getBoundingClientRect().bottom)));
+    // Each control moved once, by the keyboard as a phone's user might not,
+    // but as reliably: the words it adds show at once above it.
+    const steps = [
+      [page.getByRole("combobox", { name: LABELS.f }), { f: 1 }],
+      ...ORDER.slice(1).map((letter) => [page.getByRole("slider", { name: LABELS[letter] }),
+        { [letter]: DEFAULTS[letter] + 1 }]),
+    ];
+    const choice = {};
+    for (const [control, change] of steps) {
+      Object.assign(choice, change);
       await control.scrollIntoViewIfNeeded();
-      const control_box = await control.boundingBox();
-      const drawing = await page.locator("#drawing").boundingBox();
-      const name = await control.evaluate((e) => e.id || e.textContent);
-      assert.ok(control_box.y >= 0 && control_box.y + control_box.height <= 844, `${name} out of view`);
-      assert.ok(drawing.y >= 0 && drawing.y + drawing.height <= 844 && drawing.height > 100,
-        `with ${name} in view the drawing stands at ${drawing.y}, ${drawing.height} px high`);
-      // Nothing of the controls hides under the drawing.
-      const sheet = await page.locator("#sheet").boundingBox();
-      assert.ok(control_box.y >= sheet.y + sheet.height, `${name} under the drawing`);
+      if (change.f !== undefined) await control.selectOption(String(change.f));
+      else {
+        await control.focus();
+        await page.keyboard.press("ArrowRight");
+      }
+      await drawChoice(page, choice);
+      const name = await control.evaluate((e) => e.id);
+      const [controlBox, words, drawing] = await Promise.all(
+        [control, page.locator("#command"), page.locator("#drawing")].map((locator) => locator.boundingBox()));
+      assert.ok(inView(controlBox), `${name} out of view at ${controlBox.y}`);
+      assert.ok(inView(words), `with ${name} in use the words stand at ${words.y}`);
+      assert.ok(inView(drawing) && drawing.height > 100,
+        `with ${name} in use the drawing stands at ${drawing.y}, ${drawing.height} px high`);
+      // Nothing of the controls hides under the words or the drawing.
+      assert.ok(controlBox.y >= await bottomOfHeld(), `${name} under the words or the drawing`);
     }
+    const reset = page.getByRole("button", { name: "Back to the defaults" });
+    await reset.scrollIntoViewIfNeeded();
+    const resetBox = await reset.boundingBox();
+    assert.ok(inView(resetBox) && resetBox.y >= await bottomOfHeld(), `the reset button at ${resetBox.y}`);
+    await reset.click();
+    await drawChoice(page, {});
     await context.close();
   });
 

@@ -1,0 +1,61 @@
+// Whole runs of the tool kept as data: the cases of tests/runs, one file a
+// case, each with the option words, the files the folder starts with, and
+// the outcome the run must have (status, standard output and error, every
+// file left in the folder). tests/runs/README.md describes the notation.
+//
+// Every face of the tool reads the cases through this one reader: the run in
+// memory, the built tool on the real disk natively and under Wine, the page.
+// It needs no test framework, so that plain programs can use it too.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sb {
+
+struct RunCase {
+  std::string name;  // the file's name without ".run"
+  std::vector<std::string> words;
+  std::map<std::string, std::string> files;  // the folder before the run
+  int status = 0;                            // as main returns it; -1 for 255
+  std::string out;                           // standard output; may hold wildcards
+  std::string err;                           // standard error; may hold wildcards
+  std::map<std::string, std::string> left;   // every file left, by name
+};
+
+// Where the cases are, in the source tree.
+std::string RunCasesFolder();
+
+// Every case of `folder`, in the order of their names. A case that cannot
+// be read makes `problem` say which and why, and is left out.
+std::vector<RunCase> ReadRunCases(const std::string& folder, std::string* problem);
+
+// Reads one case from the text of its file; "" when it is well formed,
+// otherwise what is wrong and on which line.
+std::string ParseRunCase(const std::string& text, RunCase* run_case);
+
+// The wildcard of the console sections, "\*" in a case file: it stands for
+// any characters up to the end of its line. It is kept in the text as this
+// byte, which no console line of the tool holds.
+constexpr char kAnyText = '\x01';
+
+// Whether `actual` is the console text `expected`, where each wildcard of
+// `expected` matches any characters of one line.
+bool ConsoleMatches(const std::string& expected, const std::string& actual);
+
+// "" when the files left by a run are those of the case, otherwise what
+// differs: names are compared without regard to letter case (the host's
+// platform stores the exchange file as "VXK_TEMP.TXT", Linux keeps the host's
+// spelling), contents byte for byte, the first difference shown.
+std::string CompareLeftFiles(const std::map<std::string, std::string>& expected,
+                             const std::map<std::string, std::string>& actual);
+
+// The offset of the first differing byte and a few escaped bytes from there
+// on each side, for a failing comparison of long texts.
+std::string DescribeDifference(const std::string& expected, const std::string& actual);
+
+// The status as a shell sees it: -1 as 255.
+int ShellStatus(int status);
+
+}  // namespace sb
