@@ -1,42 +1,444 @@
-// File access on Windows. The file system itself ignores letter case and a
-// plain move refuses an existing target, so names pass through unchanged.
-// Files are opened as Win32 handles; a FileId is an index into the disk's
-// table of open handles.
-#include <windows.h>
+// The folder on Windows. Files are Win32 handles opened by wide-character
+// names; every call goes through the Win32Calls table. Renames and removals
+// go through a handle of the entry itself, checked to be that entry, so that
+// they never reach through a link: the system renames or removes the file a
+// handle names, and under Wine a Unix link opens as its target.
+#include "disk/disk-win32.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "format/ascii.h"
-#include "disk/buffered_disk.h"
 
 namespace sb {
 namespace {
 
-// The tool's file names are ASCII.
-std::wstring Wide(const char* name) { return std::wstring(name, name + strlen(name)); }
+// Classes and flags of Windows 10 that the headers offer only to programs
+// built for it; older systems and Wine refuse them, and the folder then falls
+// back to the classes every system has.
+constexpr auto kDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+constexpr auto kRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr auto kCaseSensitiveInfo = static_cast<FILE_INFO_BY_HANDLE_CLASS>(23);
+constexpr DWORD kDispositionDelete = 0x1;
+constexpr DWORD kDispositionPosixSemantics = 0x2;
+constexpr DWORD kRenameReplaceIfExists = 0x1;
+constexpr DWORD kRenamePosixSemantics = 0x2;
+constexpr ULONG kCaseSensitiveDirectory = 0x1;
 
-// A short key for a folder's path that every spelling of it shares: its
-// 64-bit FNV-1a hash of the upper-case path, in hexadecimal (a kernel object's
-// name is shorter than a path may be).
-std::string FolderKey(const std::string& folder) {
-  unsigned long long hash = 14695981039346656037ull;
-  for (char c : folder) {
-    hash ^= static_cast<unsigned char>(AsciiUpper(c));
-    hash *= 1099511628211ull;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// Opens the entry itself: a link as the link, and a directory as well.
+constexpr DWORD kEntryItself = FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS;
+
+// The tool's file names are ASCII.
+std::wstring Wide(const std::string& name) { return std::wstring(name.begin(), name.end()); }
+
+// The ASCII name `wide` as the tool's name; false for a name with any other
+// character, which no name of the tool matches.
+bool AsciiName(const wchar_t* wide, std::string* name) {
+  name->clear();
+  for (const wchar_t* c = wide; *c != L'\0'; ++c) {
+    if (*c > 0x7f) return false;
+    name->push_back(static_cast<char>(*c));
   }
-  std::string key(16, '0');
-  for (size_t i = key.size(); i-- > 0; hash >>= 4) key[i] = "0123456789abcdef"[hash & 15];
-  return key;
+  return true;
 }
 
-// The path the system gives the open handle `h`; empty when it cannot say.
-std::wstring FinalPath(HANDLE h) {
+// True when `error` says that the system does not offer an information
+// class or one of its flags (older Windows, a FAT volume, Wine).
+bool NotOffered(DWORD error) {
+  return error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED ||
+         error == ERROR_INVALID_FUNCTION;
+}
+
+// `value` in `digits` hexadecimal digits.
+std::wstring Hex(uint64_t value, size_t digits) {
+  std::wstring hex(digits, L'0');
+  for (size_t i = digits; i-- > 0; value >>= 4) hex[i] = L"0123456789abcdef"[value & 15];
+  return hex;
+}
+
+FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+// A handle the folder closes when it goes.
+class Handle {
+ public:
+  Handle(const Win32Calls& calls, HANDLE h) : calls_(calls), h_(h) {}
+  ~Handle() {
+    if (ok()) calls_.CloseHandle(h_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  bool ok() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+  HANDLE get() const { return h_; }
+  void Close() {
+    if (ok()) calls_.CloseHandle(h_);
+    h_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  const Win32Calls& calls_;
+  HANDLE h_;
+};
+
+class Win32OpenFile final : public OpenFile {
+ public:
+  Win32OpenFile(std::shared_ptr<const Win32Calls> calls, HANDLE h, FileIdentity identity)
+      : calls_(std::move(calls)), h_(h), identity_(identity) {}
+  ~Win32OpenFile() override {
+    if (h_ != INVALID_HANDLE_VALUE) calls_->CloseHandle(h_);
+  }
+
+  long Read(void* buf, size_t n) override {
+    DWORD got = 0;
+    const DWORD want = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
+    if (h_ == INVALID_HANDLE_VALUE || !calls_->ReadFile(h_, buf, want, &got)) return -1;
+    return static_cast<long>(got);
+  }
+
+  bool Write(const void* buf, size_t n) override {
+    const char* p = static_cast<const char*>(buf);
+    while (n > 0) {
+      DWORD put = 0;
+      const DWORD want = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
+      if (h_ == INVALID_HANDLE_VALUE || !calls_->WriteFile(h_, p, want, &put) || put == 0) {
+        return false;
+      }
+      p += put;
+      n -= put;
+    }
+    return true;
+  }
+
+  DiskCause Flush() override {
+    return h_ != INVALID_HANDLE_VALUE && calls_->FlushFileBuffers(h_) ? DiskCause::kNone
+                                                                      : DiskCause::kFailed;
+  }
+
+  DiskCause Close() override {
+    const HANDLE h = h_;
+    h_ = INVALID_HANDLE_VALUE;
+    return h != INVALID_HANDLE_VALUE && calls_->CloseHandle(h) ? DiskCause::kNone
+                                                               : DiskCause::kFailed;
+  }
+
+  FileIdentity Identity() override { return identity_; }
+
+  HANDLE handle() const { return h_; }
+
+ private:
+  std::shared_ptr<const Win32Calls> calls_;
+  HANDLE h_;
+  FileIdentity identity_;
+};
+
+class Win32Folder final : public Folder {
+ public:
+  explicit Win32Folder(Win32Calls calls)
+      : calls_(std::make_shared<const Win32Calls>(std::move(calls))), c_(*calls_) {}
+  ~Win32Folder() override { Unlock(); }
+
+  DiskStatus Lock() override;
+  void Unlock() override;
+  FolderLook LookUp(const std::vector<std::string>& names) override;
+  Opened OpenForReading(const std::string& name) override;
+  Opened CreateNew(const std::string& name) override;
+  DiskStatus Rename(const std::string& from, const std::string& to) override;
+  DiskStatus Remove(const std::string& name) override;
+  DiskStatus Deliver(File& work, const std::string& work_name, const std::string& target) override;
+  std::string Path() override;
+
+ private:
+  // A handle on the current folder itself, for its identity and its flags.
+  HANDLE OpenCurrentFolder() {
+    return c_.CreateFileW(L".", FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING,
+                          FILE_FLAG_BACKUP_SEMANTICS);
+  }
+  // The path the system gives the open handle `h`; empty when it cannot say.
+  std::wstring FinalPath(HANDLE h);
+  bool IsEntryItself(HANDLE h, const std::string& name);
+  // Opens the entry `name` itself with `access`, sharing everything so that
+  // the open holds no one else up; INVALID_HANDLE_VALUE with `*error` set
+  // when it cannot be opened, ERROR_CANT_ACCESS_FILE when the handle would
+  // reach another entry than `name` (a link that the system opened as its
+  // target).
+  HANDLE OpenEntryItself(const std::string& name, DWORD access, DWORD* error);
+  bool Identify(HANDLE h, FileIdentity* identity, DWORD* attributes);
+  // The spelling under which the folder lists the entry that answers to
+  // `name`; empty when it lists none.
+  std::string StoredSpelling(const std::string& name);
+  DWORD RespellThroughTransit(HANDLE h, const std::string& from, const std::string& to);
+  // The identity of the entry `name` itself; false when it cannot be opened.
+  bool IdentityUnder(const std::string& name, FileIdentity* identity);
+  DWORD RenameHandle(HANDLE h, const std::string& to, bool replace);
+
+  // Why an operation on `name` failed with the system's `error`.
+  DiskCause CauseOf(DWORD error, const std::string& name);
+  bool IsDeletePending(const std::string& name);
+  DiskStatus DeliveryFailure(DWORD error, const std::string& work_name, const std::string& target);
+
+  Opened Keep(HANDLE h, const std::string& name);
+
+  std::shared_ptr<const Win32Calls> calls_;
+  const Win32Calls& c_;
+  HANDLE lock_ = nullptr;
+  // Files this folder marked for removal whose names stayed behind, pending
+  // until another program closes its handle: the system removes the name
+  // only then, unless it removes with POSIX semantics. Wine does not tell a
+  // pending name from any other, so the folder remembers them.
+  std::vector<std::pair<std::string, FileIdentity>> pending_;
+};
+
+// The folder's lock is a named mutex of the session, named after the
+// folder's identity (its volume's serial number and its file ID), so that
+// every name of one folder (another letter case, another drive letter, a
+// link or junction, a short name) reaches one lock, and two folders never
+// share one. The system lets it go when the process ends, however it ends.
+DiskStatus Win32Folder::Lock() {
+  Unlock();
+  const std::string path = Path();
+  Handle folder(c_, OpenCurrentFolder());
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!folder.ok() || !c_.GetFileInformationByHandle(folder.get(), &info)) {
+    return DiskStatus::Failure(DiskOp::kLock, DiskCause::kNoLock, path);
+  }
+  const FileIdentity id = IdentityOf(info);
+  const std::wstring name =
+      L"Local\\shadowbox-folder-" + Hex(id.volume, 8) + L"-" + Hex(id.number, 16);
+  // A mutex that another user's or an elevated run made may refuse this one
+  // (ERROR_ACCESS_DENIED): the run cannot be told apart from it, and stops.
+  const HANDLE mutex = c_.CreateMutexW(name.c_str());
+  if (!mutex) return DiskStatus::Failure(DiskOp::kLock, DiskCause::kNoLock, path);
+  const DWORD got = c_.WaitForSingleObject(mutex, 0);
+  if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) {
+    lock_ = mutex;
+    return DiskStatus::Ok();
+  }
+  c_.CloseHandle(mutex);
+  return DiskStatus::Failure(
+      DiskOp::kLock, got == WAIT_TIMEOUT ? DiskCause::kLockedByRun : DiskCause::kNoLock, path);
+}
+
+void Win32Folder::Unlock() {
+  if (!lock_) return;
+  c_.ReleaseMutex(lock_);
+  c_.CloseHandle(lock_);
+  lock_ = nullptr;
+}
+
+FolderLook Win32Folder::LookUp(const std::vector<std::string>& names) {
+  FolderLook look;
+  look.tells_case_apart = false;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = c_.FindFirstFileW(L"*", &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD error = c_.GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return look;  // the empty root of a drive
+    look.status = DiskStatus::Failure(
+        DiskOp::kLookUp, error == ERROR_ACCESS_DENIED ? DiskCause::kDenied : DiskCause::kFailed,
+        Path());
+    return look;
+  }
+  std::string name;
+  do {
+    if (!AsciiName(found.cFileName, &name) || name == "." || name == "..") continue;
+    if (std::none_of(names.begin(), names.end(),
+                     [&](const std::string& asked) { return SameNameIgnoringCase(asked, name); })) {
+      continue;
+    }
+    FolderEntry entry{name, EntryKind::kRegularFile, false};
+    DWORD attributes = found.dwFileAttributes;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {  // a link: seen through to its target
+      Handle target(c_, c_.CreateFileW(found.cFileName, FILE_READ_ATTRIBUTES, kShareAll,
+                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
+      FileIdentity unused;
+      if (!target.ok() || !Identify(target.get(), &unused, &attributes)) {
+        entry.kind = EntryKind::kAbsent;
+      }
+    }
+    if (entry.kind != EntryKind::kAbsent) {
+      if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        entry.kind = EntryKind::kDirectory;
+      } else if (attributes & FILE_ATTRIBUTE_DEVICE) {
+        entry.kind = EntryKind::kSpecial;
+      } else {
+        entry.read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+      }
+    }
+    look.entries.push_back(entry);
+  } while (c_.FindNextFileW(search, &found));
+  c_.FindClose(search);
+  std::sort(look.entries.begin(), look.entries.end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+
+  // Two entries that differ only in letter case show a folder that tells
+  // them apart (a Linux folder under Wine); so does the flag of a folder
+  // made case-sensitive (WSL), where the system reports it.
+  for (size_t i = 0; i < look.entries.size(); ++i) {
+    for (size_t j = i + 1; j < look.entries.size(); ++j) {
+      if (SameNameIgnoringCase(look.entries[i].name, look.entries[j].name)) {
+        look.tells_case_apart = true;
+      }
+    }
+  }
+  if (!look.tells_case_apart) {
+    Handle folder(c_, OpenCurrentFolder());
+    FILE_CASE_SENSITIVE_INFO info{0};
+    look.tells_case_apart =
+        folder.ok() &&
+        c_.GetFileInformationByHandleEx(folder.get(), kCaseSensitiveInfo, &info, sizeof info) &&
+        (info.Flags & kCaseSensitiveDirectory) != 0;
+  }
+  return look;
+}
+
+Opened Win32Folder::OpenForReading(const std::string& name) {
+  const HANDLE h =
+      c_.CreateFileW(Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = c_.GetLastError();
+    const DWORD attributes = c_.GetFileAttributesW(Wide(name).c_str());
+    const DiskCause cause =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
+            ? DiskCause::kNotAFile
+            : CauseOf(error, name);
+    return Opened{File(), DiskStatus::Failure(DiskOp::kOpen, cause, name)};
+  }
+  if (c_.GetFileType(h) != FILE_TYPE_DISK) {  // a device or a pipe, never a file's records
+    c_.CloseHandle(h);
+    return Opened{File(), DiskStatus::Failure(DiskOp::kOpen, DiskCause::kNotAFile, name)};
+  }
+  return Keep(h, name);
+}
+
+Opened Win32Folder::CreateNew(const std::string& name) {
+  // DELETE access lets the delivery rename the file through this handle.
+  const HANDLE h = c_.CreateFileW(Wide(name).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+  if (h != INVALID_HANDLE_VALUE) return Keep(h, name);
+  const DWORD error = c_.GetLastError();
+  DiskCause cause = CauseOf(error, name);
+  if (cause == DiskCause::kDenied &&
+      c_.GetFileAttributesW(Wide(name).c_str()) != INVALID_FILE_ATTRIBUTES) {
+    cause = DiskCause::kTaken;  // a directory or a read-only file stands there
+  }
+  return Opened{File(), DiskStatus::Failure(DiskOp::kCreate, cause, name)};
+}
+
+DiskStatus Win32Folder::Rename(const std::string& from, const std::string& to) {
+  DWORD error = 0;
+  Handle h(c_, OpenEntryItself(from, DELETE | SYNCHRONIZE, &error));
+  if (!h.ok()) return DiskStatus::Failure(DiskOp::kRename, CauseOf(error, from), from);
+  error = RenameHandle(h.get(), to, false);
+  if (error == ERROR_SUCCESS && from != to && SameNameIgnoringCase(from, to) &&
+      StoredSpelling(to) != to) {
+    error = RespellThroughTransit(h.get(), from, to);
+  }
+  if (error == ERROR_SUCCESS) return DiskStatus::Ok();
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ||
+      (error == ERROR_ACCESS_DENIED &&
+       c_.GetFileAttributesW(Wide(to).c_str()) != INVALID_FILE_ATTRIBUTES)) {
+    return DiskStatus::Failure(DiskOp::kRename, DiskCause::kTaken, to);
+  }
+  return DiskStatus::Failure(DiskOp::kRename, CauseOf(error, from), from);
+}
+
+// Removes the entry with POSIX semantics where the system offers them: the
+// name goes at once, even while another program (a scanner that shares
+// delete) keeps the file open. Elsewhere the name stays until that program
+// closes the file: a hold, which a later Remove of the name sees end.
+DiskStatus Win32Folder::Remove(const std::string& name) {
+  const auto remembered =
+      std::find_if(pending_.begin(), pending_.end(),
+                   [&](const std::pair<std::string, FileIdentity>& p) { return p.first == name; });
+  DWORD error = 0;
+  Handle h(c_, OpenEntryItself(name, DELETE, &error));
+  if (!h.ok()) {
+    const DiskCause cause = CauseOf(error, name);
+    if (cause == DiskCause::kMissing && remembered != pending_.end()) {
+      pending_.erase(remembered);  // the removal this folder began is done
+      return DiskStatus::Ok();
+    }
+    return DiskStatus::Failure(DiskOp::kRemove, cause, name);
+  }
+  FileIdentity identity;
+  DWORD attributes = 0;
+  if (!Identify(h.get(), &identity, &attributes)) {
+    return DiskStatus::Failure(DiskOp::kRemove, CauseOf(c_.GetLastError(), name), name);
+  }
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    return DiskStatus::Failure(DiskOp::kRemove, DiskCause::kNotAFile, name);
+  }
+  DWORD flags = kDispositionDelete | kDispositionPosixSemantics;
+  if (c_.SetFileInformationByHandle(h.get(), kDispositionInfoEx, &flags, sizeof flags)) {
+    return DiskStatus::Ok();
+  }
+  error = c_.GetLastError();
+  if (!NotOffered(error)) return DiskStatus::Failure(DiskOp::kRemove, CauseOf(error, name), name);
+  FILE_DISPOSITION_INFO remove{TRUE};
+  if (!c_.SetFileInformationByHandle(h.get(), FileDispositionInfo, &remove, sizeof remove)) {
+    return DiskStatus::Failure(DiskOp::kRemove, CauseOf(c_.GetLastError(), name), name);
+  }
+  h.Close();  // the entry goes with its last handle
+  if (c_.GetFileAttributesW(Wide(name).c_str()) == INVALID_FILE_ATTRIBUTES &&
+      CauseOf(c_.GetLastError(), name) == DiskCause::kMissing) {
+    return DiskStatus::Ok();
+  }
+  if (remembered == pending_.end()) pending_.emplace_back(name, identity);
+  return DiskStatus::Failure(DiskOp::kRemove, DiskCause::kHeld, name);
+}
+
+DiskStatus Win32Folder::Deliver(File& work, const std::string& work_name,
+                                const std::string& target) {
+  auto* open = dynamic_cast<Win32OpenFile*>(work.open_file());
+  if (!work.is_open() || open == nullptr) {
+    return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kFailed, work_name);
+  }
+  FileIdentity under_work_name;
+  if (!IdentityUnder(work_name, &under_work_name) || under_work_name != work.Identity()) {
+    work.Close();
+    return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kChanged, work_name);
+  }
+  // Every byte on the device before the target changes: a failed flush
+  // leaves the target as it was.
+  const DiskStatus flushed = work.Flush();
+  if (!flushed.ok()) {
+    work.Close();
+    return flushed;
+  }
+  const DWORD error = RenameHandle(open->handle(), target, true);
+  if (error != ERROR_SUCCESS) {
+    const DiskStatus failure = DeliveryFailure(error, work_name, target);
+    if (!failure.held()) work.Close();
+    return failure;
+  }
+  // The bytes are on the device since the flush; a failing close loses none.
+  work.Close();
+  return DiskStatus::Ok();
+}
+
+std::string Win32Folder::Path() {
+  wchar_t path[MAX_PATH];
+  const DWORD n = c_.GetCurrentDirectoryW(MAX_PATH, path);
+  if (n == 0 || n >= MAX_PATH) return ".";
+  // For messages: the path in the ANSI code page, as the console shows it.
+  char narrow[4 * MAX_PATH];
+  const int m = WideCharToMultiByte(CP_ACP, 0, path, static_cast<int>(n), narrow, sizeof narrow,
+                                    nullptr, nullptr);
+  return m > 0 ? std::string(narrow, static_cast<size_t>(m)) : std::string(".");
+}
+
+std::wstring Win32Folder::FinalPath(HANDLE h) {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD n = GetFinalPathNameByHandleW(h, &path[0], static_cast<DWORD>(path.size()),
-                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    const DWORD n = c_.GetFinalPathNameByHandleW(h, &path[0], static_cast<DWORD>(path.size()),
+                                                 FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (n == 0) return {};
     if (n < path.size()) return path.substr(0, n);
     path.resize(n);  // too short: n is the length needed, the terminator included
@@ -49,259 +451,232 @@ std::wstring FinalPath(HANDLE h) {
 // names another entry. Where the system cannot name the handle or the
 // folder, the handle is taken as opened: the link itself, on a system that
 // shows its links as reparse points.
-bool IsEntryItself(HANDLE h, const char* name) {
-  HANDLE folder = CreateFileW(L".", FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (folder == INVALID_HANDLE_VALUE) return true;
-  std::wstring expected = FinalPath(folder);
-  CloseHandle(folder);
+bool Win32Folder::IsEntryItself(HANDLE h, const std::string& name) {
+  std::wstring expected;
+  {
+    Handle folder(c_, OpenCurrentFolder());
+    if (!folder.ok()) return true;
+    expected = FinalPath(folder.get());
+  }
   const std::wstring entry = FinalPath(h);
   if (expected.empty() || entry.empty()) return true;
   if (expected.back() != L'\\') expected += L'\\';
-  if (entry.size() != expected.size() + strlen(name) ||
+  if (entry.size() != expected.size() + name.size() ||
       entry.compare(0, expected.size(), expected) != 0) {
     return false;
   }
   // The stored spelling may differ from `name` in letter case alone.
-  for (size_t i = 0; name[i] != '\0'; ++i) {
+  for (size_t i = 0; i < name.size(); ++i) {
     const wchar_t c = entry[expected.size() + i];
     if (c > 0x7f || AsciiUpper(static_cast<char>(c)) != AsciiUpper(name[i])) return false;
   }
   return true;
 }
 
-// Opens the entry `name` itself with `access`, for a rename or a removal
-// through the handle: a link as the link, and a folder as well, sharing
-// everything so that the open holds no one else up. INVALID_HANDLE_VALUE
-// with the system's error when it cannot be opened, and with
-// ERROR_CANT_ACCESS_FILE when the handle would reach another entry than
-// `name` (see IsEntryItself).
-HANDLE OpenEntryItself(const char* name, DWORD access) {
-  HANDLE h = CreateFileW(
-      Wide(name).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE || IsEntryItself(h, name)) return h;
-  CloseHandle(h);
-  SetLastError(ERROR_CANT_ACCESS_FILE);
+HANDLE Win32Folder::OpenEntryItself(const std::string& name, DWORD access, DWORD* error) {
+  const HANDLE h =
+      c_.CreateFileW(Wide(name).c_str(), access, kShareAll, OPEN_EXISTING, kEntryItself);
+  if (h == INVALID_HANDLE_VALUE) {
+    *error = c_.GetLastError();
+    return h;
+  }
+  if (IsEntryItself(h, name)) return h;
+  c_.CloseHandle(h);
+  *error = ERROR_CANT_ACCESS_FILE;
   return INVALID_HANDLE_VALUE;
 }
 
-// Renames the file open as `h` to `to` in its folder, replacing an entry
-// there (a link itself) when `replace`.
-bool RenameHandle(HANDLE h, const char* to, bool replace) {
+bool Win32Folder::Identify(HANDLE h, FileIdentity* identity, DWORD* attributes) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!c_.GetFileInformationByHandle(h, &info)) return false;
+  *identity = IdentityOf(info);
+  *attributes = info.dwFileAttributes;
+  return true;
+}
+
+bool Win32Folder::IdentityUnder(const std::string& name, FileIdentity* identity) {
+  DWORD error = 0;
+  Handle entry(c_, OpenEntryItself(name, FILE_READ_ATTRIBUTES, &error));
+  DWORD attributes = 0;
+  return entry.ok() && Identify(entry.get(), identity, &attributes);
+}
+
+std::string Win32Folder::StoredSpelling(const std::string& name) {
+  WIN32_FIND_DATAW found;
+  const HANDLE search = c_.FindFirstFileW(Wide(name).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return "";
+  c_.FindClose(search);
+  std::string stored;
+  return AsciiName(found.cFileName, &stored) ? stored : "";
+}
+
+// Wine takes a rename to a spelling that differs in letter case alone for a
+// rename of the file onto itself, and changes nothing: the file then moves
+// to its new spelling through a transit name of its own, and back to `from`
+// when the second step fails.
+DWORD Win32Folder::RespellThroughTransit(HANDLE h, const std::string& from, const std::string& to) {
+  const std::string transit = to + ".~respelt";
+  DWORD error = RenameHandle(h, transit, false);
+  if (error != ERROR_SUCCESS) return error;
+  error = RenameHandle(h, to, false);
+  if (error != ERROR_SUCCESS) RenameHandle(h, from, false);
+  return error;
+}
+
+// Renames the file open as `h` to `to` in its folder; replacing an entry
+// there (a link itself) when `replace`, with POSIX semantics where the
+// system offers them, so that another program's handle on the target, shared
+// for deletion, does not keep the delivery out. The system's error, or
+// ERROR_SUCCESS.
+DWORD Win32Folder::RenameHandle(HANDLE h, const std::string& to, bool replace) {
   const std::wstring target = Wide(to);
-  std::vector<char> storage(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
+  std::vector<char> storage(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t), 0);
   auto* info = reinterpret_cast<FILE_RENAME_INFO*>(storage.data());
-  info->ReplaceIfExists = replace ? TRUE : FALSE;
   info->RootDirectory = nullptr;
   info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
   memcpy(info->FileName, target.c_str(), info->FileNameLength);
-  return SetFileInformationByHandle(h, FileRenameInfo, info, static_cast<DWORD>(storage.size())) !=
-         0;
+  const DWORD size = static_cast<DWORD>(storage.size());
+  if (replace) {
+    // The flags take the place of ReplaceIfExists, as the first four bytes.
+    const DWORD flags = kRenameReplaceIfExists | kRenamePosixSemantics;
+    memcpy(storage.data(), &flags, sizeof flags);
+    if (c_.SetFileInformationByHandle(h, kRenameInfoEx, info, size)) return ERROR_SUCCESS;
+    const DWORD error = c_.GetLastError();
+    if (!NotOffered(error)) return error;
+    memset(storage.data(), 0, sizeof flags);
+  }
+  info->ReplaceIfExists = replace ? TRUE : FALSE;
+  if (c_.SetFileInformationByHandle(h, FileRenameInfo, info, size)) return ERROR_SUCCESS;
+  return c_.GetLastError();
 }
 
-class Win32Disk : public BufferedDisk {
- public:
-  std::string HeldName() override { return held_; }
-
-  FileId OpenForReading(const char* name) override {
-    held_.clear();
-    HANDLE h = CreateFileW(Wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return Failed(name), kNoFile;
-    if (GetFileType(h) != FILE_TYPE_DISK) {  // a device or a pipe, never a file's records
-      CloseHandle(h);
-      return kNoFile;
-    }
-    return Keep(h);
+DiskCause Win32Folder::CauseOf(DWORD error, const std::string& name) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return DiskCause::kMissing;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_DELETE_PENDING:
+      return DiskCause::kHeld;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return IsDeletePending(name) ? DiskCause::kHeld : DiskCause::kTaken;
+    case ERROR_ACCESS_DENIED:
+      return IsDeletePending(name) ? DiskCause::kHeld : DiskCause::kDenied;
+    case ERROR_WRITE_PROTECT:
+      return DiskCause::kDenied;
+    case ERROR_CANT_ACCESS_FILE:
+      return DiskCause::kNotAFile;
+    default:
+      return DiskCause::kFailed;
   }
+}
 
-  FileId CreateNew(const char* name) override {
-    held_.clear();
-    if (!RemoveStaleEntry(name)) return Failed(name), kNoFile;
-    // DELETE access lets the delivery rename the file through this handle.
-    HANDLE h =
-        CreateFileW(Wide(name).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
-                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return Failed(name), kNoFile;
-    return Keep(h);
+// True when `name` stands only until another program closes its handle on
+// the file. Windows refuses every open of such a name, even for its
+// attributes, while it still lists it; Wine opens and lists it as before, so
+// only the removals this folder made are known there.
+bool Win32Folder::IsDeletePending(const std::string& name) {
+  const std::wstring wide = Wide(name);
+  const auto remembered =
+      std::find_if(pending_.begin(), pending_.end(),
+                   [&](const std::pair<std::string, FileIdentity>& p) { return p.first == name; });
+  if (remembered != pending_.end()) {
+    Handle entry(c_, c_.CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING,
+                                    kEntryItself));
+    if (!entry.ok()) return c_.GetLastError() == ERROR_ACCESS_DENIED;
+    FileIdentity identity;
+    DWORD attributes = 0;
+    return Identify(entry.get(), &identity, &attributes) && identity == remembered->second;
   }
-
-  long Read(FileId f, void* buf, size_t n) override {
-    DWORD got = 0;
-    const DWORD want = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
-    if (!ReadFile(Handle(f), buf, want, &got, nullptr)) return -1;
-    return static_cast<long>(got);
-  }
-
-  bool WriteThrough(FileId f, const void* buf, size_t n) override {
-    const char* p = static_cast<const char*>(buf);
-    while (n > 0) {
-      DWORD put = 0;
-      const DWORD want = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
-      if (!WriteFile(Handle(f), p, want, &put, nullptr) || put == 0) return false;
-      p += put;
-      n -= put;
-    }
-    return true;
-  }
-
-  bool CloseThrough(FileId f) override {
-    HANDLE h = Handle(f);
-    if (h == INVALID_HANDLE_VALUE) return false;  // no open file of this disk, kNoFile among them
-    handles_[static_cast<size_t>(f)] = INVALID_HANDLE_VALUE;
-    return CloseHandle(h) != 0;
-  }
-
-  bool Rename(const char* from, const char* to) override { return MoveEntry(from, to, false); }
-
-  bool Replace(const char* from, const char* to) override { return MoveEntry(from, to, true); }
-
-  // Renames through the open handle, so that what is delivered is the file
-  // this handle wrote, whatever stands under `from` by now.
-  bool ReplaceWithOpenFile(FileId f, const char* from, const char* to) override {
-    held_.clear();
-    // A hold on the target keeps the rename out as well as one on the work file.
-    if (RenameHandle(Handle(f), to, true)) return true;
-    const DWORD error = GetLastError();
-    const char* held = Kind(to) == EntryKind::kAbsent ? from : to;
-    SetLastError(error);
-    return Failed(held);
-  }
-
-  // A named mutex of the session, named after the folder, so that the lock
-  // needs no file in the folder, and the system lets it go when the process
-  // ends however it ends.
-  bool LockFolder() override {
-    UnlockFolder();
-    const std::wstring name = L"Local\\shadowbox-folder-" + Wide(FolderKey(Folder()).c_str());
-    HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
-    if (!mutex) return true;  // runs cannot be told apart; the run goes on as before
-    const DWORD got = WaitForSingleObject(mutex, 0);
-    if (got != WAIT_OBJECT_0 && got != WAIT_ABANDONED) {
-      CloseHandle(mutex);
-      return false;
-    }
-    folder_lock_ = mutex;
-    return true;
-  }
-
-  void UnlockFolder() override {
-    if (!folder_lock_) return;
-    ReleaseMutex(folder_lock_);
-    CloseHandle(folder_lock_);
-    folder_lock_ = nullptr;
-  }
-
-  EntryKind Kind(const char* name) override {
-    const DWORD attributes = GetFileAttributesW(Wide(name).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return EntryKind::kAbsent;
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EntryKind::kDirectory;
-    if (attributes & FILE_ATTRIBUTE_DEVICE) return EntryKind::kSpecial;
-    return EntryKind::kRegularFile;
-  }
-
-  bool ReadOnly(const char* name) override {
-    const DWORD attributes = GetFileAttributesW(Wide(name).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-           (attributes & FILE_ATTRIBUTE_READONLY);
-  }
-
-  int CountMatching(const char* name) override { return Kind(name) == EntryKind::kAbsent ? 0 : 1; }
-
-  std::string StoredName(const char* name) override { return name; }
-
-  bool IgnoresCase() const override { return true; }
-
-  std::string Folder() override {
-    char path[MAX_PATH];
-    const DWORD n = GetCurrentDirectoryA(sizeof path, path);
-    return n > 0 && n < sizeof path ? std::string(path, n) : std::string(".");
-  }
-
- private:
-  // Renames and removals go through a handle of the entry itself, so that
-  // they never reach through a link: the system renames or removes the file
-  // a handle names, and under Wine that is a Unix link's target.
-  bool MoveEntry(const char* from, const char* to, bool replace) {
-    held_.clear();
-    HANDLE h = OpenEntryItself(from, DELETE | SYNCHRONIZE);
-    if (h == INVALID_HANDLE_VALUE) return Failed(from);
-    const bool moved = RenameHandle(h, to, replace);
-    const DWORD error = GetLastError();
-    CloseHandle(h);
-    SetLastError(error);
-    return moved || Failed(from);
-  }
-
-  // Removes a file left under `name`, or a link there itself, before the
-  // exclusive create. Nothing there is the usual case; a folder stays, and
-  // the create then fails on it. False, for Failed, when the run must not go
-  // on: another program holds the file, or a link stands there that the
-  // system cannot remove without reaching its target.
-  bool RemoveStaleEntry(const char* name) {
-    HANDLE h = OpenEntryItself(name, DELETE);
-    if (h == INVALID_HANDLE_VALUE) {
-      const DWORD error = GetLastError();
-      return error != ERROR_SHARING_VIOLATION && error != ERROR_CANT_ACCESS_FILE;
-    }
-    BY_HANDLE_FILE_INFORMATION entry;
-    if (GetFileInformationByHandle(h, &entry) &&
-        !(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && GetFileType(h) == FILE_TYPE_DISK) {
-      FILE_DISPOSITION_INFO remove{TRUE};
-      SetFileInformationByHandle(h, FileDispositionInfo, &remove, sizeof remove);
-    }
-    CloseHandle(h);  // the entry goes with its last handle
-    return true;
-  }
-
-  FileId Keep(HANDLE h) {
-    for (size_t i = 0; i < handles_.size(); ++i) {
-      if (handles_[i] == INVALID_HANDLE_VALUE) {
-        handles_[i] = h;
-        return static_cast<FileId>(i);
-      }
-    }
-    handles_.push_back(h);
-    return static_cast<FileId>(handles_.size() - 1);
-  }
-  HANDLE Handle(FileId f) const {
-    return f >= 0 && static_cast<size_t>(f) < handles_.size() ? handles_[static_cast<size_t>(f)]
-                                                              : INVALID_HANDLE_VALUE;
-  }
-
-  // Notes why the operation on `name` just failed, from GetLastError: a
-  // sharing or lock violation is another program's hold; so is a denied
-  // access, unless the file is read-only or a directory, which no wait
-  // changes. Returns false, for the caller's failure.
-  bool Failed(const char* name) {
-    const DWORD error = GetLastError();
-    bool hold = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
-    if (error == ERROR_ACCESS_DENIED) {
-      const DWORD attributes = GetFileAttributesW(Wide(name).c_str());
-      hold = attributes != INVALID_FILE_ATTRIBUTES &&
-             !(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
-    }
-    held_ = hold ? name : "";
-    SetLastError(error);
+  if (c_.GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES ||
+      c_.GetLastError() != ERROR_ACCESS_DENIED) {
     return false;
   }
+  WIN32_FIND_DATAW found;
+  const HANDLE search = c_.FindFirstFileW(wide.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  c_.FindClose(search);
+  return true;
+}
 
-  std::vector<HANDLE> handles_;
-  HANDLE folder_lock_ = nullptr;
-  // The file of the last operation that names a file, when another program
-  // held it; each such operation starts afresh, so a hold waited out is over.
-  std::string held_;
-};
+// What kept the delivery out, and on which name: the target, when another
+// program holds it or it may not be replaced, or else the work file.
+DiskStatus Win32Folder::DeliveryFailure(DWORD error, const std::string& work_name,
+                                        const std::string& target) {
+  DWORD probe_error = 0;
+  Handle probe(c_, OpenEntryItself(target, DELETE, &probe_error));
+  if (!probe.ok()) {
+    const DiskCause cause = CauseOf(probe_error, target);
+    if (cause != DiskCause::kMissing) return DiskStatus::Failure(DiskOp::kDeliver, cause, target);
+    return DiskStatus::Failure(DiskOp::kDeliver, CauseOf(error, work_name), work_name);
+  }
+  FileIdentity identity;
+  DWORD attributes = 0;
+  if (Identify(probe.get(), &identity, &attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kNotAFile, target);
+  }
+  if (error == ERROR_ACCESS_DENIED) {
+    // The target may be removed but not replaced: it is read-only, or
+    // another program has it open (a replace without POSIX semantics waits
+    // for every handle on the target, shared for deletion or not).
+    return DiskStatus::Failure(
+        DiskOp::kDeliver,
+        (attributes & FILE_ATTRIBUTE_READONLY) ? DiskCause::kDenied : DiskCause::kHeld, target);
+  }
+  return DiskStatus::Failure(DiskOp::kDeliver, CauseOf(error, work_name), work_name);
+}
+
+Opened Win32Folder::Keep(HANDLE h, const std::string& name) {
+  FileIdentity identity;
+  DWORD attributes = 0;
+  Identify(h, &identity, &attributes);
+  return Opened{File(std::make_unique<Win32OpenFile>(calls_, h, identity), name), DiskStatus::Ok()};
+}
 
 }  // namespace
 
-void PauseMs(unsigned ms) { Sleep(ms); }
-
-Disk& RealDisk() {
-  static Win32Disk disk;
-  return disk;
+Win32Calls RealWin32Calls() {
+  Win32Calls calls;
+  calls.CreateFileW = [](const wchar_t* name, DWORD access, DWORD share, DWORD disposition,
+                         DWORD flags) {
+    return ::CreateFileW(name, access, share, nullptr, disposition, flags, nullptr);
+  };
+  calls.ReadFile = [](HANDLE h, void* buf, DWORD n, DWORD* got) {
+    return ::ReadFile(h, buf, n, got, nullptr);
+  };
+  calls.WriteFile = [](HANDLE h, const void* buf, DWORD n, DWORD* put) {
+    return ::WriteFile(h, buf, n, put, nullptr);
+  };
+  calls.FlushFileBuffers = ::FlushFileBuffers;
+  calls.CloseHandle = ::CloseHandle;
+  calls.SetFileInformationByHandle = ::SetFileInformationByHandle;
+  calls.GetFileInformationByHandle = ::GetFileInformationByHandle;
+  calls.GetFileInformationByHandleEx = ::GetFileInformationByHandleEx;
+  calls.GetFileAttributesW = ::GetFileAttributesW;
+  calls.GetFileType = ::GetFileType;
+  calls.GetFinalPathNameByHandleW = ::GetFinalPathNameByHandleW;
+  calls.FindFirstFileW = ::FindFirstFileW;
+  calls.FindNextFileW = ::FindNextFileW;
+  calls.FindClose = ::FindClose;
+  calls.CreateMutexW = [](const wchar_t* name) { return ::CreateMutexW(nullptr, FALSE, name); };
+  calls.WaitForSingleObject = ::WaitForSingleObject;
+  calls.ReleaseMutex = ::ReleaseMutex;
+  calls.GetCurrentDirectoryW = ::GetCurrentDirectoryW;
+  calls.GetLastError = ::GetLastError;
+  return calls;
 }
+
+std::unique_ptr<Folder> NewWin32Folder(Win32Calls calls) {
+  return std::make_unique<Win32Folder>(std::move(calls));
+}
+
+Folder& RealFolder() {
+  static const std::unique_ptr<Folder> folder = NewWin32Folder(RealWin32Calls());
+  return *folder;
+}
+
+void PauseMs(unsigned ms) { Sleep(ms); }
 
 }  // namespace sb

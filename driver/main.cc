@@ -5,10 +5,19 @@
 #include "disk/waiting_disk.h"
 #include "driver/run.h"
 #include "format/console.h"
+#ifdef _WIN32
+#include "driver/windows_words.h"
+#endif
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> words(argv + 1, argv + argc);
   sb::StdConsole console;
+#ifdef _WIN32
+  (void)argc;
+  (void)argv;
+  const std::vector<std::string> words = sb::WindowsWords(console);
+#else
+  const std::vector<std::string> words(argv + 1, argv + argc);
+#endif
   // Waits out another program's short hold on a file; only Windows has
   // them, and elsewhere no failure is a hold, so nothing ever waits.
   sb::WaitingFolder folder(sb::RealFolder(), sb::PauseMs);

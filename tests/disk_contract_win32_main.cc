@@ -1,36 +1,87 @@
-// The Disk contract (tests/disk_contract.h) on the Windows disk, for the
+// The Folder contract (tests/disk_contract.h) on the Windows folder, for the
 // Windows build, which has no GoogleTest: each case runs in a fresh folder
-// under the temporary directory, and the runner prints one line per case and
-// exits with 1 when any promise is broken.
+// under the temporary directory, with a Windows folder of its own on the
+// system's calls, and the runner prints one line per case and exits with 1
+// when any promise is broken.
 #include <windows.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "disk/disk.h"
+#include "disk/disk-win32.h"
 #include "tests/disk_contract.h"
 
 namespace sb {
 namespace {
 
+// Another run of the tool that holds the folder's lock: a thread of its
+// own, since a mutex lets the thread that owns it in again, and one that
+// lives until the case ends, since a mutex whose owner ended is free.
+class OtherRun {
+ public:
+  OtherRun() = default;
+  ~OtherRun() {
+    if (!thread_) return;
+    SetEvent(done_);
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+    CloseHandle(done_);
+    CloseHandle(locked_);
+  }
+  OtherRun(const OtherRun&) = delete;
+  OtherRun& operator=(const OtherRun&) = delete;
+
+  // Takes the lock of the current folder; true once it holds it.
+  bool Lock() {
+    done_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    locked_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    if (!thread_) return false;
+    WaitForSingleObject(locked_, INFINITE);
+    return holds_;
+  }
+
+ private:
+  static DWORD WINAPI Run(void* data) {
+    auto* run = static_cast<OtherRun*>(data);
+    std::unique_ptr<Folder> folder = NewWin32Folder(RealWin32Calls());
+    run->holds_ = folder->Lock().ok();
+    SetEvent(run->locked_);
+    WaitForSingleObject(run->done_, INFINITE);
+    return 0;
+  }
+
+  HANDLE thread_ = nullptr;
+  HANDLE done_ = nullptr;
+  HANDLE locked_ = nullptr;
+  bool holds_ = false;
+};
+
 // A fresh folder under the temporary directory, entered for the case's whole
 // life and removed with what it holds (it holds no subfolder with entries).
-class Win32Folder : public ContractFolder {
+class Win32ContractFolder : public ContractFolder {
  public:
-  explicit Win32Folder(int serial) {
+  explicit Win32ContractFolder(int serial) {
     char temp[MAX_PATH];
     const DWORD n = GetTempPathA(sizeof temp, temp);
     const std::string base = n > 0 && n < sizeof temp ? std::string(temp, n) : std::string(".\\");
-    path_ = base + "shadowbox-contract-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(serial);
+    path_ = base + "shadowbox-contract-" + std::to_string(GetCurrentProcessId()) + "-" +
+            std::to_string(serial);
     char previous[MAX_PATH];
     const DWORD m = GetCurrentDirectoryA(sizeof previous, previous);
     previous_ = m > 0 && m < sizeof previous ? std::string(previous, m) : std::string();
     entered_ = CreateDirectoryA(path_.c_str(), nullptr) && SetCurrentDirectoryA(path_.c_str());
+    folder_ = NewWin32Folder(RealWin32Calls());
   }
-  ~Win32Folder() override {
+  ~Win32ContractFolder() override {
+    folder_.reset();
+    if (!entered_) return;  // never clear a folder the case did not make
+    other_run_.reset();
     for (HANDLE pipe : pipes_) CloseHandle(pipe);
     for (const auto& [name, what] : Entries()) {
+      SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_NORMAL);
       if (what == "<directory>") {
         RemoveDirectoryA(name.c_str());
       } else {
@@ -40,37 +91,48 @@ class Win32Folder : public ContractFolder {
     SetCurrentDirectoryA(previous_.c_str());
     RemoveDirectoryA(path_.c_str());
   }
-  Win32Folder(const Win32Folder&) = delete;
-  Win32Folder& operator=(const Win32Folder&) = delete;
+  Win32ContractFolder(const Win32ContractFolder&) = delete;
+  Win32ContractFolder& operator=(const Win32ContractFolder&) = delete;
 
   bool entered() const { return entered_; }
 
-  Disk& disk() override { return RealDisk(); }
+  Folder& folder() override { return *folder_; }
   void PutFile(const std::string& name, const std::string& bytes) override {
-    HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return;
     DWORD put = 0;
     WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
     CloseHandle(h);
   }
+  void PutReadOnlyFile(const std::string& name, const std::string& bytes) override {
+    PutFile(name, bytes);
+    SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_READONLY);
+  }
   void PutDirectory(const std::string& name) override { CreateDirectoryA(name.c_str(), nullptr); }
   // A named pipe with no writer: it stands in the pipe namespace, not in the folder.
   std::string PutFifo(const std::string& name) override {
-    const std::string pipe = "\\\\.\\pipe\\" + path_.substr(path_.find_last_of('\\') + 1) + "-" + name;
-    HANDLE h = CreateNamedPipeA(pipe.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_NOWAIT, 1, 4096,
-                                4096, 0, nullptr);
+    const std::string pipe =
+        "\\\\.\\pipe\\" + path_.substr(path_.find_last_of('\\') + 1) + "-" + name;
+    HANDLE h = CreateNamedPipeA(pipe.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_NOWAIT, 1,
+                                4096, 4096, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return "";
     pipes_.push_back(h);
     return pipe;
   }
   std::string PutDevice(const std::string&) override { return "NUL"; }
   std::string PutLink(const std::string&, const std::string&) override { return ""; }
+  bool HoldLockAsAnotherRun() override {
+    other_run_ = std::make_unique<OtherRun>();
+    return other_run_->Lock();
+  }
   std::string Look(const std::string& name) override {
     const DWORD attributes = GetFileAttributesA(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return "<absent>";
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "<directory>";
-    HANDLE h = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileA(name.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return "<unreadable>";
     std::string bytes;
     char block[4096];
@@ -94,10 +156,12 @@ class Win32Folder : public ContractFolder {
   // Symbolic links need a privilege on Windows, and pipes stand outside the folder.
   static constexpr unsigned kHolds = 0;
   unsigned Holds() override { return kHolds; }
-  std::string ExpectedFolder() override { return path_; }
+  std::string ExpectedPath() override { return path_; }
 
  private:
   std::string path_;
+  std::unique_ptr<Folder> folder_;
+  std::unique_ptr<OtherRun> other_run_;
   std::string previous_;
   bool entered_ = false;
   std::vector<HANDLE> pipes_;
@@ -117,9 +181,9 @@ bool HeapsIntact() {
 int RunContract() {
   int broken = 0;
   int serial = 0;
-  const std::vector<ContractCase> cases = DiskContractFor(Win32Folder::kHolds);
+  const std::vector<ContractCase> cases = DiskContractFor(Win32ContractFolder::kHolds);
   for (const ContractCase& c : cases) {
-    Win32Folder folder(serial++);
+    Win32ContractFolder folder(serial++);
     Verdict verdict;
     if (folder.entered()) {
       c.check(folder, verdict);
@@ -130,14 +194,18 @@ int RunContract() {
     if (!verdict.broken().empty()) {
       ++broken;
       std::printf("FAILED  %s\n", c.name);
-      for (const std::string& promise : verdict.broken()) std::printf("        %s\n", promise.c_str());
+      for (const std::string& promise : verdict.broken())
+        std::printf("        %s\n", promise.c_str());
     } else {
       std::printf("ok      %s\n", c.name);
     }
   }
   // The cases that need links, FIFO entries or case variants do not run here.
-  std::printf("Disk contract on the Windows disk: %d cases, %d failed; %d of the table need what this folder cannot hold\n",
-              static_cast<int>(cases.size()), broken, static_cast<int>(DiskContract().size() - cases.size()));
+  std::printf(
+      "Folder contract on the Windows folder: %d cases, %d failed; %d of the table need what this "
+      "folder cannot hold\n",
+      static_cast<int>(cases.size()), broken,
+      static_cast<int>(DiskContract().size() - cases.size()));
   return broken == 0 ? 0 : 1;
 }
 

@@ -136,9 +136,9 @@ TEST(FaultsEndToEnd, AnExchangeFileThatIsADirectoryIsRefusedAndLeftAsItStands) {
     dir.Write(inner, "a file of the user's\n");
     RunResult r = e2e::Run(dir, {});
     EXPECT_EQ(r.status, 255) << "exit status -1, as for an exchange file that cannot be opened";
-    // The Windows disk looks the name up as the host spells it.
-    const std::string named = TargetIsWindows() ? kHost : spelling;
-    EXPECT_EQ(r.err, "Cannot open file: VXK_TEMP.TXT \nNot a regular file: " + named + " \n");
+    // Named as the folder lists it, on Windows as well.
+    EXPECT_EQ(r.err, "Cannot open file: VXK_TEMP.TXT \nNot a regular file: " +
+                         std::string(spelling) + " \n");
     EXPECT_EQ(r.files, (std::map<std::string, std::string>{{spelling, "<directory>"}}))
         << "no work file, nothing under a transit name, the folder under its own name";
     EXPECT_EQ(ReadWholeFile(dir.path() + "/" + inner), "a file of the user's\n");

@@ -3,7 +3,9 @@
 # shadowbox.exe runs under Wine, whose server enforces sharing modes: a short
 # hold is waited out and the run delivers; a long one makes the run give up
 # within about 3 s with a line that names the file, and the input stays byte
-# for byte. Run from stage 30, with Wine's server already up.
+# for byte. A scanner that opens each new work file sharing read, write and
+# delete, as virus scanners and indexers do, never fails a run. Run from
+# stage 30, with Wine's server already up.
 #
 #   holds-under-wine.sh WINE SHADOWBOX_EXE FILE_HOLDER_EXE
 set -euo pipefail
@@ -38,13 +40,14 @@ fail() {
   failures=$((failures + 1))
 }
 
-# hold NAME MS: runs the tool while the holder keeps NAME for MS milliseconds.
+# hold NAME MS [--share-all]: runs the tool while the holder keeps NAME for
+# MS milliseconds, sharing nothing or, as a scanner, everything.
 hold() {
-  local name=$1 ms=$2 dir=$work/hold-$RANDOM
+  local name=$1 ms=$2 share=${3:-} dir=$work/hold-$RANDOM
   mkdir "$dir"
   printf '%s\n' "$sample" >"$dir/vxk_temp.txt"
   cp "$dir/vxk_temp.txt" "$work/input"
-  (cd "$dir" && exec "$wine" "$holder" "$name" "$ms" >"$work/held") &
+  (cd "$dir" && exec "$wine" "$holder" $share "$name" "$ms" >"$work/held") &
   local holder_pid=$!
   for _ in $(seq 100); do
     grep -q held "$work/held" 2>/dev/null && break
@@ -59,7 +62,7 @@ hold() {
   err=$(tr -d '\r' <"$work/err")
   local exchange
   exchange=$(exchange_file "$dir")
-  echo "hold of $name for $ms ms: status $status after $took ms${err:+; stderr: $err}"
+  echo "hold${share:+ $share} of $name for $ms ms: status $status after $took ms${err:+; stderr: $err}"
   if [ "$ms" -lt 2000 ]; then
     [ "$status" -eq 0 ] || fail "$name" "$ms" "status $status, not 0"
     [ -n "$exchange" ] && cmp -s "$exchange" "$expected" ||
@@ -78,6 +81,10 @@ hold vxk_temp.txt 500
 hold vxk_temp.txt 8000
 hold 'VXK_TEMP.$$$' 500
 hold 'VXK_TEMP.$$$' 8000
+# A stale work file that a scanner holds sharing delete: its removal stays
+# pending until the scanner lets go, a hold like any other.
+hold 'VXK_TEMP.$$$' 500 --share-all
+hold 'VXK_TEMP.$$$' 8000 --share-all
 
 # A hold that was waited out is over: when the run then fails for another
 # reason (here a file over the line limit), its messages name no hold.
@@ -97,4 +104,34 @@ echo "hold of vxk_temp.txt for 500 ms, then a file over the limit: status $statu
 if grep -q '^In use:' <<<"$err"; then
   fail vxk_temp.txt 500 "a hold waited out is still named after the run failed for another reason"
 fi
+# A scanner reads each new version of the work file for a few milliseconds,
+# sharing read, write and delete: every run during it delivers. (A removal
+# of the work file's name, left pending by such a hold, failed 40 of 40 runs
+# at 5 ms holds before.) SHADOWBOX_SCAN_RUNS runs for each hold's length.
+scan_runs=${SHADOWBOX_SCAN_RUNS:-20}
+for ms in 5 30; do
+  dir=$work/scan-$ms
+  mkdir "$dir"
+  (cd "$dir" && exec "$wine" "$holder" --scan 'VXK_TEMP.$$$' "$ms" ../scan-stop-$ms >"$work/scanned") &
+  scanner_pid=$!
+  for _ in $(seq 100); do grep -q held "$work/scanned" 2>/dev/null && break; sleep 0.1; done
+  delivered=0
+  for _ in $(seq "$scan_runs"); do
+    rm -f "$dir"/[vV][xX][kK]_*
+    printf '%s\n' "$sample" >"$dir/vxk_temp.txt"
+    status=0
+    (cd "$dir" && "$wine" "$exe" /f2 2>"$work/err") || status=$?
+    exchange=$(exchange_file "$dir")
+    if [ "$status" -eq 0 ] && [ -n "$exchange" ] && cmp -s "$exchange" "$expected"; then
+      delivered=$((delivered + 1))
+    else
+      echo "scanned for $ms ms: status $status; stderr: $(tr -d '\r' <"$work/err")"
+    fi
+  done
+  touch "$work/scan-stop-$ms"
+  wait "$scanner_pid" || fail 'VXK_TEMP.$$$' "$ms" "the scanner failed"
+  versions=$(sed -n 's/^versions //p' "$work/scanned" | tr -d '\r')
+  echo "a scanner reading each new work file for $ms ms, sharing everything: $delivered of $scan_runs runs delivered; it held ${versions:-no} versions"
+  [ "$delivered" -eq "$scan_runs" ] || fail 'VXK_TEMP.$$$' "$ms" "scanned, sharing everything: $delivered of $scan_runs runs delivered"
+done
 [ "$failures" -eq 0 ]

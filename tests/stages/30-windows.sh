@@ -147,10 +147,15 @@ step "a failed start of Wine is reported as Wine's"
 "${run_exe[@]}" build/windows/tests/number_format_diff.exe
 step "number formatter compared with the Windows C library"
 
-# The table of the Disk contract on the Windows disk; only its failed cases
+# The table of the Folder contract on the Windows folder; only its failed cases
 # and the count are shown.
 "${run_exe[@]}" build/windows/tests/disk_contract.exe | grep -v '^ok '
-step "Disk contract on the Windows disk"
+step "Folder contract on the Windows folder"
+
+# The Windows folder through its table of calls: holds, the delivery's
+# held file, the folder lock's key, the access the renames by handle need.
+"${run_exe[@]}" build/windows/tests/win32_folder_calls.exe | grep -v '^ok '
+step "the Windows folder through its calls"
 
 # Unix links at the exchange file's and the work file's names are among them
 # (LinksEndToEnd): Wine opens them as their targets, which must stay as they are.
@@ -159,6 +164,32 @@ step "end-to-end tests under Wine"
 
 bash tests/holds-under-wine.sh "$wine" "$exe" "$PWD/build/windows/tests/file_holder.exe"
 step "files held by another program: a short hold waited out, a long one reported"
+
+# A word the ANSI code page cannot hold (a byte that is no UTF-8, which Wine
+# reads as U+FFFD, or a Japanese letter under code page 1252) reaches the
+# tool in wide characters: one line names it, and the run goes on as without
+# it, where the system's conversion would have made it the help word "/?".
+words=$(mktemp -d)
+mkdir "$words/plain"
+cp samples/vxk_temp.txt "$words/plain/"
+(cd "$words/plain" && "${run_exe[@]}" "$exe" /f2 >/dev/null)
+for word in $'/\xff' '/日'; do
+  mkdir "$words/odd"
+  cp samples/vxk_temp.txt "$words/odd/"
+  odd_status=0
+  (cd "$words/odd" && "${run_exe[@]}" "$exe" "$word" /f2 >"$words/out" 2>"$words/err") || odd_status=$?
+  said=$(tr -d '\r' <"$words/err")
+  if [ "$odd_status" -ne 0 ] || [ "$(grep -c . <<<"$said")" -ne 1 ] ||
+     ! grep -Eq '^Word ignored: /<U\+(FFFD|65E5)> holds a character that code page [0-9]+ cannot hold\.$' <<<"$said" ||
+     [ -s "$words/out" ] || ! diff -r "$words/plain" "$words/odd" >/dev/null; then
+    echo "the word $word: status $odd_status, standard error: $said; the folder: $(ls "$words/odd")" >&2
+    exit 1
+  fi
+  echo "the word $word: $said"
+  rm -rf "$words/odd"
+done
+rm -rf "$words"
+step "a word the code page cannot hold is named and ignored"
 
 bash tests/compare-platforms.sh "$native_build/shadowbox" "${run_exe[@]}" "$exe"
 step "byte-for-byte comparison with the native build"

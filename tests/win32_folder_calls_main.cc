@@ -1,0 +1,611 @@
+// The Windows folder through its table of calls, for the Windows build,
+// which has no GoogleTest: which failures count as another program's hold,
+// which file the delivery names when it is held, what the folder's lock is
+// keyed on, and the access the renames and removals by handle need. Wine is
+// laxer than Windows in places (it renames through a handle opened without
+// DELETE access, it does not show a delete-pending name); there the table
+// plays the part of Windows. Each case runs in a fresh folder under the
+// temporary directory; the runner prints one line per case and exits with 1
+// when any check fails.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwctype>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "disk/disk-win32.h"
+#include "disk/waiting_disk.h"
+
+namespace sb {
+namespace {
+
+constexpr auto kDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+constexpr auto kRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr auto kCaseSensitiveInfo = static_cast<FILE_INFO_BY_HANDLE_CLASS>(23);
+
+const char* const kWork = "VXK_TEMP.$$$";
+const char* const kTarget = "VXK_TEMP.TXT";
+
+std::wstring Wide(const std::string& name) { return std::wstring(name.begin(), name.end()); }
+
+// The checks one case saw fail.
+class Checks {
+ public:
+  bool Expect(bool kept, const std::string& what) {
+    if (!kept) failed_.push_back(what);
+    return kept;
+  }
+  const std::vector<std::string>& failed() const { return failed_; }
+
+ private:
+  std::vector<std::string> failed_;
+};
+
+// A fresh folder under the temporary directory, entered for the case's life
+// and removed with the files it holds.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(int serial) {
+    wchar_t temp[MAX_PATH];
+    const DWORD n = GetTempPathW(MAX_PATH, temp);
+    path_ = (n > 0 && n < MAX_PATH ? std::wstring(temp, n) : std::wstring(L".\\")) +
+            L"shadowbox-calls-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+            std::to_wstring(serial);
+    wchar_t previous[MAX_PATH];
+    const DWORD m = GetCurrentDirectoryW(MAX_PATH, previous);
+    previous_ = m > 0 && m < MAX_PATH ? std::wstring(previous, m) : std::wstring();
+    // A case must never act on another folder: without its own, the run stops.
+    if (!CreateDirectoryW(path_.c_str(), nullptr) || !SetCurrentDirectoryW(path_.c_str())) {
+      std::printf("FAILED  the case's folder %ls could not be made and entered\n", path_.c_str());
+      std::exit(1);
+    }
+  }
+  ~ScratchFolder() {
+    if (!SetCurrentDirectoryW(path_.c_str())) return;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(L"*", &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        SetFileAttributesW(found.cFileName, FILE_ATTRIBUTE_NORMAL);
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+          RemoveDirectoryW(found.cFileName);
+        } else {
+          DeleteFileW(found.cFileName);
+        }
+      } while (FindNextFileW(search, &found));
+      FindClose(search);
+    }
+    SetCurrentDirectoryW(previous_.c_str());
+    RemoveDirectoryW(path_.c_str());
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::wstring& path() const { return path_; }
+
+ private:
+  std::wstring path_;
+  std::wstring previous_;
+};
+
+void PutFile(const std::string& name, const std::string& bytes) {
+  const HANDLE h = CreateFileW(Wide(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  DWORD put = 0;
+  WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+  CloseHandle(h);
+}
+
+// The bytes under `name`, or "<absent>".
+std::string Look(const std::string& name) {
+  const HANDLE h = CreateFileW(Wide(name).c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "<absent>";
+  std::string bytes;
+  char block[4096];
+  DWORD got = 0;
+  while (ReadFile(h, block, sizeof block, &got, nullptr) && got > 0) bytes.append(block, got);
+  CloseHandle(h);
+  return bytes;
+}
+
+// Another program's handle on `name`, sharing `share`, for the case's life.
+class Holder {
+ public:
+  Holder(const std::string& name, DWORD share)
+      : h_(CreateFileW(Wide(name).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~Holder() { Release(); }
+  Holder(const Holder&) = delete;
+  Holder& operator=(const Holder&) = delete;
+  bool holds() const { return h_ != INVALID_HANDLE_VALUE; }
+  void Release() {
+    if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+    h_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+// What the folder asked of the system, and the failures planted in its calls.
+// Windows renames and removes through a handle only when the handle was
+// opened with DELETE access; Wine does not check, so the spy does.
+struct Spy {
+  std::map<HANDLE, DWORD> access;  // every handle the folder holds open, with its access
+  std::vector<std::wstring> mutexes;
+  std::vector<std::pair<FILE_INFO_BY_HANDLE_CLASS, DWORD>> set_info;  // class, first four bytes
+  // A non-zero error from these makes the call fail with it.
+  std::function<DWORD(const std::wstring& name, DWORD access, DWORD disposition)> create_error;
+  std::function<DWORD(FILE_INFO_BY_HANDLE_CLASS what)> set_error;
+  std::function<DWORD(const std::wstring& name)> attributes_error;
+  DWORD mutex_error = 0;
+  bool flush_fails = false;
+  ULONG case_sensitive_flags = 0;  // reported for the folder when non-zero
+};
+
+bool NeedsDeleteAccess(FILE_INFO_BY_HANDLE_CLASS what) {
+  return what == FileRenameInfo || what == kRenameInfoEx || what == FileDispositionInfo ||
+         what == kDispositionInfoEx;
+}
+
+Win32Calls SpiedCalls(Spy& spy) {
+  Win32Calls calls = RealWin32Calls();
+  const Win32Calls real = calls;
+  calls.CreateFileW = [&spy, real](const wchar_t* name, DWORD access, DWORD share,
+                                   DWORD disposition, DWORD flags) {
+    if (spy.create_error) {
+      if (const DWORD error = spy.create_error(name, access, disposition)) {
+        SetLastError(error);
+        return INVALID_HANDLE_VALUE;
+      }
+    }
+    const HANDLE h = real.CreateFileW(name, access, share, disposition, flags);
+    if (h != INVALID_HANDLE_VALUE) spy.access[h] = access;
+    return h;
+  };
+  calls.CloseHandle = [&spy, real](HANDLE h) {
+    spy.access.erase(h);
+    return real.CloseHandle(h);
+  };
+  calls.SetFileInformationByHandle = [&spy, real](HANDLE h, FILE_INFO_BY_HANDLE_CLASS what,
+                                                  void* info, DWORD size) {
+    DWORD first = 0;
+    memcpy(&first, info, size < sizeof first ? size : sizeof first);
+    spy.set_info.emplace_back(what, first);
+    if (spy.set_error) {
+      if (const DWORD error = spy.set_error(what)) {
+        SetLastError(error);
+        return FALSE;
+      }
+    }
+    const auto held = spy.access.find(h);
+    if (NeedsDeleteAccess(what) && (held == spy.access.end() || !(held->second & DELETE))) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+    return real.SetFileInformationByHandle(h, what, info, size);
+  };
+  calls.GetFileAttributesW = [&spy, real](const wchar_t* name) {
+    if (spy.attributes_error) {
+      if (const DWORD error = spy.attributes_error(name)) {
+        SetLastError(error);
+        return INVALID_FILE_ATTRIBUTES;
+      }
+    }
+    return real.GetFileAttributesW(name);
+  };
+  calls.FlushFileBuffers = [&spy, real](HANDLE h) {
+    if (spy.flush_fails) {
+      SetLastError(ERROR_DISK_FULL);
+      return FALSE;
+    }
+    return real.FlushFileBuffers(h);
+  };
+  calls.GetFileInformationByHandleEx = [&spy, real](HANDLE h, FILE_INFO_BY_HANDLE_CLASS what,
+                                                    void* info, DWORD size) {
+    if (what == kCaseSensitiveInfo && spy.case_sensitive_flags != 0) {
+      static_cast<FILE_CASE_SENSITIVE_INFO*>(info)->Flags = spy.case_sensitive_flags;
+      return TRUE;
+    }
+    return real.GetFileInformationByHandleEx(h, what, info, size);
+  };
+  calls.CreateMutexW = [&spy, real](const wchar_t* name) -> HANDLE {
+    spy.mutexes.push_back(name);
+    if (spy.mutex_error) {
+      SetLastError(spy.mutex_error);
+      return nullptr;
+    }
+    return real.CreateMutexW(name);
+  };
+  return calls;
+}
+
+const char* CauseName(DiskCause cause) {
+  static const char* const names[] = {"kNone", "kMissing", "kTaken",       "kNotAFile", "kDenied",
+                                      "kHeld", "kChanged", "kLockedByRun", "kNoLock",   "kFailed"};
+  return names[static_cast<int>(cause)];
+}
+
+std::string Said(const DiskStatus& status) {
+  return std::string(CauseName(status.cause)) + " on \"" + status.name + "\"";
+}
+
+bool ExpectStatus(Checks& checks, const DiskStatus& got, DiskCause cause, const std::string& name,
+                  const std::string& what) {
+  return checks.Expect(
+      got.cause == cause && (cause == DiskCause::kNone || got.name == name),
+      what + ": " + Said(got) + ", not " + CauseName(cause) + " on \"" + name + "\"");
+}
+
+// A work file of the run, written and ready for the delivery.
+File NewWork(Folder& folder, const std::string& bytes) {
+  Opened created = folder.CreateNew(kWork);
+  if (created.status.ok()) created.file.Write(bytes.data(), bytes.size());
+  return std::move(created.file);
+}
+
+// --- Which failures are holds ---
+
+// What the planted failure does to the folder's calls.
+enum class Plant { kNone, kOpenFails, kOpenFailsAndPending };
+
+struct HoldCase {
+  const char* what;
+  void (*set_up)();
+  Plant plant;
+  DWORD error;  // the planted open's error
+  DiskStatus (*act)(Folder& folder);
+  DiskCause cause;
+  const char* name;
+};
+
+void NoSetUp() {}
+void PutInput() { PutFile("in.txt", "input"); }
+void PutReadOnly() {
+  PutFile(kWork, "stale");
+  SetFileAttributesW(Wide(kWork).c_str(), FILE_ATTRIBUTE_READONLY);
+}
+void PutStale() { PutFile(kWork, "stale"); }
+
+DiskStatus OpenInput(Folder& folder) { return folder.OpenForReading("in.txt").status; }
+DiskStatus CreateWork(Folder& folder) { return folder.CreateNew(kWork).status; }
+DiskStatus RemoveWork(Folder& folder) { return folder.Remove(kWork); }
+DiskStatus RenameInput(Folder& folder) { return folder.Rename("in.txt", "out.txt"); }
+
+void WhichFailuresAreHolds(Checks& checks, int& serial) {
+  const HoldCase cases[] = {
+      {"a sharing violation at an open", PutInput, Plant::kOpenFails, ERROR_SHARING_VIOLATION,
+       OpenInput, DiskCause::kHeld, "in.txt"},
+      {"a lock violation at an open", PutInput, Plant::kOpenFails, ERROR_LOCK_VIOLATION, OpenInput,
+       DiskCause::kHeld, "in.txt"},
+      {"a plain denial at an open", PutInput, Plant::kOpenFails, ERROR_ACCESS_DENIED, OpenInput,
+       DiskCause::kDenied, "in.txt"},
+      {"a delete-pending input, as Windows shows it", PutInput, Plant::kOpenFailsAndPending,
+       ERROR_ACCESS_DENIED, OpenInput, DiskCause::kHeld, "in.txt"},
+      {"a folder that refuses new files", NoSetUp, Plant::kOpenFails, ERROR_ACCESS_DENIED,
+       CreateWork, DiskCause::kDenied, kWork},
+      {"a delete-pending work file, as Windows shows it", PutStale, Plant::kOpenFailsAndPending,
+       ERROR_ACCESS_DENIED, CreateWork, DiskCause::kHeld, kWork},
+      {"a name taken by a file", PutStale, Plant::kNone, 0, CreateWork, DiskCause::kTaken, kWork},
+      {"a sharing violation at a rename", PutInput, Plant::kOpenFails, ERROR_SHARING_VIOLATION,
+       RenameInput, DiskCause::kHeld, "in.txt"},
+      {"a folder that refuses removals", PutStale, Plant::kOpenFails, ERROR_ACCESS_DENIED,
+       RemoveWork, DiskCause::kDenied, kWork},
+      {"the removal of a read-only file", PutReadOnly, Plant::kNone, 0, RemoveWork,
+       DiskCause::kDenied, kWork},
+  };
+  for (const HoldCase& c : cases) {
+    ScratchFolder scratch(serial++);
+    c.set_up();
+    Spy spy;
+    if (c.plant != Plant::kNone) {
+      const DWORD error = c.error;
+      spy.create_error = [error](const std::wstring& name, DWORD, DWORD) {
+        return name == L"." ? 0 : error;
+      };
+    }
+    if (c.plant == Plant::kOpenFailsAndPending) {
+      spy.attributes_error = [](const std::wstring&) -> DWORD { return ERROR_ACCESS_DENIED; };
+    }
+    std::unique_ptr<Folder> folder = NewWin32Folder(SpiedCalls(spy));
+    ExpectStatus(checks, c.act(*folder), c.cause, c.name, c.what);
+    // The waiting folder waits on holds alone: it pauses 1, 2, 4 ... ms
+    // while the failure lasts, and not at all for a denial.
+    std::vector<unsigned> pauses;
+    static std::vector<unsigned>* recorded;
+    recorded = &pauses;
+    WaitingFolder waiting(*folder, [](unsigned ms) { recorded->push_back(ms); });
+    c.act(waiting);
+    if (c.cause == DiskCause::kHeld) {
+      checks.Expect(pauses.size() > 3 && pauses[0] == 1 && pauses[1] == 2 && pauses[2] == 4,
+                    std::string(c.what) + ": the waiting folder waits with growing pauses");
+    } else {
+      checks.Expect(pauses.empty(), std::string(c.what) + ": the waiting folder does not wait");
+    }
+  }
+}
+
+// A scanner holds the stale work file sharing read, write and delete: the
+// removal asks for POSIX semantics first; where the system does not offer
+// them (Wine, an old Windows, a FAT volume) the name stays until the
+// scanner lets go, and the removal and a new file under the name are holds
+// until then, never a taken name.
+void ARemovalPendingOnAScannerIsAHold(Checks& checks, int& serial) {
+  ScratchFolder scratch(serial++);
+  PutStale();
+  Spy spy;
+  std::unique_ptr<Folder> folder = NewWin32Folder(SpiedCalls(spy));
+  Holder scanner(kWork, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+  checks.Expect(scanner.holds(), "the scanner holds the stale work file");
+  const DiskStatus removed = folder->Remove(kWork);
+  checks.Expect(!spy.set_info.empty() && spy.set_info[0].first == kDispositionInfoEx &&
+                    spy.set_info[0].second ==
+                        (FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS),
+                "the removal asks for POSIX semantics first");
+  if (Look(kWork) == "<absent>") {  // the system removed the name at once
+    ExpectStatus(checks, removed, DiskCause::kNone, kWork, "the removal with POSIX semantics");
+  } else {
+    ExpectStatus(checks, removed, DiskCause::kHeld, kWork, "the removal pending on the scanner");
+    ExpectStatus(checks, folder->CreateNew(kWork).status, DiskCause::kHeld, kWork,
+                 "a new work file while the old one's removal is pending");
+    scanner.Release();
+    ExpectStatus(checks, folder->Remove(kWork), DiskCause::kNone, kWork,
+                 "the removal once the scanner let go");
+  }
+  checks.Expect(Look(kWork) == "<absent>", "the stale work file is gone");
+  ExpectStatus(checks, folder->CreateNew(kWork).status, DiskCause::kNone, kWork,
+               "the new work file");
+}
+
+// --- Which file the delivery names when it is held ---
+
+struct DeliveryHoldCase {
+  const char* what;
+  bool put_target;
+  DWORD target_share;  // a holder on the target sharing this, unless ~0
+  DWORD rename_error;  // planted at the rename through the handle, unless 0
+  DiskCause cause;
+  const char* name;
+};
+
+void TheDeliveryNamesTheHeldFile(Checks& checks, int& serial) {
+  const DWORD kNoHolder = ~0u;
+  const DeliveryHoldCase cases[] = {
+      {"the target held without delete sharing", true, FILE_SHARE_READ, 0, DiskCause::kHeld,
+       kTarget},
+      {"the target held by a scanner that shares everything", true,
+       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0, DiskCause::kHeld, kTarget},
+      {"the work file held, the target free", true, kNoHolder, ERROR_SHARING_VIOLATION,
+       DiskCause::kHeld, kWork},
+      {"the work file held, no target", false, kNoHolder, ERROR_SHARING_VIOLATION, DiskCause::kHeld,
+       kWork},
+      {"the target read-only", true, kNoHolder, ERROR_ACCESS_DENIED, DiskCause::kDenied, kTarget},
+  };
+  for (const DeliveryHoldCase& c : cases) {
+    ScratchFolder scratch(serial++);
+    if (c.put_target) PutFile(kTarget, "input");
+    if (c.cause == DiskCause::kDenied) {
+      SetFileAttributesW(Wide(kTarget).c_str(), FILE_ATTRIBUTE_READONLY);
+    }
+    Spy spy;
+    std::unique_ptr<Folder> folder = NewWin32Folder(SpiedCalls(spy));
+    File work = NewWork(*folder, "result");
+    Holder holder(kTarget, c.target_share == kNoHolder ? 0 : c.target_share);
+    if (c.target_share == kNoHolder) holder.Release();
+    if (c.rename_error != 0) {
+      const DWORD error = c.rename_error;
+      spy.set_error = [error](FILE_INFO_BY_HANDLE_CLASS what) -> DWORD {
+        return what == FileRenameInfo || what == kRenameInfoEx ? error : 0;
+      };
+    }
+    const std::string what = c.what;
+    ExpectStatus(checks, folder->Deliver(work, kWork, kTarget), c.cause, c.name, what);
+    checks.Expect(Look(kTarget) == (c.put_target ? "input" : "<absent>"),
+                  what + ": the target as it was");
+    checks.Expect(work.is_open() == (c.cause == DiskCause::kHeld),
+                  what + ": the work file open for a second try exactly when held");
+    if (c.cause != DiskCause::kHeld) continue;
+    holder.Release();
+    spy.set_error = nullptr;
+    ExpectStatus(checks, folder->Deliver(work, kWork, kTarget), DiskCause::kNone, kTarget,
+                 what + ": the second try once the hold is over");
+    checks.Expect(Look(kTarget) == "result" && Look(kWork) == "<absent>",
+                  what + ": the result under the target's name alone");
+  }
+}
+
+// --- The access the renames and removals by handle need ---
+
+void RenamesAndRemovalsHaveDeleteAccess(Checks& checks, int& serial) {
+  ScratchFolder scratch(serial++);
+  PutFile("in.txt", "input");
+  PutFile("old.txt", "old");
+  Spy spy;
+  std::unique_ptr<Folder> folder = NewWin32Folder(SpiedCalls(spy));
+  ExpectStatus(checks, folder->Rename("in.txt", kTarget), DiskCause::kNone, kTarget,
+               "a rename through a handle");
+  ExpectStatus(checks, folder->Remove("old.txt"), DiskCause::kNone, "old.txt",
+               "a removal through a handle");
+  File work = NewWork(*folder, "result");
+  ExpectStatus(checks, folder->Deliver(work, kWork, kTarget), DiskCause::kNone, kTarget,
+               "the delivery through the work file's handle");
+  checks.Expect(Look(kTarget) == "result" && Look("old.txt") == "<absent>",
+                "the folder after the renames and the removal");
+  checks.Expect(spy.access.empty(), "every handle the folder opened is closed");
+}
+
+// --- A failed flush ---
+
+void AFailedFlushLeavesTheTarget(Checks& checks, int& serial) {
+  ScratchFolder scratch(serial++);
+  PutFile(kTarget, "input");
+  Spy spy;
+  std::unique_ptr<Folder> folder = NewWin32Folder(SpiedCalls(spy));
+  File work = NewWork(*folder, "result");
+  spy.flush_fails = true;
+  const DiskStatus delivered = folder->Deliver(work, kWork, kTarget);
+  checks.Expect(delivered.op == DiskOp::kFlush && delivered.cause == DiskCause::kFailed,
+                "the delivery fails at the flush: " + Said(delivered));
+  checks.Expect(Look(kTarget) == "input", "the target as it was");
+  checks.Expect(!work.is_open(), "the work file closed");
+}
+
+// --- The folder's lock ---
+
+// The folder under another name, where this system has one: under Wine, the
+// Unix path of the folder on drive Z:, Wine's drive for the Unix root.
+std::wstring UnderDriveZ(const std::wstring& path) {
+  using UnixName = char*(CDECL*)(const wchar_t*);
+  const auto unix_name = reinterpret_cast<UnixName>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (!unix_name) return L"";
+  char* name = unix_name(path.c_str());
+  if (!name) return L"";
+  std::wstring z = L"Z:";
+  for (const char* c = name; *c != '\0'; ++c)
+    z.push_back(*c == '/' ? L'\\' : static_cast<wchar_t>(*c));
+  HeapFree(GetProcessHeap(), 0, name);
+  return z;
+}
+
+// Another run: the lock taken in a thread of its own, since a mutex that a
+// thread owns lets that thread in again.
+struct OtherRun {
+  std::wstring path;
+  DiskStatus status;
+  std::vector<std::wstring> mutexes;
+  std::string folder_path;
+};
+
+DWORD WINAPI LockAsAnotherRun(void* data) {
+  auto* run = static_cast<OtherRun*>(data);
+  Spy spy;
+  std::unique_ptr<Folder> folder = NewWin32Folder(SpiedCalls(spy));
+  run->status = folder->Lock();
+  run->mutexes = spy.mutexes;
+  run->folder_path = folder->Path();
+  return 0;
+}
+
+// Runs LockAsAnotherRun in the folder `path`; the current folder is the
+// process's, so the case enters it for the other run and comes back.
+OtherRun LockIn(const std::wstring& path, const std::wstring& back) {
+  OtherRun run;
+  run.path = path;
+  if (!SetCurrentDirectoryW(path.c_str())) return run;
+  const HANDLE thread = CreateThread(nullptr, 0, LockAsAnotherRun, &run, 0, nullptr);
+  if (thread) {
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+  }
+  SetCurrentDirectoryW(back.c_str());
+  return run;
+}
+
+void TheLockIsKeyedOnTheFolder(Checks& checks, int& serial) {
+  ScratchFolder scratch(serial++);
+  Spy first_spy;
+  std::unique_ptr<Folder> first = NewWin32Folder(SpiedCalls(first_spy));
+  ExpectStatus(checks, first->Lock(), DiskCause::kNone, "", "the first run's lock");
+
+  // The same folder under other names: another letter case, and where the
+  // system has one another drive.
+  std::wstring upper = scratch.path();
+  for (wchar_t& c : upper) c = static_cast<wchar_t>(std::towupper(c));
+  std::vector<std::pair<std::string, std::wstring>> spellings = {{"in upper case", upper}};
+  const std::wstring z = UnderDriveZ(scratch.path());
+  if (!z.empty()) spellings.push_back({"on drive Z:", z});
+  for (const auto& [what, path] : spellings) {
+    const OtherRun run = LockIn(path, scratch.path());
+    if (!checks.Expect(!run.folder_path.empty(), "entering the folder " + what)) continue;
+    ExpectStatus(checks, run.status, DiskCause::kLockedByRun, run.folder_path,
+                 "a second run in the folder " + what);
+    checks.Expect(run.mutexes == first_spy.mutexes, "one mutex name for the folder " + what);
+  }
+
+  // Another folder has a lock of its own.
+  CreateDirectoryW(L"other", nullptr);
+  const OtherRun other = LockIn(scratch.path() + L"\\other", scratch.path());
+  ExpectStatus(checks, other.status, DiskCause::kNone, "", "a run in another folder");
+  checks.Expect(!other.mutexes.empty() && other.mutexes != first_spy.mutexes,
+                "another mutex name for another folder");
+  first->Unlock();
+
+  // A mutex the run may not open (an elevated run made it): no lock, and no
+  // run without it.
+  Spy refused;
+  refused.mutex_error = ERROR_ACCESS_DENIED;
+  std::unique_ptr<Folder> denied = NewWin32Folder(SpiedCalls(refused));
+  ExpectStatus(checks, denied->Lock(), DiskCause::kNoLock, denied->Path(),
+               "a mutex the run may not open");
+}
+
+// --- Whether the folder tells letter cases apart ---
+
+void TheLookTellsWhetherCasesAreApart(Checks& checks, int& serial) {
+  const std::vector<std::string> names = {"vxk_temp.txt"};
+  {
+    ScratchFolder scratch(serial++);
+    PutFile("vxk_temp.txt", "input");
+    Spy spy;
+    std::unique_ptr<Folder> folder = NewWin32Folder(SpiedCalls(spy));
+    const FolderLook look = folder->LookUp(names);
+    checks.Expect(look.status.ok() && look.entries.size() == 1 && !look.tells_case_apart,
+                  "one entry, no case-sensitive flag: the folder ignores letter case");
+    spy.case_sensitive_flags = 1;  // FILE_CS_FLAG_CASE_SENSITIVE_DIR
+    checks.Expect(folder->LookUp(names).tells_case_apart,
+                  "the folder's case-sensitive flag: it tells letter cases apart");
+  }
+  ScratchFolder scratch(serial++);
+  PutFile("vxk_temp.txt", "input");
+  PutFile("VXK_TEMP.TXT", "old");
+  if (Look("vxk_temp.txt") != "input" || Look("VXK_TEMP.TXT") != "old") return;  // Windows
+  Spy spy;
+  const FolderLook look = NewWin32Folder(SpiedCalls(spy))->LookUp(names);
+  checks.Expect(look.entries.size() == 2 && look.tells_case_apart,
+                "two entries that differ in letter case alone: the folder tells them apart");
+}
+
+int RunAll() {
+  struct Case {
+    const char* name;
+    void (*run)(Checks&, int&);
+  };
+  const Case cases[] = {
+      {"WhichFailuresAreHolds", WhichFailuresAreHolds},
+      {"ARemovalPendingOnAScannerIsAHold", ARemovalPendingOnAScannerIsAHold},
+      {"TheDeliveryNamesTheHeldFile", TheDeliveryNamesTheHeldFile},
+      {"RenamesAndRemovalsHaveDeleteAccess", RenamesAndRemovalsHaveDeleteAccess},
+      {"AFailedFlushLeavesTheTarget", AFailedFlushLeavesTheTarget},
+      {"TheLockIsKeyedOnTheFolder", TheLockIsKeyedOnTheFolder},
+      {"TheLookTellsWhetherCasesAreApart", TheLookTellsWhetherCasesAreApart},
+  };
+  int failed = 0;
+  int serial = 0;
+  for (const Case& c : cases) {
+    Checks checks;
+    c.run(checks, serial);
+    if (checks.failed().empty()) {
+      std::printf("ok      %s\n", c.name);
+      continue;
+    }
+    ++failed;
+    std::printf("FAILED  %s\n", c.name);
+    for (const std::string& what : checks.failed()) std::printf("        %s\n", what.c_str());
+  }
+  std::printf("The Windows folder through its calls: %d cases, %d failed\n",
+              static_cast<int>(sizeof cases / sizeof cases[0]), failed);
+  return failed == 0 ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace sb
+
+int main() { return sb::RunAll(); }
