@@ -180,7 +180,10 @@ ExchangeOutcome ExchangeTransaction::Deliver() {
   }
   const DiskStatus delivered = folder_.Deliver(work_, kWorkName, stored_);
   work_.Close();
-  if (delivered.ok()) return ExchangeOutcome::kDelivered;
+  // The result stands under the host's name once only the removal of the
+  // input, left under the work file's name by the exchange, has failed; a
+  // later run replaces that file.
+  if (delivered.ok() || delivered.op == DiskOp::kRemove) return ExchangeOutcome::kDelivered;
   failure_ = delivered;
   if (delivered.cause == DiskCause::kChanged) return ExchangeOutcome::kWorkFileReplaced;
   // A close that failed lost records the work file was given.

@@ -140,6 +140,29 @@ TEST(Exchange, AWorkFileSwappedBeforeTheDeliveryIsNotDelivered) {
   EXPECT_EQ(run.files, (Files{{kHostExchangeName, kInput}, {kWorkName, "foreign\r\n"}}));
 }
 
+// A folder whose delivery puts the result in place but cannot remove the
+// input that the exchange of the two files left under the work file's name.
+class InputNotRemovedFolder : public MemoryFolder {
+ public:
+  using MemoryFolder::MemoryFolder;
+  DiskStatus Deliver(File& work, const std::string& work_name,
+                     const std::string& target) override {
+    const std::string input = FileBytes(target);
+    const DiskStatus delivered = MemoryFolder::Deliver(work, work_name, target);
+    if (!delivered.ok()) return delivered;
+    PutFile(work_name, input);
+    return DiskStatus::Failure(DiskOp::kRemove, DiskCause::kFailed, work_name);
+  }
+};
+
+TEST(Exchange, AnInputLeftUnderTheWorkNameAfterTheDeliveryStillDelivers) {
+  InputNotRemovedFolder folder(Files{{kHostExchangeName, kInput}});
+  const MemoryRun run = RunIn(folder);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(folder.Files(), (Files{{kHostExchangeName, ResultOf(kInput)}, {kWorkName, kInput}}));
+}
+
 TEST(Exchange, AFolderHeldByAnotherRunIsLeftAsItStands) {
   for (const std::vector<std::string>& words : {std::vector<std::string>{}, {"/t1"}}) {
     FaultyFolder f(kInput);
