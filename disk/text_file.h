@@ -63,6 +63,18 @@ class LineReader {
   // True after a read error, as opposed to the end of the file.
   bool failed() const { return failed_; }
 
+  // Starts again from the first byte of the source, which has been opened
+  // again: one buffer serves every pass over a file.
+  void Restart() {
+    failed_ = false;
+    at_end_ = false;
+    at_start_ = true;
+    pos_ = 0;
+    end_ = 0;
+    fast_after_ = 0;
+    patched_ = nullptr;
+  }
+
  private:
   void Refill();
   void SkipByteOrderMark();

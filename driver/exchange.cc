@@ -108,10 +108,11 @@ bool ExchangeTransaction::Count(unsigned most) {
     GiveBack();
     return Fail(ExchangeOutcome::kCannotOpenInput, opened.status);
   }
-  LineReader reader(opened.file);
-  lines_ = static_cast<unsigned>(reader.CountPieces(most));
-  opened.file.Close();  // read to its end; its close changes nothing
-  if (reader.failed()) {
+  input_ = std::move(opened.file);
+  reader_ = std::make_unique<LineReader>(input_);
+  lines_ = static_cast<unsigned>(reader_->CountPieces(most));
+  input_.Close();  // read to its end; its close changes nothing
+  if (reader_->failed()) {
     GiveBack();
     return Fail(ExchangeOutcome::kReadFailed,
                 DiskStatus::Failure(DiskOp::kRead, DiskCause::kFailed, stored_));
@@ -142,6 +143,7 @@ bool ExchangeTransaction::OpenInput() {
     return Fail(ExchangeOutcome::kCannotReopenInput, opened.status);
   }
   input_ = std::move(opened.file);
+  reader_->Restart();
   return true;
 }
 

@@ -102,14 +102,15 @@ class ExchangeTransaction {
   // Creates the work file, removing one left by an earlier run first; the
   // stages then write to sink(). False when it cannot be created.
   bool CreateWork();
-  // Opens the exchange file for the scan: input(). False when it cannot.
+  // Opens the exchange file again for the scan, read through input() from
+  // its start. False when it cannot.
   bool OpenInput();
   // Ends the exchange as asked, and returns its outcome.
   ExchangeOutcome Finish(Ending ending);
 
   unsigned lines() const { return lines_; }
   TextWriter& sink() { return *sink_; }
-  ByteSource& input() { return input_; }
+  LineReader& input() { return *reader_; }
 
   ExchangeOutcome outcome() const { return outcome_; }
   // The failure of the disk behind the outcome; ok when there was none.
@@ -164,6 +165,8 @@ class ExchangeTransaction {
   File work_;
   std::unique_ptr<TextWriter> sink_;
   File input_;
+  // The one reader of the exchange file, for the count and then the scan.
+  std::unique_ptr<LineReader> reader_;
 };
 
 }  // namespace sb

@@ -165,8 +165,7 @@ ExchangeOutcome RunExchange(ExchangeTransaction& exchange, const RunSettings& se
     return exchange.Finish(Ending::kOverLimit);
   }
   if (!exchange.OpenInput()) return exchange.outcome();
-  LineReader fp(exchange.input());
-  const PipelineResult result = RunPipeline(fp, fpw, settings, exchange.lines());
+  const PipelineResult result = RunPipeline(exchange.input(), fpw, settings, exchange.lines());
   if (!result.read_whole) return exchange.Finish(Ending::kReadFailed);
   if (!result.range_picked) {
     NoRangePickedMessage(console, result.box.x1, result.box.y1, result.box.x2, result.box.y2);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "disk/disk-posix.h"
 #include "disk/memory_disk.h"
 #include "driver/memory_run.h"
 #include "driver/run.h"
@@ -145,8 +146,7 @@ TEST(Exchange, AWorkFileSwappedBeforeTheDeliveryIsNotDelivered) {
 class InputNotRemovedFolder : public MemoryFolder {
  public:
   using MemoryFolder::MemoryFolder;
-  DiskStatus Deliver(File& work, const std::string& work_name,
-                     const std::string& target) override {
+  DiskStatus Deliver(File& work, const std::string& work_name, const std::string& target) override {
     const std::string input = FileBytes(target);
     const DiskStatus delivered = MemoryFolder::Deliver(work, work_name, target);
     if (!delivered.ok()) return delivered;
@@ -251,7 +251,8 @@ TEST(Exchange, AFileThatPickedNoRangeSaysWhereTheBoxWent) {
     const MemoryRun run = RunInMemory({"/f1"}, {{kHostExchangeName, input}});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err,
-              "No range picked: no hn record of the exchange file gives a corner, so the box was drawn at "
+              "No range picked: no hn record of the exchange file gives a corner, so the box was "
+              "drawn at "
               "(0, 0) to (26, 18). A result of the tool holds none: was the tool run again on its "
               "own result?\n");
     EXPECT_EQ(run.out, "");
@@ -270,6 +271,34 @@ TEST(Exchange, AWorkFileSwappedForALinkIsNotDeliveredOnTheRealDisk) {
     }
   });
   const RealDiskRun run = RunInFolder(dir, disk, {});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.rfind("Cannot write file: VXK_TEMP.TXT \nChanged file: ", 0), 0u) << run.err;
+  const Files expected = {{kHostExchangeName, kInput},
+                          {"foreign.txt", "not the tool's\n"},
+                          {kWorkName, "<link to foreign.txt>"}};
+  EXPECT_EQ(run.files, expected);
+}
+
+// The window between the last check of the work file and the exchange that
+// delivers it, held open: a link swapped in there is exchanged back, and
+// the whole run ends with status 1 and the input kept.
+TEST(Exchange, ALinkSwappedInJustBeforeTheExchangeFailsTheRunOnTheRealDisk) {
+  ScratchDir dir;
+  dir.Write(kHostExchangeName, kInput);
+  dir.Write("foreign.txt", "not the tool's\n");
+  PosixCalls calls = RealPosixCalls();
+  calls.renameat2 = [real = calls.renameat2, swapped = false](const char* from, const char* to,
+                                                              unsigned flags) mutable {
+    if (flags == kRenameExchange && !swapped) {  // the delivery's exchange, not the one back
+      swapped = true;
+      if (unlink(kWorkName) != 0 || symlink("foreign.txt", kWorkName) != 0) {
+        ADD_FAILURE() << "cannot swap the work file";
+      }
+    }
+    return real(from, to, flags);
+  };
+  const std::unique_ptr<Folder> folder = NewPosixFolder(calls);
+  const RealDiskRun run = RunInFolder(dir, *folder, {});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err.rfind("Cannot write file: VXK_TEMP.TXT \nChanged file: ", 0), 0u) << run.err;
   const Files expected = {{kHostExchangeName, kInput},
