@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Refreshes docs/explorer.png, the README's picture of the option explorer:
-# builds the page and takes the browser test's screenshot (1280 by 800,
-# /f5 /c2 /b4 on a 40 by 26 box) into docs/ instead of build/. Needs what the
-# browser tests need (emscripten, chromium, Node.js and npm).
+# Refreshes the README's pictures of the option explorer: builds the page
+# and takes the browser tests' screenshots (1280 by 800) into docs/ instead
+# of build/: docs/explorer.png (/f5 /c2 /b4 on a 40 by 26 box) and
+# docs/explorer-result.png (the sample's result with /f2, shown as it
+# stands). Needs what the browser tests need (emscripten, chromium, Node.js
+# and npm).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SHADOWBOX_SCREENSHOT=$PWD/docs/explorer.png \
+  SHADOWBOX_RESULT_SCREENSHOT=$PWD/docs/explorer-result.png \
   bash web/tests/run.sh --test-name-pattern=screenshot
-echo "wrote docs/explorer.png"
+echo "wrote docs/explorer.png and docs/explorer-result.png"
