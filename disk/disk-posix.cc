@@ -228,6 +228,45 @@ class PosixFolder : public Folder {
     return look;
   }
 
+  // Each spelling by itself, without the listing, so that the look costs the
+  // same however many other entries the folder holds.
+  FolderLook Probe(const std::vector<std::string>& spellings) override {
+    FolderLook look;
+    look.complete = false;
+    std::vector<FileIdentity> identities;
+    for (const std::string& name : spellings) {
+      struct stat itself;
+      if (calls_->lstat(name.c_str(), &itself) != 0) {
+        if (errno == ENOENT) continue;
+        look.status = Failed(DiskOp::kLookUp, errno, name);
+        look.entries.clear();
+        return look;
+      }
+      FolderEntry entry{name, EntryKind::kAbsent, false};
+      struct stat st;
+      if (calls_->stat(name.c_str(), &st) == 0) {
+        entry.kind = KindOf(st);
+        entry.read_only = S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+      } else if (errno != ENOENT) {  // ENOENT: a dangling link
+        look.status = Failed(DiskOp::kLookUp, errno, name);
+        look.entries.clear();
+        return look;
+      }
+      // Two spellings that reach one entry: the folder ignores letter case.
+      for (size_t i = 0; i < look.entries.size(); ++i) {
+        if (SameNameIgnoringCase(look.entries[i].name, name) &&
+            identities[i] == IdentityOf(itself)) {
+          look.tells_case_apart = false;
+        }
+      }
+      look.entries.push_back(entry);
+      identities.push_back(IdentityOf(itself));
+    }
+    std::sort(look.entries.begin(), look.entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return look;
+  }
+
   // O_NONBLOCK, so that a FIFO without a writer or a device does not block
   // the open; only a regular file is kept, on which the flag changes nothing.
   Opened OpenForReading(const std::string& name) override {

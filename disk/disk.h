@@ -166,6 +166,9 @@ struct FolderLook {
   bool tells_case_apart = true;
   // Not ok when the folder could not be read; the entries are then empty.
   DiskStatus status;
+  // False for a quick look (Folder::Probe), which saw only the spellings it
+  // was given, and nothing of the folder's other entries.
+  bool complete = true;
 
   // The entries that answer to `name` without regard to letter case, the
   // exact spelling first, then in strcmp order.
@@ -188,6 +191,12 @@ class Folder {
   // without regard to letter case, and whether the folder tells letter cases
   // apart.
   virtual FolderLook LookUp(const std::vector<std::string>& names) = 0;
+  // A quick look at exactly the spellings given, where the folder can take
+  // it without reading its whole listing: the entries that stand under them,
+  // as LookUp describes them, and whether the folder tells letter cases
+  // apart as far as those entries show (two of the spellings that name one
+  // entry show that it does not). By default the whole look.
+  virtual FolderLook Probe(const std::vector<std::string>& spellings) { return LookUp(spellings); }
 
   // Opens the regular file `name` for reading, seen through a link, without
   // ever blocking: kMissing, kNotAFile (a directory, a FIFO, a device),

@@ -1,5 +1,6 @@
 #include "disk/memory_disk.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -112,6 +113,25 @@ FolderLook MemoryFolder::LookUp(const std::vector<std::string>& names) {
       break;
     }
   }
+  return look;
+}
+
+FolderLook MemoryFolder::Probe(const std::vector<std::string>& spellings) {
+  FolderLook look;
+  look.complete = false;
+  look.tells_case_apart = rule_ == CaseRule::kTellsApart;
+  for (const std::string& name : spellings) {
+    const auto found = Find(name);
+    if (found == entries_.end()) continue;
+    const bool seen = std::any_of(look.entries.begin(), look.entries.end(),
+                                  [&](const FolderEntry& e) { return e.name == found->first; });
+    if (!seen) {
+      look.entries.push_back(
+          FolderEntry{found->first, found->second->kind, found->second->read_only});
+    }
+  }
+  std::sort(look.entries.begin(), look.entries.end(),
+            [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
   return look;
 }
 

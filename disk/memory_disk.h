@@ -40,6 +40,7 @@ class MemoryFolder : public Folder {
   DiskStatus Lock() override;
   void Unlock() override { locked_ = false; }
   FolderLook LookUp(const std::vector<std::string>& names) override;
+  FolderLook Probe(const std::vector<std::string>& spellings) override;
   Opened OpenForReading(const std::string& name) override;
   Opened CreateNew(const std::string& name) override;
   DiskStatus Rename(const std::string& from, const std::string& to) override;

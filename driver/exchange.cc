@@ -1,5 +1,7 @@
 #include "driver/exchange.h"
 
+#include <algorithm>
+
 #include "format/ascii.h"
 
 namespace sb {
@@ -12,6 +14,27 @@ std::vector<std::string> NamesOfTheExchange() {
 }
 
 bool Holds(const FolderLook& look, const char* name) { return !look.Matching(name).empty(); }
+
+std::string InCase(const char* name, char (*in_case)(char)) {
+  std::string spelled = name;
+  for (char& c : spelled) c = in_case(c);
+  return spelled;
+}
+
+// Those names as the host and the tool spell them: as they stand, in upper
+// case and in lower case.
+std::vector<std::string> SpellingsOfTheExchange() {
+  std::vector<std::string> spellings;
+  for (const std::string& name : NamesOfTheExchange()) {
+    for (const std::string& spelled :
+         {name, InCase(name.c_str(), AsciiUpper), InCase(name.c_str(), AsciiLower)}) {
+      if (std::find(spellings.begin(), spellings.end(), spelled) == spellings.end()) {
+        spellings.push_back(spelled);
+      }
+    }
+  }
+  return spellings;
+}
 
 }  // namespace
 
@@ -37,7 +60,7 @@ bool ExchangeTransaction::TakeOver() {
                 locked);
   }
   locked_ = true;
-  const FolderLook look = folder_.LookUp(NamesOfTheExchange());
+  const FolderLook look = LookAtTheFolder();
   if (!look.status.ok()) return Fail(ExchangeOutcome::kCannotOpenInput, look.status);
   tells_case_apart_ = look.tells_case_apart;
   for (const char* transit : {kTransitName1, kTransitName2}) {
@@ -73,6 +96,25 @@ bool ExchangeTransaction::TakeOver() {
   taken_over_ = true;
   stored_ = MoveToExchangeName(look);
   return true;
+}
+
+// Where letter cases count and the host's file stands under its own
+// spelling, the spellings a quick look probes are all that a run needs:
+// that file is the one to take over, and a rename fails only on an entry of
+// exactly its target's spelling, which the look saw too. Otherwise (no file
+// under the host's own spelling, a folder that ignores letter case) the
+// whole listing tells which spelling the file has. Either way the folder is
+// looked at once; the quick look keeps the cost of a run the same however
+// many other files the folder holds.
+FolderLook ExchangeTransaction::LookAtTheFolder() {
+  FolderLook look = folder_.Probe(SpellingsOfTheExchange());
+  const bool host_spelled_so =
+      std::any_of(look.entries.begin(), look.entries.end(),
+                  [](const FolderEntry& entry) { return entry.name == kHostExchangeName; });
+  if (look.complete || (look.status.ok() && look.tells_case_apart && host_spelled_so)) {
+    return look;
+  }
+  return folder_.LookUp(NamesOfTheExchange());
 }
 
 // A rename never replaces a file, so a name already taken stops the

@@ -137,6 +137,8 @@ class ExchangeTransaction {
  private:
   // Ends the exchange with `outcome` after `failure`; returns false.
   bool Fail(ExchangeOutcome outcome, const DiskStatus& failure);
+  // The one look at the folder: a quick one where it tells all a run needs.
+  FolderLook LookAtTheFolder();
   // The renames through the transit names; returns the name the file is
   // stored under afterwards.
   std::string MoveToExchangeName(const FolderLook& look);

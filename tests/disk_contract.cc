@@ -209,6 +209,35 @@ void LookUpTellsTheCaseRule(ContractFolder& folder, Verdict& v) {
                " to another spelling");
 }
 
+// A quick look sees the spellings it is given: where letter cases count,
+// exactly those that stand, with their kind and mark, and the folder's case
+// rule as told; where they do not, the entry under any of them, and the rule
+// that says so. A look that reads the whole listing may see more.
+void ProbeSeesTheSpellingsGiven(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("vxk_temp.txt", "input");
+  folder.PutReadOnlyFile("VXK_x2x2.$$", "x");
+  folder.PutDirectory("VXK_TEMP.$$$");
+  folder.PutFile("unrelated.txt", "x");
+  const bool ignores = IgnoresCase(folder, "vxk_temp.txt");
+  const FolderLook look = folder.folder().Probe(
+      {"vxk_temp.txt", "VXK_TEMP.TXT", "VXK_x2x2.$$", "VXK_TEMP.$$$", "vxk_x2x2.$$$"});
+  v.ExpectStatus(look.status, DiskCause::kNone, DiskOp::kLookUp, "", "Probe");
+  v.Expect(look.tells_case_apart == !ignores,
+           std::string("tells_case_apart is ") + (ignores ? "false" : "true"));
+  const std::vector<FolderEntry> host = look.Matching("vxk_temp.txt");
+  v.Expect(!host.empty() && host[0].kind == EntryKind::kRegularFile && !host[0].read_only,
+           "the host's file, writable");
+  if (!ignores) {
+    v.Expect(host.size() == 1 && host[0].name == "vxk_temp.txt",
+             "where letter cases count, the host's file under its own spelling alone");
+  }
+  const FolderEntry* transit = EntryNamed(look, "VXK_x2x2.$$");
+  const FolderEntry* work = EntryNamed(look, "VXK_TEMP.$$$");
+  v.Expect(transit && transit->read_only, "the read-only transit file");
+  v.Expect(work && work->kind == EntryKind::kDirectory, "the directory under the work name");
+  v.Expect(!EntryNamed(look, "unrelated.txt"), "no entry it was not asked for");
+}
+
 // --- OpenForReading ---
 
 void ReadsARegularFile(ContractFolder& folder, Verdict& v) {
@@ -680,6 +709,7 @@ std::vector<ContractCase> DiskContract() {
   return {
       {"LookUpFindsTheAskedNamesUnderAnySpelling", 0, LookUpFindsTheAskedNamesUnderAnySpelling},
       {"LookUpFindsEveryCaseVariant", kCaseVariants, LookUpFindsEveryCaseVariant},
+      {"ProbeSeesTheSpellingsGiven", 0, ProbeSeesTheSpellingsGiven},
       {"LookUpTellsTheKindSeenThroughALink", 0, LookUpTellsTheKindSeenThroughALink},
       {"LookUpMarksReadOnlyFiles", 0, LookUpMarksReadOnlyFiles},
       {"LookUpTellsTheCaseRule", 0, LookUpTellsTheCaseRule},

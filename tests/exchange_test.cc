@@ -60,10 +60,59 @@ TEST(Exchange, ARunLooksAtTheFolderOnceAndCreatesNoFileButTheWorkFile) {
     FaultyFolder f(kInput);
     ASSERT_EQ(RunThrough(f, words).status, 0);
     const std::string& log = f.disk.log();
-    EXPECT_EQ(Count(log, "LookUp"), 1) << log;
+    EXPECT_EQ(Count(log, "Probe"), 1) << log;
+    EXPECT_EQ(Count(log, "LookUp"), 0) << "the host's own spelling: no listing\n" << log;
     EXPECT_EQ(Count(log, "Open(write, VXK_TEMP.$$$)"), 1) << log;
     EXPECT_EQ(log.find("Remove("), std::string::npos) << "no name is deleted and made again\n"
                                                       << log;
+  }
+}
+
+// The listing is read where the quick look cannot tell which spelling the
+// host's file has, or cannot read the folder.
+TEST(Exchange, TheListingIsReadOnlyWhereTheQuickLookCannotTell) {
+  const struct {
+    const char* why;
+    const char* stored;
+    bool probe_fails;
+  } cases[] = {
+      {"another spelling of the host's name", "Vxk_Temp.Txt", false},
+      {"no exchange file at all", nullptr, false},
+      {"a quick look that fails", kHostExchangeName, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    MemoryFolder folder;
+    if (c.stored) folder.PutFile(c.stored, kInput);
+    FaultyDisk disk(folder);
+    if (c.probe_fails) disk.FailOn("Probe");
+    const MemoryRun run = RunIn(disk);
+    EXPECT_EQ(run.status, c.stored ? 0 : -1) << run.err;
+    EXPECT_EQ(Count(disk.log(), "LookUp"), 1) << disk.log();
+    if (c.stored) {
+      EXPECT_EQ(folder.Files(), (Files{{c.stored, ResultOf(kInput)}}));
+    }
+  }
+}
+
+// On the real disk: a typical run opens no listing of the folder, whatever
+// else the folder holds; a run on another spelling lists it once.
+TEST(Exchange, ATypicalRunReadsNoListingOnTheRealDisk) {
+  for (const char* stored : {kHostExchangeName, "Vxk_Temp.Txt"}) {
+    SCOPED_TRACE(stored);
+    ScratchDir dir;
+    dir.Write(stored, kInput);
+    for (int i = 0; i < 50; ++i) dir.Write("unrelated" + std::to_string(i), "x");
+    int listings = 0;
+    PosixCalls calls = RealPosixCalls();
+    calls.opendir = [real = calls.opendir, &listings](const char* path) {
+      ++listings;
+      return real(path);
+    };
+    const std::unique_ptr<Folder> folder = NewPosixFolder(calls);
+    const RealDiskRun run = RunInFolder(dir, *folder, {});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(listings, std::string(stored) == kHostExchangeName ? 0 : 1);
   }
 }
 

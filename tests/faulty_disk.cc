@@ -134,6 +134,16 @@ FolderLook FaultyDisk::LookUp(const std::vector<std::string>& names) {
   return real_.LookUp(names);
 }
 
+FolderLook FaultyDisk::Probe(const std::vector<std::string>& spellings) {
+  if (Fails("Probe")) {
+    FolderLook look;
+    look.complete = false;
+    look.status = DiskStatus::Failure(DiskOp::kLookUp, DiskCause::kFailed, Path());
+    return look;
+  }
+  return real_.Probe(spellings);
+}
+
 Opened FaultyDisk::OpenForReading(const std::string& name) {
   if (Fails("Open(read, " + name + ")")) {
     return Opened{File(), DiskStatus::Failure(DiskOp::kOpen, MadeCause(), name)};

@@ -47,11 +47,12 @@ class FaultyDisk : public Folder {
   // does: a failed Write writes what was held back and the first half of its
   // own bytes, as a disk that fills up does; a failed Flush drops what was
   // held back; a failed Close drops it too but closes the file; a failed
-  // LookUp cannot read the folder; a failed Lock is a folder held by another
+  // LookUp or Probe cannot read the folder; a failed Lock is a folder held by another
   // run; the others change nothing.
   DiskStatus Lock() override;
   void Unlock() override { real_.Unlock(); }
   FolderLook LookUp(const std::vector<std::string>& names) override;
+  FolderLook Probe(const std::vector<std::string>& spellings) override;
   Opened OpenForReading(const std::string& name) override;
   Opened CreateNew(const std::string& name) override;
   DiskStatus Rename(const std::string& from, const std::string& to) override;

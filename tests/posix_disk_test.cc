@@ -174,6 +174,19 @@ DiskStatus LookAtTheFolder(Folder& folder, Sweep& sweep, std::string& problem) {
   return look.status;
 }
 
+DiskStatus ProbeTheFolder(Folder& folder, Sweep& sweep, std::string& problem) {
+  sweep.armed = true;
+  const FolderLook look = folder.Probe({kHost, kWork, "vxk_temp.txt"});
+  std::string found;
+  for (const FolderEntry& entry : look.entries) {
+    found += entry.name + (entry.kind == EntryKind::kRegularFile ? " " : "? ");
+  }
+  const std::string want = look.status.ok() ? std::string(kHost) + " " : "";
+  if (found != want) problem = "the quick look found \"" + found + "\", want \"" + want + "\"";
+  if (!look.tells_case_apart) problem += " and took the folder for one that ignores case";
+  return look.status;
+}
+
 std::vector<SweptOp> SweptOps() {
   const Files input = {{kHost, "input"}};
   const Files moved = {{kTransit, "input"}};
@@ -195,6 +208,13 @@ std::vector<SweptOp> SweptOps() {
        input,
        {input}},
       {"LookUp", input, LookAtTheFolder, {DiskOp::kLookUp}, {kHost, "."}, input, {input}},
+      {"Probe",
+       input,
+       ProbeTheFolder,
+       {DiskOp::kLookUp},
+       {kHost, kWork, "vxk_temp.txt"},
+       input,
+       {input}},
       {"OpenForReading and Read",
        input,
        ReadWhole,
@@ -317,8 +337,8 @@ TEST(PosixFolderSweep, EveryFailingCallNamesItsOperationAndLosesNothing) {
 }
 
 // A run looks at its folder once: the look lists it in one pass, and no
-// other operation lists it at all (a folder of 10 000 unrelated files made
-// every listing cost a run as much again).
+// other operation lists it at all, the quick look neither (a folder of
+// 10 000 unrelated files made every listing cost a run as much again).
 TEST(PosixFolderSweep, OnlyTheLookListsTheFolderAndOnlyOnce) {
   for (const SweptOp& op : SweptOps()) {
     const std::map<std::string, int> counts = RunOnce(op, RealPosixCalls(), "", 0);
