@@ -24,6 +24,9 @@ class WaitingFolder : public Folder {
   DiskStatus Lock() override { return inner_.Lock(); }
   void Unlock() override { inner_.Unlock(); }
   FolderLook LookUp(const std::vector<std::string>& names) override { return inner_.LookUp(names); }
+  FolderLook Probe(const std::vector<std::string>& spellings) override {
+    return inner_.Probe(spellings);
+  }
   Opened OpenForReading(const std::string& name) override;
   Opened CreateNew(const std::string& name) override;
   DiskStatus Rename(const std::string& from, const std::string& to) override;

@@ -15,6 +15,7 @@
 
 #include "disk/disk-posix.h"
 #include "disk/memory_disk.h"
+#include "disk/waiting_disk.h"
 #include "driver/memory_run.h"
 #include "driver/run.h"
 #include "format/console.h"
@@ -95,8 +96,9 @@ TEST(Exchange, TheListingIsReadOnlyWhereTheQuickLookCannotTell) {
   }
 }
 
-// On the real disk: a typical run opens no listing of the folder, whatever
-// else the folder holds; a run on another spelling lists it once.
+// On the real disk, through the waiting folder as the tool runs: a typical
+// run opens no listing of the folder, whatever else the folder holds; a run
+// on another spelling lists it once.
 TEST(Exchange, ATypicalRunReadsNoListingOnTheRealDisk) {
   for (const char* stored : {kHostExchangeName, "Vxk_Temp.Txt"}) {
     SCOPED_TRACE(stored);
@@ -110,7 +112,8 @@ TEST(Exchange, ATypicalRunReadsNoListingOnTheRealDisk) {
       return real(path);
     };
     const std::unique_ptr<Folder> folder = NewPosixFolder(calls);
-    const RealDiskRun run = RunInFolder(dir, *folder, {});
+    WaitingFolder waiting(*folder, [](unsigned) {});
+    const RealDiskRun run = RunInFolder(dir, waiting, {});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(listings, std::string(stored) == kHostExchangeName ? 0 : 1);
   }
