@@ -39,7 +39,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "disk/disk.h"

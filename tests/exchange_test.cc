@@ -312,51 +312,51 @@ TEST(Exchange, AFileThatPickedNoRangeSaysWhereTheBoxWent) {
   EXPECT_EQ(RunInMemory({"/f1"}, {{kHostExchangeName, kInput}}).err, "") << "a range, no line";
 }
 
-TEST(Exchange, AWorkFileSwappedForALinkIsNotDeliveredOnTheRealDisk) {
-  ScratchDir dir;
-  dir.Write(kHostExchangeName, kInput);
-  dir.Write("foreign.txt", "not the tool's\n");
-  FaultyDisk disk(RealFolder());
-  disk.Before(kDelivery, [] {
-    if (unlink(kWorkName) != 0 || symlink("foreign.txt", kWorkName) != 0) {
-      ADD_FAILURE() << "cannot swap the work file";
-    }
-  });
-  const RealDiskRun run = RunInFolder(dir, disk, {});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err.rfind("Cannot write file: VXK_TEMP.TXT \nChanged file: ", 0), 0u) << run.err;
-  const Files expected = {{kHostExchangeName, kInput},
-                          {"foreign.txt", "not the tool's\n"},
-                          {kWorkName, "<link to foreign.txt>"}};
-  EXPECT_EQ(run.files, expected);
+// Swaps a link to "foreign.txt" in at the work file's name, as another
+// program busy in the folder would.
+void SwapALinkInAtTheWorkName() {
+  if (unlink(kWorkName) != 0 || symlink("foreign.txt", kWorkName) != 0) {
+    ADD_FAILURE() << "cannot swap the work file";
+  }
 }
 
-// The window between the last check of the work file and the exchange that
-// delivers it, held open: a link swapped in there is exchanged back, and
-// the whole run ends with status 1 and the input kept.
-TEST(Exchange, ALinkSwappedInJustBeforeTheExchangeFailsTheRunOnTheRealDisk) {
-  ScratchDir dir;
-  dir.Write(kHostExchangeName, kInput);
-  dir.Write("foreign.txt", "not the tool's\n");
-  PosixCalls calls = RealPosixCalls();
-  calls.renameat2 = [real = calls.renameat2, swapped = false](const char* from, const char* to,
-                                                              unsigned flags) mutable {
+// A link swapped in at the work file's name before the delivery, or in the
+// window between the delivery's last check and its exchange (held open
+// through the call table), is never delivered: the whole run ends with
+// status 1 and the input kept.
+TEST(Exchange, AWorkFileSwappedForALinkIsNotDeliveredOnTheRealDisk) {
+  PosixCalls exchange_after_a_swap = RealPosixCalls();
+  exchange_after_a_swap.renameat2 = [real = exchange_after_a_swap.renameat2, swapped = false](
+                                        const char* from, const char* to, unsigned flags) mutable {
     if (flags == kRenameExchange && !swapped) {  // the delivery's exchange, not the one back
       swapped = true;
-      if (unlink(kWorkName) != 0 || symlink("foreign.txt", kWorkName) != 0) {
-        ADD_FAILURE() << "cannot swap the work file";
-      }
+      SwapALinkInAtTheWorkName();
     }
     return real(from, to, flags);
   };
-  const std::unique_ptr<Folder> folder = NewPosixFolder(calls);
-  const RealDiskRun run = RunInFolder(dir, *folder, {});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err.rfind("Cannot write file: VXK_TEMP.TXT \nChanged file: ", 0), 0u) << run.err;
-  const Files expected = {{kHostExchangeName, kInput},
-                          {"foreign.txt", "not the tool's\n"},
-                          {kWorkName, "<link to foreign.txt>"}};
-  EXPECT_EQ(run.files, expected);
+  const std::unique_ptr<Folder> swapping_at_the_exchange = NewPosixFolder(exchange_after_a_swap);
+  FaultyDisk swapping_before_the_delivery(RealFolder());
+  swapping_before_the_delivery.Before(kDelivery, SwapALinkInAtTheWorkName);
+  const struct {
+    const char* when;
+    Folder& folder;
+  } cases[] = {
+      {"before the delivery", swapping_before_the_delivery},
+      {"just before the delivery's exchange", *swapping_at_the_exchange},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    ScratchDir dir;
+    dir.Write(kHostExchangeName, kInput);
+    dir.Write("foreign.txt", "not the tool's\n");
+    const RealDiskRun run = RunInFolder(dir, c.folder, {});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("Cannot write file: VXK_TEMP.TXT \nChanged file: ", 0), 0u) << run.err;
+    const Files expected = {{kHostExchangeName, kInput},
+                            {"foreign.txt", "not the tool's\n"},
+                            {kWorkName, "<link to foreign.txt>"}};
+    EXPECT_EQ(run.files, expected);
+  }
 }
 
 TEST(Exchange, AFolderLockedByAnotherProcessKeepsTheRunOutOnTheRealDisk) {
