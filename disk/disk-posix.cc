@@ -149,6 +149,13 @@ class PosixOpenFile : public OpenFile {
   FileIdentity identity_;
 };
 
+// `look` failed on `name` with errno: no entries, the failure said.
+FolderLook FailedLook(FolderLook& look, const std::string& name) {
+  look.status = Failed(DiskOp::kLookUp, errno, name);
+  look.entries.clear();
+  return look;
+}
+
 class PosixFolder : public Folder {
  public:
   explicit PosixFolder(PosixCalls calls)
@@ -186,6 +193,18 @@ class PosixFolder : public Folder {
     lock_ = -1;
   }
 
+  // The entry `name` as a look gives it: its kind seen through a link, and
+  // whether it is a file no one may write. False when the system cannot
+  // say; a dangling link (or one gone since it was listed) is kAbsent.
+  bool Describe(const std::string& name, FolderEntry& entry) {
+    entry = FolderEntry{name, EntryKind::kAbsent, false};
+    struct stat st;
+    if (calls_->stat(name.c_str(), &st) != 0) return errno == ENOENT;
+    entry.kind = KindOf(st);
+    entry.read_only = S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    return true;
+  }
+
   // One pass over the folder's entries; only the few that match an asked
   // name are looked at further.
   FolderLook LookUp(const std::vector<std::string>& names) override {
@@ -197,16 +216,8 @@ class PosixFolder : public Folder {
     }
     std::sort(found.begin(), found.end());
     for (const std::string& name : found) {
-      FolderEntry entry{name, EntryKind::kAbsent, false};
-      struct stat st;
-      if (calls_->stat(name.c_str(), &st) == 0) {
-        entry.kind = KindOf(st);
-        entry.read_only = S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-      } else if (errno != ENOENT) {  // ENOENT: a dangling link, or gone since the listing
-        look.status = Failed(DiskOp::kLookUp, errno, name);
-        look.entries.clear();
-        return look;
-      }
+      FolderEntry entry;
+      if (!Describe(name, entry)) return FailedLook(look, name);
       look.entries.push_back(entry);
     }
     for (const std::string& name : found) {
@@ -218,9 +229,7 @@ class PosixFolder : public Folder {
       if (calls_->lstat(name.c_str(), &listed) != 0 ||
           calls_->lstat(flipped.c_str(), &other) != 0) {
         if (errno == ENOENT) break;  // no entry answers to the other spelling
-        look.status = Failed(DiskOp::kLookUp, errno, name);
-        look.entries.clear();
-        return look;
+        return FailedLook(look, name);
       }
       look.tells_case_apart = IdentityOf(listed) != IdentityOf(other);
       break;
@@ -238,20 +247,10 @@ class PosixFolder : public Folder {
       struct stat itself;
       if (calls_->lstat(name.c_str(), &itself) != 0) {
         if (errno == ENOENT) continue;
-        look.status = Failed(DiskOp::kLookUp, errno, name);
-        look.entries.clear();
-        return look;
+        return FailedLook(look, name);
       }
-      FolderEntry entry{name, EntryKind::kAbsent, false};
-      struct stat st;
-      if (calls_->stat(name.c_str(), &st) == 0) {
-        entry.kind = KindOf(st);
-        entry.read_only = S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-      } else if (errno != ENOENT) {  // ENOENT: a dangling link
-        look.status = Failed(DiskOp::kLookUp, errno, name);
-        look.entries.clear();
-        return look;
-      }
+      FolderEntry entry;
+      if (!Describe(name, entry)) return FailedLook(look, name);
       // Two spellings that reach one entry: the folder ignores letter case.
       for (size_t i = 0; i < look.entries.size(); ++i) {
         if (SameNameIgnoringCase(look.entries[i].name, name) &&

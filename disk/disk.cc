@@ -1,7 +1,5 @@
 #include "disk/disk.h"
 
-#include <cstring>
-
 #include "format/ascii.h"
 
 namespace sb {

@@ -363,7 +363,7 @@ TEST(TextWriter, WritesTextsLongerThanItsBuffer) {
   std::string every_fifth;
   for (int i = 0; i < 100000; ++i) every_fifth += i % 5 == 0 ? '\n' : 'z';
   const std::string texts[] = {
-      every_fifth,  // longer than the writer's buffer
+      every_fifth,              // longer than the writer's buffer
       std::string(1500, '\n'),  // every character doubles
       std::string(1500, 'y'),   // no newline at all
       TextWithNewlineAt(1025, 511),

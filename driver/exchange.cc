@@ -125,9 +125,9 @@ FolderLook ExchangeTransaction::LookAtTheFolder() {
 std::string ExchangeTransaction::MoveToExchangeName(const FolderLook& look) {
   // Where letter cases count, another entry may already answer to the
   // upper-case name (a directory, a file left by an interrupted run, another
-  // spelling of the host's name). The last rename would fail, and so would
-  // the way back, since that entry answers to the host's name as well: the
-  // file would be stranded under a transit name. It stays where it is.
+  // spelling of the host's name): two spellings of the host's name are never
+  // taken over, and the host's file stays where it is. So does it when a
+  // transit name is taken, which the first or second rename would meet.
   if (tells_case_apart_ && look.Matching(kExchangeName).size() > 1) return stored_;
   if (Holds(look, kTransitName1) || Holds(look, kTransitName2)) return stored_;
   std::string from = stored_;

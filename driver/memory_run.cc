@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "format/console.h"
 #include "disk/memory_disk.h"
 #include "driver/run.h"
+#include "format/console.h"
 
 namespace sb {
 

@@ -14,8 +14,9 @@
 namespace sb {
 namespace {
 
-// How a run ends, as its exit status.
-enum class RunStatus : int { kCompleted = 0, kFailed = 1, kCopyFailed = -1 };
+// How a run ends, as its exit status: -1 when it stopped before the work
+// file was made, or left the host's file alone.
+enum class RunStatus : int { kCompleted = 0, kFailed = 1, kStoppedAtStart = -1 };
 
 RunStatus StatusOf(ExchangeOutcome outcome) {
   switch (outcome) {
@@ -28,7 +29,7 @@ RunStatus StatusOf(ExchangeOutcome outcome) {
     case ExchangeOutcome::kReadOnly:
     case ExchangeOutcome::kCannotOpenInput:
     case ExchangeOutcome::kCannotCreateWork:
-      return RunStatus::kCopyFailed;
+      return RunStatus::kStoppedAtStart;
     case ExchangeOutcome::kUnderWay:
     case ExchangeOutcome::kOverLimit:
     case ExchangeOutcome::kCannotReopenInput:

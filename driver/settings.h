@@ -4,8 +4,8 @@
 // settings that each stage reads.
 #pragma once
 
-#include "frame/frame.h"
 #include "exchange/diagnostics.h"
+#include "frame/frame.h"
 #include "shadow/shadow.h"
 
 namespace sb {

@@ -1,8 +1,8 @@
 // The decorative frame round the box, in one of seven styles (iDECO 0..6).
 #pragma once
 
-#include "exchange/record_writer.h"
 #include "exchange/constants.h"
+#include "exchange/record_writer.h"
 
 namespace sb {
 

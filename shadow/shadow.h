@@ -2,10 +2,10 @@
 // square-cornered or the round-cornered gradient shadow.
 #pragma once
 
-#include "exchange/record_writer.h"
 #include "exchange/constants.h"
-#include "exchange/scan.h"
 #include "exchange/diagnostics.h"
+#include "exchange/record_writer.h"
+#include "exchange/scan.h"
 
 namespace sb {
 

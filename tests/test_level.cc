@@ -1,8 +1,8 @@
 #include "tests/test_level.h"
 
-#include "format/console.h"
 #include "driver/options.h"
 #include "driver/settings.h"
+#include "format/console.h"
 
 namespace sb {
 
