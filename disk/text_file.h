@@ -62,9 +62,13 @@ class LineReader {
 
   // True after a read error, as opposed to the end of the file.
   bool failed() const { return failed_; }
+  // The pieces Next has read since the start.
+  size_t pieces() const { return pieces_; }
 
-  // Starts again from the first byte of the source, which has been opened
-  // again: one buffer serves every pass over a file.
+  // Starts again from the first byte of the source, which has been rewound
+  // to it: one buffer serves every pass over a file.
+
+
   void Restart() {
     failed_ = false;
     at_end_ = false;
@@ -72,6 +76,7 @@ class LineReader {
     pos_ = 0;
     end_ = 0;
     fast_after_ = 0;
+    pieces_ = 0;
     patched_ = nullptr;
   }
 
@@ -93,6 +98,7 @@ class LineReader {
   size_t pos_ = 0;
   size_t end_ = 0;
   size_t fast_after_ = 0;  // where CountPieces next counts a chunk at once
+  size_t pieces_ = 0;
   // Where the last piece's terminating zero stands, and what it replaced: the
   // LF of a CR LF piece (whose CR became its newline), or the byte `saved_`.
   char* patched_ = nullptr;
@@ -136,6 +142,7 @@ inline Piece LineReader::Next() {
   Measure(taken, length, crlf);
   char* text = data_ + pos_;
   pos_ += taken;
+  if (length > 0) ++pieces_;
   // The piece is made to stand alone where it lies: its CR LF becomes one
   // newline and the byte after it a zero, both put back on the next call.
   patched_ = text + length;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "disk/file_names.h"
 #include "driver/options.h"
 #include "driver/settings.h"
 #include "format/ascii.h"
@@ -12,15 +13,19 @@
 namespace sb {
 namespace {
 
-constexpr const char* kAbout =
-    "shadowbox " SHADOWBOX_VERSION
-    ": draws a box with a soft drop shadow and a frame, as an\n"
-    "external drawing command of a 2D CAD host.\n"
-    "\n"
-    "The host writes the exchange file vxk_temp.txt into the current folder,\n"
-    "starts shadowbox in that folder with option words, and afterwards adds the\n"
-    "records that shadowbox wrote back into the same file to the drawing.\n"
-    "\n";
+// What the tool does, for the usage.
+std::string About() {
+  return std::string("shadowbox " SHADOWBOX_VERSION
+                     ": draws a box with a soft drop shadow and a frame, as an\n"
+                     "external drawing command of a 2D CAD host.\n"
+                     "\n"
+                     "The host writes the exchange file ") +
+         kHostExchangeName +
+         " into the current folder,\n"
+         "starts shadowbox in that folder with option words, and afterwards adds the\n"
+         "records that shadowbox wrote back into the same file to the drawing.\n"
+         "\n";
+}
 
 constexpr const char* kWordRules =
     "A word may begin with / or -, and its letter may be upper case; a later word\n"
@@ -56,7 +61,7 @@ std::string Wrapped(const std::string& text) {
 
 // The usage: what the tool does, then one entry per row of the option table.
 std::string Usage() {
-  std::string usage = kAbout;
+  std::string usage = About();
   usage += "usage: shadowbox";
   for (const OptionRow& row : kOptionTable) usage += std::string(" [/") + row.letter + "N]";
   usage += "\n";
@@ -98,18 +103,24 @@ void PrintHelp(Console& console, HelpRequest request) {
 }
 
 void NoExchangeFileHint(Console& console, const std::string& folder,
-                        const std::string& interrupted) {
-  if (!interrupted.empty()) {
+                        const std::string& interrupted, bool locked) {
+  if (interrupted.empty()) {
     console.Message(
-        "No exchange file vxk_temp.txt in %s, but %s there holds the file of an interrupted "
-        "run; rename it to vxk_temp.txt and start the command again.\n",
-        folder.c_str(), interrupted.c_str());
-    return;
+        "No exchange file %s in %s; the host writes it there before it starts the tool (see "
+        "shadowbox --help).\n",
+        kHostExchangeName, folder.c_str());
+  } else if (locked) {  // no other run is at work: the lock keeps them out
+    console.Message(
+        "No exchange file %s in %s, but %s there holds the file of an interrupted run; rename "
+        "it to %s and start the command again.\n",
+        kHostExchangeName, folder.c_str(), interrupted.c_str(), kHostExchangeName);
+  } else {
+    console.Message(
+        "No exchange file %s in %s, but %s there holds the file of an interrupted run or of "
+        "another run still at work; when no run is at work, rename it to %s and start the "
+        "command again.\n",
+        kHostExchangeName, folder.c_str(), interrupted.c_str(), kHostExchangeName);
   }
-  console.Message(
-      "No exchange file vxk_temp.txt in %s; the host writes it there before it "
-      "starts the tool (see shadowbox --help).\n",
-      folder.c_str());
 }
 
 void OverLimitMessage(Console& console, const char* exchange, unsigned limit) {
@@ -123,17 +134,26 @@ void FolderInUseMessage(Console& console, const std::string& folder) {
       folder.c_str());
 }
 
-void FileInUseMessage(Console& console, const std::string& name) {
+void FailureLine(Console& console, const char* what, const std::string& name) {
+  console.Message("%s%s \n", what, name.c_str());
+}
+
+// " (which the line above calls ALSO)", or nothing when `also` is empty.
+std::string AlsoCalled(const std::string& also) {
+  return also.empty() ? "" : " (which the line above calls " + also + ")";
+}
+
+void FileInUseMessage(Console& console, const std::string& name, const std::string& also) {
   console.Message(
-      "In use: another program is using %s; close it, or wait until it lets the file go, and "
+      "In use: another program is using %s%s; close it, or wait until it lets the file go, and "
       "start the command again.\n",
-      name.c_str());
+      name.c_str(), AlsoCalled(also).c_str());
 }
 
 void ReadOnlyFileMessage(Console& console, const char* name) {
   console.Message(
-      "Read-only file: %s is marked read-only, so the tool leaves it as it is; clear the mark "
-      "and start the command again.\n",
+      "Read-only file: %s is marked read-only, so the tool refused it rather than failed to "
+      "open it, and leaves it as it is; clear the mark and start the command again.\n",
       name);
 }
 
@@ -171,19 +191,93 @@ void ReadOnlyWorkFileMessage(Console& console, const char* work) {
       work);
 }
 
-void AccessDeniedMessage(Console& console, const std::string& name, const std::string& folder,
-                         bool in_folder) {
-  if (in_folder) {
-    console.Message(
-        "Access denied: the folder %s does not let the tool create or remove %s; make the folder "
-        "writable to you, or start the command in another folder.\n",
-        folder.c_str(), name.c_str());
-    return;
-  }
+void CannotCreateMessage(Console& console, const std::string& folder, const std::string& name) {
   console.Message(
-      "Access denied: the system does not let the tool open %s; check the file's permissions "
+      "Access denied: the folder %s does not let the tool create %s; make the folder writable to "
+      "you, or start the command in another folder.\n",
+      folder.c_str(), name.c_str());
+}
+
+void CannotRemoveStaleMessage(Console& console, const std::string& folder,
+                              const std::string& name) {
+  console.Message(
+      "Access denied: the folder %s does not let the tool remove %s, which an earlier run left "
+      "there; delete it yourself or make the folder writable to you, and start the command "
+      "again.\n",
+      folder.c_str(), name.c_str());
+}
+
+void CannotRenameMessage(Console& console, const std::string& folder, const std::string& name) {
+  console.Message(
+      "Access denied: the folder %s does not let the tool rename %s; make the folder writable to "
+      "you, or start the command in another folder.\n",
+      folder.c_str(), name.c_str());
+}
+
+void AccessDeniedMessage(Console& console, const std::string& name, const std::string& also) {
+  console.Message(
+      "Access denied: the system does not let the tool open %s%s; check the file's permissions "
       "and start the command again.\n",
+      name.c_str(), AlsoCalled(also).c_str());
+}
+
+void UnmovableLinkMessage(Console& console, const std::string& name) {
+  console.Message(
+      "Link: %s is a link that the tool cannot move by itself here, so it leaves it as it is; "
+      "put the file it leads to in its place and start the command again.\n",
       name.c_str());
+}
+
+void TakenAwayMessage(Console& console, const std::string& host, const std::string& folder) {
+  console.Message(
+      "Taken away: another program moved %s away as the tool began, most likely another run of "
+      "shadowbox in %s; the file is left to it. Start the command again when that run has "
+      "ended.\n",
+      host.c_str(), folder.c_str());
+}
+
+void TransitNamesTakenMessage(Console& console, const std::string& folder,
+                              const std::string& host) {
+  console.Message(
+      "Transit names taken: VXK_x2x2.$$ and VXK_x2x2.$$$ in %s both hold files that interrupted "
+      "runs left, so the tool leaves %s as it is; keep what you need of them, remove both, and "
+      "start the command again.\n",
+      folder.c_str(), host.c_str());
+}
+
+void LeadsToOwnFileMessage(Console& console, const std::string& host, const std::string& own) {
+  console.Message(
+      "Refused file: %s leads to %s, a file that the tool itself writes, so the tool leaves it as "
+      "it is; put a file of its own under the name %s and start the command again.\n",
+      host.c_str(), own.c_str(), kHostExchangeName);
+}
+
+void ChangedWhileReadMessage(Console& console, const std::string& host) {
+  console.Message(
+      "Changed file: %s changed while the tool read it (is the host still writing it?), so the "
+      "tool wrote no result and the file keeps what it holds; start the command again.\n",
+      host.c_str());
+}
+
+void HomeNameTakenMessage(Console& console, const std::string& home, const char* work) {
+  console.Message(
+      "Changed file: another entry took the name %s while the tool worked, so the tool left it "
+      "as it is and its result stays in %s; start the command again.\n",
+      home.c_str(), work);
+}
+
+void InputLeftMessage(Console& console, const std::string& home, const std::string& claim) {
+  console.Message(
+      "Input left: the result is in %s, but %s, which holds the exchange file as the host wrote "
+      "it, could not be removed; delete it.\n",
+      home.c_str(), claim.c_str());
+}
+
+void StrandedMessage(Console& console, const std::string& claim) {
+  console.Message(
+      "Input kept: the exchange file as the host wrote it is in %s; rename it to %s and start "
+      "the command again.\n",
+      claim.c_str(), kHostExchangeName);
 }
 
 void UnderTakenOverNameMessage(Console& console, const char* host, const char* taken_over) {

@@ -7,7 +7,7 @@
 
 #include "disk/disk.h"
 #include "disk/text_file.h"
-#include "driver/exchange.h"
+#include "driver/handover.h"
 #include "driver/settings.h"
 #include "exchange/constants.h"
 #include "exchange/record_writer.h"

@@ -1,0 +1,19 @@
+// The names of the files a run handles in its folder, in one place for the
+// tool, its guides' tests, the page, the fuzz target and the benchmarks.
+#pragma once
+
+namespace sb {
+
+// The exchange file as the host writes it and reads the result back.
+constexpr const char* kHostExchangeName = "vxk_temp.txt";
+// The two transit names of the take-over; the input stays under one of them
+// while a run works on it, so that no second run can take it too.
+constexpr const char* kTransitName1 = "VXK_x2x2.$$";
+constexpr const char* kTransitName2 = "VXK_x2x2.$$$";
+// The exchange file's own upper-case name, which a folder that ignores
+// letter case gives it for good, and the host finds as its own.
+constexpr const char* kExchangeName = "VXK_TEMP.TXT";
+// The work file that receives the result.
+constexpr const char* kWorkName = "VXK_TEMP.$$$";
+
+}  // namespace sb

@@ -1,0 +1,265 @@
+#include "driver/handover.h"
+
+#include <algorithm>
+
+#include "disk/folder_look.h"
+
+namespace sb {
+namespace {
+
+// The names a run looks for, in any letter case, in its one look at the
+// folder ("VXK_TEMP.TXT" answers to the host's name).
+std::vector<std::string> NamesOfTheExchange() {
+  return {kHostExchangeName, kTransitName1, kTransitName2, kWorkName};
+}
+
+bool IsRegularFile(const FolderEntry& entry) { return entry.kind == EntryKind::kRegularFile; }
+
+}  // namespace
+
+Handover::Handover(Folder& folder) : folder_(folder) {}
+
+Handover::~Handover() {
+  if (input_.is_open()) (void)input_.Close();  // read only: its close changes nothing
+  if (work_.is_open()) (void)work_.Close();    // after a failure: what it holds stays for a look
+  if (end_.host.place == HostFile::Place::kTakenOver) GiveBack();
+  if (end_.locked) folder_.Unlock();
+}
+
+bool Handover::Fail(HandoverOutcome outcome, const DiskStatus& failure) {
+  end_.outcome = outcome;
+  if (end_.failure.ok()) end_.failure = failure;
+  if (input_.is_open()) (void)input_.Close();  // read only: its close changes nothing
+  if (end_.host.place == HostFile::Place::kTakenOver) GiveBack();
+  return false;
+}
+
+bool Handover::Claim() {
+  end_.folder = folder_.Path();
+  const DiskStatus locked = folder_.Lock();
+  if (locked.cause == DiskCause::kLockedByRun) return Fail(HandoverOutcome::kFolderInUse, locked);
+  // A file system without locks cannot keep a second run out; the claim
+  // below does not need it to.
+  if (!locked.ok() && locked.cause != DiskCause::kUnsupported) {
+    return Fail(HandoverOutcome::kNoFolderLock, locked);
+  }
+  end_.locked = locked.ok();
+
+  const FolderLook look = LookOnce(folder_, NamesOfTheExchange(), kHostExchangeName);
+  if (!look.status.ok()) return Fail(HandoverOutcome::kFolderUnreadable, look.status);
+  tells_case_apart_ = look.tells_case_apart;
+  bool second_free = true;
+  for (const char* transit : {kTransitName1, kTransitName2}) {
+    for (const FolderEntry& entry : look.Matching(transit)) {
+      if (end_.interrupted.empty() && IsRegularFile(entry)) end_.interrupted = entry.name;
+      own_entries_.push_back(entry);
+      if (transit == kTransitName2) second_free = false;
+    }
+  }
+  const std::vector<FolderEntry> spellings = look.Matching(kHostExchangeName);
+  if (spellings.empty()) {
+    return Fail(end_.interrupted.empty() ? HandoverOutcome::kNoExchangeFile
+                                         : HandoverOutcome::kLeftByInterruptedRun,
+                DiskStatus::Failure(DiskOp::kOpen, DiskCause::kMissing, kExchangeName));
+  }
+  const FolderEntry& found = spellings.front();
+  // Where letter cases count, other spellings of the host's name are other
+  // files: the tool's own upper-case name among them is never the input.
+  for (size_t i = 1; i < spellings.size(); ++i) own_entries_.push_back(spellings[i]);
+  end_.host.name = found.name;
+  home_ = tells_case_apart_ ? found.name : kExchangeName;
+  if (found.kind != EntryKind::kRegularFile) {
+    // A FIFO or a device would block the tool or feed it endlessly, and a
+    // folder holds no records: either is left as it stands, under its name.
+    return Fail(HandoverOutcome::kNotARegularFile,
+                DiskStatus::Failure(DiskOp::kOpen, DiskCause::kNotAFile, found.name));
+  }
+  if (found.read_only) {  // a read-only file asks to be left as it is
+    return Fail(HandoverOutcome::kReadOnly,
+                DiskStatus::Failure(DiskOp::kOpen, DiskCause::kDenied, found.name));
+  }
+  if (!TakeToTransitName(found.name, second_free)) return false;
+  return OpenInput();
+}
+
+// The claim: the first rename never replaces, so only one run moves the
+// host's file, and a transit name already taken is passed over. The second
+// rename, to "VXK_x2x2.$$$" where that is free, is the take-over's second
+// step; the claim holds under either name.
+bool Handover::TakeToTransitName(const std::string& found, bool second_free) {
+  DiskStatus renamed = folder_.Rename(found, kTransitName1);
+  std::string claim = kTransitName1;
+  if (renamed.cause == DiskCause::kTaken) {
+    renamed = folder_.Rename(found, kTransitName2);
+    claim = kTransitName2;
+  }
+  if (!renamed.ok()) {
+    switch (renamed.cause) {
+      case DiskCause::kMissing:
+        return Fail(HandoverOutcome::kTakenAway, renamed);
+      case DiskCause::kTaken:
+        return Fail(HandoverOutcome::kTransitNamesTaken, renamed);
+      default:
+        return Fail(HandoverOutcome::kNotTakenOver, renamed);
+    }
+  }
+  end_.host = HostFile{HostFile::Place::kTakenOver, claim};
+  end_.claim = claim;
+  if (claim == kTransitName1 && second_free &&
+      folder_.Rename(kTransitName1, kTransitName2).ok()) {
+    end_.host.name = kTransitName2;
+    end_.claim = kTransitName2;
+  }
+  return true;
+}
+
+bool Handover::OpenInput() {
+  Opened opened = folder_.OpenForReading(end_.claim);
+  if (!opened.status.ok()) return Fail(HandoverOutcome::kCannotOpenInput, opened.status);
+  input_ = std::move(opened.file);
+  reader_ = std::make_unique<LineReader>(input_);
+  if (const std::string own = OwnFileOfTheInput(); !own.empty()) {
+    return Fail(HandoverOutcome::kLeadsToOwnFile,
+                DiskStatus::Failure(DiskOp::kOpen, DiskCause::kDenied, own));
+  }
+  return true;
+}
+
+std::string Handover::OwnFileOfTheInput() const {
+  const FileIdentity input = input_.Identity();
+  std::vector<FolderEntry> own = own_entries_;
+  const FolderLook work = folder_.Probe({kWorkName});
+  own.insert(own.end(), work.entries.begin(), work.entries.end());
+  for (const FolderEntry& entry : own) {
+    if (IsRegularFile(entry) && entry.identity == input) return entry.name;
+  }
+  return "";
+}
+
+bool Handover::Count(unsigned most) {
+  lines_ = static_cast<unsigned>(reader_->CountPieces(most));
+  if (reader_->failed()) {
+    return Fail(HandoverOutcome::kReadFailed,
+                DiskStatus::Failure(DiskOp::kRead, DiskCause::kFailed, kExchangeName));
+  }
+  const Observed counted = input_.State();
+  if (!counted.status.ok()) return Fail(HandoverOutcome::kReadFailed, counted.status);
+  counted_ = counted.state;
+  return true;
+}
+
+// The claim is held, so a work file in the folder now belongs to no live
+// run (see the header): it is removed while it is the entry seen here.
+bool Handover::CreateWork() {
+  const FolderLook work = folder_.Probe({kWorkName});
+  for (const FolderEntry& stale : work.entries) {
+    const DiskStatus removed = folder_.RemoveIfIs(stale.name, stale.identity);
+    if (removed.ok() || removed.cause == DiskCause::kMissing) continue;
+    if (stale.read_only && removed.cause == DiskCause::kDenied) {
+      return Fail(HandoverOutcome::kStaleWorkReadOnly, removed);
+    }
+    return Fail(HandoverOutcome::kStaleWorkNotRemoved, removed);
+  }
+  Opened created = folder_.CreateNew(kWorkName);
+  if (!created.status.ok()) return Fail(HandoverOutcome::kCannotCreateWork, created.status);
+  work_ = std::move(created.file);
+  sink_ = std::make_unique<TextWriter>(work_);
+  return true;
+}
+
+bool Handover::Rescan() {
+  if (const DiskStatus rewound = input_.Rewind(); !rewound.ok()) {
+    (void)CloseWork();  // it stays, empty; the read failure is what is said
+    return Fail(HandoverOutcome::kReadFailed, rewound);
+  }
+  reader_->Restart();
+  return true;
+}
+
+// The scan read no more than was counted, and the file is still the one
+// counted, of the same size and time of change.
+bool Handover::UnchangedSinceCount(size_t pieces) {
+  const Observed now = input_.State();
+  return pieces <= lines_ && now.status.ok() && now.state == counted_;
+}
+
+DiskStatus Handover::CloseWork() {
+  const bool written = sink_->Finish();
+  const DiskStatus closed = work_.Close();
+  if (!written) return DiskStatus::Failure(DiskOp::kWrite, DiskCause::kFailed, kWorkName);
+  return closed;
+}
+
+HandoverOutcome Handover::Deliver() {
+  if (!sink_->Finish()) {
+    end_.failure = DiskStatus::Failure(DiskOp::kWrite, DiskCause::kFailed, kWorkName);
+    return HandoverOutcome::kWriteFailed;
+  }
+  const DiskStatus delivered = folder_.Deliver(work_, home_);
+  if (!delivered.ok()) {
+    end_.failure = delivered;
+    if (delivered.cause == DiskCause::kTaken) return HandoverOutcome::kHomeNameTaken;
+    if (delivered.cause == DiskCause::kChanged) return HandoverOutcome::kWorkFileReplaced;
+    // A flush or close that failed lost records the work file was given.
+    if (delivered.op == DiskOp::kClose || delivered.op == DiskOp::kFlush) {
+      return HandoverOutcome::kWriteFailed;
+    }
+    return HandoverOutcome::kNotDelivered;
+  }
+  end_.host = HostFile{HostFile::Place::kReplaced, home_};
+  const FileIdentity input = input_.Identity();
+  (void)input_.Close();  // read only: its close changes nothing
+  if (const DiskStatus removed = folder_.RemoveIfIs(end_.claim, input); !removed.ok()) {
+    end_.failure = removed;
+    return HandoverOutcome::kDeliveredInputLeft;
+  }
+  // Where letter cases count, a host that looks for its own spelling does
+  // not find a result under the tool's upper-case name.
+  return tells_case_apart_ && home_ == kExchangeName
+             ? HandoverOutcome::kDeliveredUnderTakenOverName
+             : HandoverOutcome::kDelivered;
+}
+
+const HandoverEnd& Handover::Finish(Ending ending, size_t pieces) {
+  if ((ending == Ending::kDeliver || ending == Ending::kKeep) && !UnchangedSinceCount(pieces)) {
+    (void)CloseWork();  // what it holds came from a file that changed; it stays for a look
+    Fail(HandoverOutcome::kChangedWhileRead,
+         DiskStatus::Failure(DiskOp::kRead, DiskCause::kChanged, kExchangeName));
+    return end_;
+  }
+  switch (ending) {
+    case Ending::kDeliver:
+      end_.outcome = Deliver();
+      break;
+    case Ending::kKeep:
+      end_.failure = CloseWork();
+      end_.outcome = end_.failure.ok() ? HandoverOutcome::kKeptForInspection
+                                       : HandoverOutcome::kWriteFailed;
+      break;
+    case Ending::kOverLimit:
+      // The over-limit line is all it holds; the refusal is said anyway.
+      (void)CloseWork();
+      end_.outcome = HandoverOutcome::kOverLimit;
+      break;
+    case Ending::kReadFailed:
+      (void)CloseWork();
+      end_.outcome = HandoverOutcome::kReadFailed;
+      end_.failure = DiskStatus::Failure(DiskOp::kRead, DiskCause::kFailed, kExchangeName);
+      break;
+  }
+  if (input_.is_open()) (void)input_.Close();  // read only: its close changes nothing
+  if (end_.host.place == HostFile::Place::kTakenOver) GiveBack();
+  return end_;
+}
+
+bool Handover::GiveBack() {
+  if (const DiskStatus renamed = folder_.Rename(end_.claim, home_); !renamed.ok()) {
+    end_.host.place = HostFile::Place::kStranded;
+    if (end_.failure.ok()) end_.failure = renamed;
+    return false;
+  }
+  end_.host = HostFile{HostFile::Place::kGivenBack, home_};
+  return true;
+}
+
+}  // namespace sb

@@ -1,0 +1,207 @@
+// The hand-over of the exchange file between the host and one run, as one
+// object that owns its files, in the manner of a lock file: it claims the
+// host's file, counts and reads it, creates the work file and owns it (the
+// stages only write to its sink), and ends by delivering the result or
+// keeping it, giving the host's file back in every other case. Nobody else
+// opens, closes or renames a file of the hand-over. How it ended is one
+// HandoverOutcome and one HostFile (driver/report.h turns them into the exit
+// status and the lines on standard error).
+//
+//   "vxk_temp.txt" ──Claim──▶ "VXK_x2x2.$$" ──▶ "VXK_x2x2.$$$"   (the claim name)
+//    (any spelling            renames that never replace; the input stays
+//     the look found)         under the claim name while the run works
+//        │ refused: the folder in use, no lock, no file, not a regular
+//        │ file, read-only, taken away, both transit names taken
+//        ▼
+//   untouched                 Count, CreateWork, Rescan: the input read twice
+//                             through one open file; the stages write the
+//                             work file through sink()
+//                    ┌─────────────── Finish ───────────────┐
+//                    │ kDeliver                             │ kKeep or a failure
+//                    ▼                                      ▼
+//   "VXK_TEMP.$$$" moves to the home name,     the claim name goes back to
+//   which is free; then the input under the    the home name: given back,
+//   claim name goes (kDelivered)               or stranded under the claim
+//                                              name when that rename fails
+//
+// The home name is the host's spelling where letter cases count, and
+// "VXK_TEMP.TXT" where they do not (the host finds it as its own there).
+//
+// Why a second run can never lose the input or make a false success, even
+// where the folder has no lock that both runs see (a file system without
+// locks, another machine): every step is one of the folder's atomic
+// operations, and none of them replaces or removes a file of another run.
+// - Claim. The rename of the host's file to a transit name never replaces,
+//   so of two runs that look at one host's file only one moves it; the other
+//   finds it gone (kTakenAway) and touches nothing. While the input stands
+//   under a transit name no run sees a host's file, so at most one run holds
+//   a claim on it, and a run never takes a transit name's file for its own:
+//   it names it to the user (a run stopped in the middle leaves it so).
+// - The work file. A run creates, writes and delivers "VXK_TEMP.$$$" only
+//   while it holds its claim, and the host's name comes back (by the
+//   delivery or the give-back) only after the run's last use of it. So a
+//   work file that a run finds once it holds its own claim belongs to no
+//   live run: it is an earlier run's, and is removed if it is still the
+//   entry the look saw, and never when it is the input itself (a host's
+//   file that is a link to it is refused).
+// - Delivery. The work file moves to the home name only when that name is
+//   free and only when the entry moved is the run's own file; a name taken
+//   meanwhile, or another entry under the work name, fails the delivery and
+//   the input goes back. The input under the claim name is removed only
+//   after that, and only while it is the file the run read.
+// - Give-back. The claim name goes back to the home name by a rename that
+//   never replaces; when it fails the input stays under the claim name and
+//   the run says so.
+// - The input read twice. The count and the scan read one open file, and
+//   the scan ends with a check that the file did not change since the
+//   count: a host that is still writing it gets status 1, not a result of
+//   part of its file.
+// The folder's lock, where the system has one, only tells the second run
+// why it is kept out; the steps above do not depend on it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "disk/disk.h"
+#include "disk/file_names.h"
+#include "disk/text_file.h"
+
+namespace sb {
+
+// How the hand-over ended; each value is one situation the user is told
+// about, and driver/report.h gives each its exit status and its lines.
+enum class HandoverOutcome {
+  kUnderWay,                      // claimed; the run has not ended yet
+  kDelivered,                     // the home name holds the result
+  kDeliveredUnderTakenOverName,   // so, where only "VXK_TEMP.TXT" held the file
+  kDeliveredInputLeft,            // the result delivered, the input left under the claim name
+  kKeptForInspection,             // a test level: the input kept, the result in the work file
+  kFolderInUse,                   // refused: another run holds the folder's lock
+  kNoFolderLock,                  // refused: the folder's lock cannot be taken
+  kFolderUnreadable,              // refused: the folder cannot be looked at
+  kNoExchangeFile,                // refused: no host's file in the folder
+  kLeftByInterruptedRun,          // refused: no host's file, but a transit name holds one
+  kNotARegularFile,               // refused: a directory, a FIFO or a device
+  kReadOnly,                      // refused: the host's file is marked read-only
+  kTakenAway,                     // refused: another program moved the host's file first
+  kTransitNamesTaken,             // refused: both transit names hold files
+  kNotTakenOver,                  // the host's file cannot be renamed
+  kLeadsToOwnFile,                // the host's file is a link to a file of the tool's own
+  kCannotOpenInput,               // the claimed file cannot be opened
+  kStaleWorkReadOnly,             // an earlier run's work file is read-only
+  kStaleWorkNotRemoved,           // an earlier run's work file cannot be removed
+  kCannotCreateWork,              // the work file cannot be created
+  kOverLimit,                     // more lines than the limit
+  kReadFailed,                    // the exchange file could not be read to its end
+  kChangedWhileRead,              // the exchange file changed between the count and the scan
+  kWriteFailed,                   // not every record reached the work file
+  kWorkFileReplaced,              // another entry stood under the work file's name
+  kHomeNameTaken,                 // another entry took the home name while the run worked
+  kNotDelivered,                  // the work file could not be moved to the home name
+};
+
+// Where the host's file is now.
+struct HostFile {
+  enum class Place {
+    kUntouched,  // never moved: the run stopped before its claim
+    kTakenOver,  // under the claim name, while the run works
+    kGivenBack,  // back under the home name, with its input
+    kReplaced,   // the result stands under the home name
+    kStranded,   // the give-back failed: the input stands under `name`
+  };
+  Place place = Place::kUntouched;
+  std::string name = kHostExchangeName;  // the name it stands under
+};
+
+// All that the report reads of a hand-over that has ended.
+struct HandoverEnd {
+  HandoverOutcome outcome = HandoverOutcome::kUnderWay;
+  HostFile host;
+  // The failure of the disk behind the outcome; ok when there was none.
+  DiskStatus failure;
+  // The transit name that holds the file of an interrupted run, if any.
+  std::string interrupted;
+  // The claim name the input stood under, if the run claimed it.
+  std::string claim;
+  // The folder's path, for messages.
+  std::string folder;
+  // True when the run held the folder's lock, which keeps every other run
+  // out; false on a file system without locks.
+  bool locked = false;
+};
+
+// How the run asks the hand-over to end.
+enum class Ending {
+  kDeliver,     // a completed run at test level 0
+  kKeep,        // a completed run at a test level
+  kOverLimit,   // the file was refused for its length
+  kReadFailed,  // the scan could not read the file to its end
+};
+
+class Handover {
+ public:
+  explicit Handover(Folder& folder);
+  // Closes what is still open (a work file stays as written), gives the
+  // host's file back if that is still to do, and releases the folder.
+  ~Handover();
+  Handover(const Handover&) = delete;
+  Handover& operator=(const Handover&) = delete;
+
+  // Takes the folder's lock where it has one, looks at the folder once,
+  // claims the host's file and opens it. False when refused.
+  bool Claim();
+  // Counts the exchange file's lines, at most `most`. False when it cannot
+  // be read.
+  bool Count(unsigned most);
+  // Creates the work file, removing one left by an earlier run first; the
+  // stages then write to sink(). False when it cannot be created.
+  bool CreateWork();
+  // Reads the exchange file again from its start, through input(). False
+  // when it cannot.
+  bool Rescan();
+  // Ends the hand-over as asked, after a scan that read `pieces` pieces.
+  const HandoverEnd& Finish(Ending ending, size_t pieces);
+
+  unsigned lines() const { return lines_; }
+  TextWriter& sink() { return *sink_; }
+  LineReader& input() { return *reader_; }
+  const HandoverEnd& end() const { return end_; }
+
+ private:
+  // Ends the hand-over with `outcome` after `failure`, gives the host's
+  // file back, and returns false.
+  bool Fail(HandoverOutcome outcome, const DiskStatus& failure);
+  // Renames the host's file `found` to the first free transit name.
+  bool TakeToTransitName(const std::string& found, bool second_free);
+  bool OpenInput();
+  // The tool's own name under which the input stands too (the host's file
+  // a link to it); empty when there is none.
+  std::string OwnFileOfTheInput() const;
+  // True when the input is what it was at the count.
+  bool UnchangedSinceCount(size_t pieces);
+  // Hands the work file's last bytes to it and closes it; not ok when not
+  // every record got through.
+  DiskStatus CloseWork();
+  HandoverOutcome Deliver();
+  // Gives the claim name back to the home name; false when that failed.
+  bool GiveBack();
+
+  Folder& folder_;
+  HandoverEnd end_;
+  bool tells_case_apart_ = true;
+  std::string home_;  // the name the host's file ends under
+  // What the look saw under the tool's own names: the files the input must
+  // not be, and an earlier run's work file.
+  std::vector<FolderEntry> own_entries_;
+  FolderEntry stale_work_;
+  unsigned lines_ = 0;
+  FileState counted_;
+  File input_;
+  // The one reader of the exchange file, for the count and then the scan.
+  std::unique_ptr<LineReader> reader_;
+  File work_;
+  std::unique_ptr<TextWriter> sink_;
+};
+
+}  // namespace sb
