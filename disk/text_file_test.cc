@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "disk/stream.h"
-#include "tests/line_ends.h"
+#include "tests/support/line_ends.h"
 
 namespace sb {
 namespace {

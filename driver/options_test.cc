@@ -8,7 +8,7 @@
 
 #include "driver/memory_run.h"
 #include "driver/settings.h"
-#include "tests/test_support.h"
+#include "tests/support/stage_fixture.h"
 
 namespace sb {
 namespace {

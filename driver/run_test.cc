@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/faulty_disk.h"
-#include "tests/inprocess_run.h"
+#include "tests/support/faulty_folder.h"
+#include "tests/support/faulty_run.h"
 
 namespace sb {
 namespace {

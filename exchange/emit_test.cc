@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/test_support.h"
+#include "tests/support/stage_fixture.h"
 
 namespace sb {
 namespace {

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "tests/line_ends.h"
-#include "tests/record_lines.h"
-#include "tests/test_support.h"
+#include "tests/support/line_ends.h"
+#include "tests/support/record_lines.h"
+#include "tests/support/stage_fixture.h"
 
 namespace sb {
 namespace {

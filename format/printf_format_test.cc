@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/number_format_diff.h"
+#include "tests/support/number_format_diff.h"
 
 namespace sb {
 namespace {

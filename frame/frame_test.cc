@@ -9,7 +9,7 @@
 
 #include "exchange/scan.h"
 #include "shadow/shadow.h"
-#include "tests/test_support.h"
+#include "tests/support/stage_fixture.h"
 
 namespace sb {
 namespace {

@@ -13,8 +13,8 @@
 #include "driver/memory_run.h"
 #include "driver/messages.h"
 #include "driver/run.h"
-#include "tests/record_lines.h"
-#include "tests/test_level.h"
+#include "tests/support/record_lines.h"
+#include "tests/support/test_level.h"
 
 namespace {
 

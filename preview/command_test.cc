@@ -11,8 +11,8 @@
 #include <system_error>
 #include <vector>
 
-#include "tests/scratch_dir.h"
-#include "tests/svg_reading.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/svg_reading.h"
 
 namespace sb::preview {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e_harness.h"
-#include "tests/svg_reading.h"
-#include "tests/test_level.h"
+#include "tests/support/e2e_harness.h"
+#include "tests/support/svg_reading.h"
+#include "tests/support/test_level.h"
 
 namespace sb::preview {
 namespace {

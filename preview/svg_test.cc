@@ -8,7 +8,7 @@
 #include <regex>
 #include <string>
 
-#include "tests/svg_reading.h"
+#include "tests/support/svg_reading.h"
 
 namespace sb::preview {
 namespace {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "exchange/scan.h"
-#include "tests/repeated.h"
-#include "tests/run_cases.h"
-#include "tests/test_support.h"
+#include "tests/support/repeated.h"
+#include "tests/support/run_case_reader.h"
+#include "tests/support/stage_fixture.h"
 
 namespace sb {
 

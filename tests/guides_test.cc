@@ -16,8 +16,8 @@
 #include "driver/options.h"
 #include "driver/settings.h"
 #include "exchange/constants.h"
-#include "tests/line_ends.h"
-#include "tests/scratch_dir.h"
+#include "tests/support/line_ends.h"
+#include "tests/support/scratch_dir.h"
 
 namespace sb {
 namespace {

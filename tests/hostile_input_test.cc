@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "driver/run.h"
-#include "tests/real_disk_run.h"
-#include "tests/record_lines.h"
-#include "tests/repeated.h"
+#include "tests/support/real_disk_run.h"
+#include "tests/support/record_lines.h"
+#include "tests/support/repeated.h"
 
 namespace sb {
 namespace {

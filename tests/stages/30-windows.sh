@@ -55,7 +55,7 @@ check_release_exe() {
     echo "$name is not stripped: $symbols symbols, $debug_sections debug sections" >&2
     exit 1
   fi
-  resource=$(wrestool -x --raw --type=16 "$path" | python3 tests/version-resource.py)
+  resource=$(wrestool -x --raw --type=16 "$path" | python3 tests/windows/version-resource.py)
   for expected in "ProductName=shadowbox" "OriginalFilename=$name" "InternalName=${name%.exe}" \
                   "FileDescription=${name%.exe} - .+" \
                   "LegalCopyright=Copyright \\(C\\) .+; MIT License .*" "FileVersion=$version" \
@@ -117,7 +117,7 @@ if ! "$wine" wineboot --init >"$wineboot_log" 2>&1; then
 fi
 step "Wine prefix ready in $WINEPREFIX"
 
-# Every Windows program runs through tests/wine-run.sh: a start that Wine
+# Every Windows program runs through tests/windows/wine-run.sh: a start that Wine
 # failed (the program never ran) is tried again and noted in wine_log, and
 # one that never succeeds ends with status 125 and Wine's own message, never
 # as a status of the program. Checked first on a start that cannot succeed.
@@ -126,7 +126,7 @@ wine_log=$PWD/build/windows/wine-starts.log
 export SHADOWBOX_WINE_LOG=$wine_log
 run_exe=("$PWD/tests/wine-run.sh" "$wine")
 blocker=$PWD/build/windows/wine_start_blocker.so
-g++ -shared -fPIC -O2 -Wall -Werror -o "$blocker" tests/wine_start_blocker.cc
+g++ -shared -fPIC -O2 -Wall -Werror -o "$blocker" tests/windows/wine_start_blocker.cc
 blocked=$(mktemp -d)
 cp samples/vxk_temp.txt "$blocked/"
 blocked_status=0
@@ -134,7 +134,7 @@ blocked_status=0
   >"$blocked/out" 2>"$blocked/err") || blocked_status=$?
 if [ "$blocked_status" -ne 125 ] || ! grep -q "^wine-run: Wine did not start shadowbox.exe" "$blocked/err" ||
    ! cmp -s samples/vxk_temp.txt "$blocked/vxk_temp.txt" || [ "$(grep -c . "$blocked/log")" -ne 3 ]; then
-  echo "tests/wine-run.sh did not report a start that Wine failed as such: status $blocked_status," \
+  echo "tests/windows/wine-run.sh did not report a start that Wine failed as such: status $blocked_status," \
     "standard error: $(cat "$blocked/err"); the folder: $(ls "$blocked")" >&2
   exit 1
 fi
@@ -162,7 +162,7 @@ step "the Windows folder through its calls"
 SHADOWBOX_RUN="${run_exe[*]} $exe" SHADOWBOX_TARGET=windows "$native_build/shadowbox_e2e" --gtest_brief=1
 step "end-to-end tests under Wine"
 
-bash tests/holds-under-wine.sh "$wine" "$exe" "$PWD/build/windows/tests/file_holder.exe"
+bash tests/windows/holds-under-wine.sh "$wine" "$exe" "$PWD/build/windows/tests/file_holder.exe"
 step "files held by another program: a short hold waited out, a long one reported"
 
 # A word the ANSI code page cannot hold (a byte that is no UTF-8, which Wine
@@ -191,10 +191,10 @@ done
 rm -rf "$words"
 step "a word the code page cannot hold is named and ignored"
 
-bash tests/compare-platforms.sh "$native_build/shadowbox" "${run_exe[@]}" "$exe"
+bash tests/windows/compare-platforms.sh "$native_build/shadowbox" "${run_exe[@]}" "$exe"
 step "byte-for-byte comparison with the native build"
 
-bash tests/preview-under-wine.sh "$native_build/shadowbox" "$native_build/preview/shadowbox-preview" \
+bash tests/windows/preview-under-wine.sh "$native_build/shadowbox" "$native_build/preview/shadowbox-preview" \
   "$version" "${run_exe[@]}" "$preview_exe"
 step "shadowbox-preview.exe under Wine draws what the native preview draws"
 echo "failed starts of Wine, each tried again: $(grep -c . "$wine_log" || true)"

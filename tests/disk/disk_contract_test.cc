@@ -1,0 +1,314 @@
+// The Folder contract (tests/disk/disk_contract.h) on the POSIX folder, in a
+// scratch directory, with the system's calls, with the calls that some file
+// systems refuse and on a folder that ignores letter case, and on the
+// in-memory folder under both case rules.
+#include "tests/disk/disk_contract.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <utility>
+
+#include "disk/disk-posix.h"
+#include "disk/memory_disk.h"
+#include "format/ascii.h"
+#include "tests/support/scratch_dir.h"
+
+namespace sb {
+
+void PrintTo(const ContractCase& c, std::ostream* os) { *os << c.name; }
+
+namespace {
+
+constexpr unsigned kSecondsACaseMayTake = 20;
+
+// A scratch directory, entered for the case's whole life. A case that blocks
+// (opening a FIFO that has no writer, say) is ended by an alarm, so that it
+// fails instead of hanging the run.
+class PosixContractFolder : public ContractFolder {
+ public:
+  explicit PosixContractFolder(PosixCalls calls = RealPosixCalls())
+      : enter_(dir_.path()), folder_(NewPosixFolder(std::move(calls))) {
+    alarm(kSecondsACaseMayTake);
+  }
+  ~PosixContractFolder() override {
+    if (other_run_lock_ >= 0) close(other_run_lock_);
+    alarm(0);
+  }
+  PosixContractFolder(const PosixContractFolder&) = delete;
+  PosixContractFolder& operator=(const PosixContractFolder&) = delete;
+
+  Folder& folder() override { return *folder_; }
+  void PutFile(const std::string& name, const std::string& bytes) override {
+    dir_.Write(name, bytes);
+  }
+  void PutReadOnlyFile(const std::string& name, const std::string& bytes) override {
+    dir_.Write(name, bytes);
+    chmod(name.c_str(), 0444);
+  }
+  void PutDirectory(const std::string& name) override { dir_.MakeDirectory(name); }
+  std::string PutFifo(const std::string& name) override {
+    return mkfifo(name.c_str(), 0644) == 0 ? name : "";
+  }
+  // A device seen through a link: making one needs no privilege that way.
+  std::string PutDevice(const std::string& name) override { return PutLink(name, "/dev/null"); }
+  std::string PutLink(const std::string& name, const std::string& target) override {
+    return symlink(target.c_str(), name.c_str()) == 0 ? name : "";
+  }
+  // Another run's lock: the folder opened by another open file description.
+  bool HoldLockAsAnotherRun() override {
+    other_run_lock_ = open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return other_run_lock_ >= 0 && flock(other_run_lock_, LOCK_EX | LOCK_NB) == 0;
+  }
+  std::map<std::string, std::string> Entries() override { return dir_.Files(); }
+  static constexpr unsigned kHolds = kLinks | kFifoEntries | kCaseVariants;
+  unsigned Holds() override { return kHolds; }
+  std::string ExpectedPath() override {
+    char path[PATH_MAX];
+    return realpath(dir_.path().c_str(), path) ? path : "";
+  }
+
+ private:
+  ScratchDir dir_;
+  WorkingDirectory enter_;
+  std::unique_ptr<Folder> folder_;
+  int other_run_lock_ = -1;
+};
+
+// The calls of a file system that refuses some flags of renameat2: `refused`
+// gets EINVAL, as from FUSE, NFS or a FAT stick, or every flag ENOSYS, as
+// from a kernel without the call.
+PosixCalls CallsRefusingRenameFlags(unsigned refused, int error) {
+  PosixCalls calls = RealPosixCalls();
+  calls.renameat2 = [real = calls.renameat2, refused, error](const char* from, const char* to,
+                                                             unsigned flags) {
+    if ((flags & refused) != 0) {
+      errno = error;
+      return -1;
+    }
+    return real(from, to, flags);
+  };
+  return calls;
+}
+
+// Where renameat2 refuses both flags: renames by link and unlink, delivers
+// by the check and rename(2).
+class OldKernelContractFolder : public PosixContractFolder {
+ public:
+  OldKernelContractFolder()
+      : PosixContractFolder(CallsRefusingRenameFlags(kRenameNoReplace | kRenameExchange, ENOSYS)) {}
+};
+
+// Where the file system renames without replacing but cannot exchange (a FAT
+// stick, NFS): delivers by the check and rename(2).
+class NoExchangeContractFolder : public PosixContractFolder {
+ public:
+  NoExchangeContractFolder()
+      : PosixContractFolder(CallsRefusingRenameFlags(kRenameExchange, EINVAL)) {}
+};
+
+// The spelling under which the current directory stores `name`: the entry
+// that answers to it without regard to letter case, or `name` itself.
+std::string Stored(const char* name) {
+  struct stat st;
+  if (lstat(name, &st) == 0) return name;
+  std::string stored = name;
+  if (DIR* dir = opendir(".")) {
+    while (const dirent* entry = readdir(dir)) {
+      if (SameNameIgnoringCase(entry->d_name, name)) {
+        stored = entry->d_name;
+        break;
+      }
+    }
+    closedir(dir);
+  }
+  return stored;
+}
+
+bool Exists(const std::string& name) {
+  struct stat st;
+  return lstat(name.c_str(), &st) == 0;
+}
+
+// The calls of a folder that ignores letter case (a FAT stick, a Windows share
+// mounted on Linux), emulated on this one: every name reaches the entry that
+// answers to it in any spelling, which keeps its stored spelling, and a rename
+// that refuses to replace finds the entry itself under its other spelling.
+PosixCalls CaseIgnoringCalls() {
+  PosixCalls calls = RealPosixCalls();
+  calls.open = [real = calls.open](const char* path, int flags, mode_t mode) {
+    return real(Stored(path).c_str(), flags, mode);
+  };
+  calls.unlink = [real = calls.unlink](const char* path) { return real(Stored(path).c_str()); };
+  calls.stat = [real = calls.stat](const char* path, struct stat* st) {
+    return real(Stored(path).c_str(), st);
+  };
+  calls.lstat = [real = calls.lstat](const char* path, struct stat* st) {
+    return real(Stored(path).c_str(), st);
+  };
+  calls.link = [real = calls.link](const char* from, const char* to) {
+    if (Exists(Stored(to))) {
+      errno = EEXIST;
+      return -1;
+    }
+    return real(Stored(from).c_str(), to);
+  };
+  calls.renameat2 = [real = calls.renameat2](const char* from, const char* to, unsigned flags) {
+    const std::string stored_to = Stored(to);
+    if (flags == kRenameNoReplace && Exists(stored_to)) {
+      errno = EEXIST;
+      return -1;
+    }
+    return real(Stored(from).c_str(), flags == kRenameExchange ? stored_to.c_str() : to, flags);
+  };
+  // A new spelling of the same entry takes it; another entry is replaced
+  // under its stored spelling.
+  calls.rename = [real = calls.rename](const char* from, const char* to) {
+    const std::string stored_from = Stored(from);
+    const std::string stored_to = Stored(to);
+    const bool same = stored_from == stored_to || !Exists(stored_to);
+    return real(stored_from.c_str(), same ? to : stored_to.c_str());
+  };
+  return calls;
+}
+
+// The POSIX folder on a folder that ignores letter case.
+class CaseIgnoringContractFolder : public PosixContractFolder {
+ public:
+  CaseIgnoringContractFolder() : PosixContractFolder(CaseIgnoringCalls()) {}
+  static constexpr unsigned kHolds = kLinks | kFifoEntries;
+  unsigned Holds() override { return kHolds; }
+  std::string Look(const std::string& name) override {
+    for (const auto& [stored, what] : Entries()) {
+      if (SameNameIgnoringCase(stored, name)) return what;
+    }
+    return "<absent>";
+  }
+};
+
+// The in-memory folder, under either case rule.
+class MemoryContractFolder : public ContractFolder {
+ public:
+  explicit MemoryContractFolder(CaseRule rule) : folder_(rule), rule_(rule) {}
+
+  Folder& folder() override { return folder_; }
+  void PutFile(const std::string& name, const std::string& bytes) override {
+    folder_.PutFile(name, bytes);
+  }
+  void PutReadOnlyFile(const std::string& name, const std::string& bytes) override {
+    folder_.PutFile(name, bytes);
+    folder_.SetReadOnly(name, true);
+  }
+  void PutDirectory(const std::string& name) override { folder_.PutDirectory(name); }
+  std::string PutFifo(const std::string& name) override {
+    folder_.PutSpecial(name);
+    return name;
+  }
+  std::string PutDevice(const std::string& name) override { return PutFifo(name); }
+  std::string PutLink(const std::string&, const std::string&) override { return ""; }  // holds none
+  bool HoldLockAsAnotherRun() override {
+    folder_.HoldLock();
+    return true;
+  }
+  std::string Look(const std::string& name) override {
+    if (rule_ == CaseRule::kTellsApart) return ContractFolder::Look(name);
+    for (const auto& [stored, what] : Entries()) {
+      if (SameNameIgnoringCase(stored, name)) return what;
+    }
+    return "<absent>";
+  }
+  std::map<std::string, std::string> Entries() override {
+    std::map<std::string, std::string> entries;
+    for (const auto& [name, kind] : folder_.Kinds()) {
+      entries[name] = kind == EntryKind::kDirectory ? "<directory>"
+                      : kind == EntryKind::kSpecial ? "<special>"
+                                                    : folder_.FileBytes(name);
+    }
+    return entries;
+  }
+  static unsigned HoldsUnder(CaseRule rule) {
+    return rule == CaseRule::kTellsApart ? kFifoEntries | kCaseVariants : unsigned{kFifoEntries};
+  }
+  unsigned Holds() override { return HoldsUnder(rule_); }
+  std::string ExpectedPath() override { return "(memory)"; }
+
+ private:
+  MemoryFolder folder_;
+  CaseRule rule_;
+};
+
+void Check(ContractFolder& folder, const ContractCase& c) {
+  Verdict verdict;
+  c.check(folder, verdict);
+  for (const std::string& broken : verdict.broken()) ADD_FAILURE() << broken;
+}
+
+std::string CaseName(const testing::TestParamInfo<ContractCase>& info) { return info.param.name; }
+
+class PosixFolderContract : public testing::TestWithParam<ContractCase> {};
+class OldKernelPosixFolderContract : public testing::TestWithParam<ContractCase> {};
+class NoExchangePosixFolderContract : public testing::TestWithParam<ContractCase> {};
+class CaseIgnoringPosixFolderContract : public testing::TestWithParam<ContractCase> {};
+class MemoryFolderContract : public testing::TestWithParam<ContractCase> {};
+class CaseIgnoringMemoryFolderContract : public testing::TestWithParam<ContractCase> {};
+
+TEST_P(PosixFolderContract, Holds) {
+  PosixContractFolder folder;
+  Check(folder, GetParam());
+}
+
+TEST_P(OldKernelPosixFolderContract, Holds) {
+  OldKernelContractFolder folder;
+  Check(folder, GetParam());
+}
+
+TEST_P(NoExchangePosixFolderContract, Holds) {
+  NoExchangeContractFolder folder;
+  Check(folder, GetParam());
+}
+
+TEST_P(CaseIgnoringPosixFolderContract, Holds) {
+  CaseIgnoringContractFolder folder;
+  Check(folder, GetParam());
+}
+
+TEST_P(MemoryFolderContract, Holds) {
+  MemoryContractFolder folder(CaseRule::kTellsApart);
+  Check(folder, GetParam());
+}
+
+TEST_P(CaseIgnoringMemoryFolderContract, Holds) {
+  MemoryContractFolder folder(CaseRule::kIgnores);
+  Check(folder, GetParam());
+}
+
+// Each suite holds the cases its folder can run; the others are not made.
+INSTANTIATE_TEST_SUITE_P(Folder, PosixFolderContract,
+                         testing::ValuesIn(DiskContractFor(PosixContractFolder::kHolds)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Folder, OldKernelPosixFolderContract,
+                         testing::ValuesIn(DiskContractFor(PosixContractFolder::kHolds)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Folder, NoExchangePosixFolderContract,
+                         testing::ValuesIn(DiskContractFor(PosixContractFolder::kHolds)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Folder, CaseIgnoringPosixFolderContract,
+                         testing::ValuesIn(DiskContractFor(CaseIgnoringContractFolder::kHolds)),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Folder, MemoryFolderContract,
+    testing::ValuesIn(DiskContractFor(MemoryContractFolder::HoldsUnder(CaseRule::kTellsApart))),
+    CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    Folder, CaseIgnoringMemoryFolderContract,
+    testing::ValuesIn(DiskContractFor(MemoryContractFolder::HoldsUnder(CaseRule::kIgnores))),
+    CaseName);
+
+}  // namespace
+}  // namespace sb

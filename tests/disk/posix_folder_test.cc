@@ -1,0 +1,609 @@
+// The POSIX folder with system calls that fail or race, through its table of
+// calls: what the real file system does only under rare conditions (an I/O
+// error at any call, a quota reported at close on a network file system,
+// another process swapping a link in under the work file's name just before
+// the delivery).
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "disk/disk-posix.h"
+#include "tests/disk/disk_contract.h"
+#include "tests/support/scratch_dir.h"
+
+namespace sb {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+constexpr char kHost[] = "VXK_TEMP.TXT";
+constexpr char kWork[] = "VXK_TEMP.$$$";
+constexpr char kTransit[] = "VXK_x2x2.$$";
+
+// Which call of the table fails: the `at`-th call of `entry` since the sweep
+// was armed. Counts every call once armed.
+struct Sweep {
+  std::string entry;
+  int at = 0;
+  bool armed = false;
+  std::map<std::string, int> counts;
+
+  bool Fails(const char* name) {
+    if (!armed) return false;
+    return ++counts[name] == at && entry == name;
+  }
+};
+
+// `real`, failing with EIO where the sweep says so.
+template <typename R, typename... A>
+std::function<R(A...)> Failing(const std::shared_ptr<Sweep>& sweep, const char* name,
+                               std::function<R(A...)> real,
+                               typename std::function<R(A...)>::result_type failed) {
+  return [sweep, name, real, failed](A... args) -> R {
+    if (!sweep->Fails(name)) return real(args...);
+    errno = EIO;
+    return failed;
+  };
+}
+
+// Every call of `calls` through the sweep. A close or closedir that fails has
+// let the descriptor or the listing go all the same, as on Linux.
+PosixCalls SweptCalls(PosixCalls calls, const std::shared_ptr<Sweep>& sweep) {
+#define SB_SWEPT(entry, failed) calls.entry = Failing(sweep, #entry, calls.entry, failed)
+  SB_SWEPT(open, -1);
+  SB_SWEPT(read, -1);
+  SB_SWEPT(write, -1);
+  SB_SWEPT(fsync, -1);
+  SB_SWEPT(unlink, -1);
+  SB_SWEPT(renameat2, -1);
+  SB_SWEPT(rename, -1);
+  SB_SWEPT(link, -1);
+  SB_SWEPT(stat, -1);
+  SB_SWEPT(lstat, -1);
+  SB_SWEPT(fstat, -1);
+  SB_SWEPT(flock, -1);
+  SB_SWEPT(opendir, nullptr);
+  SB_SWEPT(readdir, nullptr);
+  SB_SWEPT(getcwd, nullptr);
+#undef SB_SWEPT
+  calls.close = [sweep, real = calls.close](int fd) {
+    const int closed = real(fd);
+    if (!sweep->Fails("close")) return closed;
+    errno = EIO;
+    return -1;
+  };
+  calls.closedir = [sweep, real = calls.closedir](DIR* dir) {
+    const int closed = real(dir);
+    if (!sweep->Fails("closedir")) return closed;
+    errno = EIO;
+    return -1;
+  };
+  return calls;
+}
+
+// The entries of the table, by their names in the sweep.
+const std::set<std::string>& TableEntries() {
+  static const std::set<std::string> entries = {
+      "open", "close", "read",  "write", "fsync",   "unlink",  "renameat2", "rename", "link",
+      "stat", "lstat", "fstat", "flock", "opendir", "readdir", "closedir",  "getcwd"};
+  return entries;
+}
+
+// One Folder operation of the sweep, on a folder that holds `before`. `run`
+// arms the sweep once its set-up is done and returns the operation's status;
+// `problem` says what went wrong beyond the status. `ok_after` is the folder
+// after a success, `kept_after` every folder a failure may leave.
+struct SweptOp {
+  const char* what;
+  Files before;
+  std::function<DiskStatus(Folder&, Sweep&, std::string& problem)> run;
+  std::set<DiskOp> ops;
+  std::set<std::string> names;
+  Files ok_after;
+  std::vector<Files> kept_after;
+};
+
+std::string Listed(const Files& files) {
+  std::string text;
+  for (const auto& [name, what] : files) text += " " + name + "=" + what.substr(0, 20);
+  return "{" + text + " }";
+}
+
+DiskStatus ReadWhole(Folder& folder, Sweep& sweep, std::string& problem) {
+  sweep.armed = true;
+  Opened opened = folder.OpenForReading(kHost);
+  if (!opened.status.ok()) return opened.status;
+  char block[64];
+  std::string bytes;
+  for (long got; (got = opened.file.Read(block, sizeof block)) != 0;) {
+    if (got < 0) return DiskStatus::Failure(DiskOp::kRead, DiskCause::kFailed, kHost);
+    bytes.append(block, static_cast<size_t>(got));
+  }
+  if (bytes != "input") problem = "read \"" + bytes + "\"";
+  return opened.file.Close();
+}
+
+DiskStatus WriteWork(Folder& folder, Sweep& sweep, std::string&) {
+  sweep.armed = true;
+  Opened created = folder.CreateNew(kWork);
+  if (!created.status.ok()) return created.status;
+  if (!created.file.Write("result", 6)) {
+    return DiskStatus::Failure(DiskOp::kWrite, DiskCause::kFailed, kWork);
+  }
+  if (DiskStatus flushed = created.file.Flush(); !flushed.ok()) return flushed;
+  return created.file.Close();
+}
+
+DiskStatus DeliverWork(Folder& folder, Sweep& sweep, std::string& problem) {
+  Opened created = folder.CreateNew(kWork);
+  if (!created.status.ok() || !created.file.Write("result", 6)) {
+    problem = "the work file could not be made";
+    return created.status;
+  }
+  sweep.armed = true;
+  const DiskStatus delivered = folder.Deliver(created.file, kWork, kHost);
+  if (created.file.is_open()) problem = "the work file is still open";
+  return delivered;
+}
+
+DiskStatus LookAtTheFolder(Folder& folder, Sweep& sweep, std::string& problem) {
+  sweep.armed = true;
+  const FolderLook look = folder.LookUp({"vxk_temp.txt", kWork});
+  std::string found;
+  for (const FolderEntry& entry : look.entries) {
+    found += entry.name + (entry.kind == EntryKind::kRegularFile ? " " : "? ");
+  }
+  const std::string want = look.status.ok() ? "VXK_TEMP.TXT " : "";
+  if (found != want) problem = "the look found \"" + found + "\", want \"" + want + "\"";
+  if (!look.tells_case_apart) problem += " and took the folder for one that ignores case";
+  return look.status;
+}
+
+DiskStatus ProbeTheFolder(Folder& folder, Sweep& sweep, std::string& problem) {
+  sweep.armed = true;
+  const FolderLook look = folder.Probe({kHost, kWork, "vxk_temp.txt"});
+  std::string found;
+  for (const FolderEntry& entry : look.entries) {
+    found += entry.name + (entry.kind == EntryKind::kRegularFile ? " " : "? ");
+  }
+  const std::string want = look.status.ok() ? std::string(kHost) + " " : "";
+  if (found != want) problem = "the quick look found \"" + found + "\", want \"" + want + "\"";
+  if (!look.tells_case_apart) problem += " and took the folder for one that ignores case";
+  return look.status;
+}
+
+std::vector<SweptOp> SweptOps() {
+  const Files input = {{kHost, "input"}};
+  const Files moved = {{kTransit, "input"}};
+  const Files with_work = {{kHost, "input"}, {kWork, "result"}};
+  const Files with_empty_work = {{kHost, "input"}, {kWork, ""}};
+  const Files delivered = {{kHost, "result"}};
+  const Files input_left_at_work = {{kHost, "result"}, {kWork, "input"}};
+  return {
+      {"Lock",
+       input,
+       [](Folder& folder, Sweep& sweep, std::string&) {
+         sweep.armed = true;
+         const DiskStatus locked = folder.Lock();
+         folder.Unlock();
+         return locked;
+       },
+       {DiskOp::kLock},
+       {"."},  // the path, where getcwd failed; else the scratch directory's
+       input,
+       {input}},
+      {"LookUp", input, LookAtTheFolder, {DiskOp::kLookUp}, {kHost, "."}, input, {input}},
+      {"Probe",
+       input,
+       ProbeTheFolder,
+       {DiskOp::kLookUp},
+       {kHost, kWork, "vxk_temp.txt"},
+       input,
+       {input}},
+      {"OpenForReading and Read",
+       input,
+       ReadWhole,
+       {DiskOp::kOpen, DiskOp::kRead, DiskOp::kClose},
+       {kHost},
+       input,
+       {input}},
+      {"CreateNew, Write, Flush, Close",
+       input,
+       WriteWork,
+       {DiskOp::kCreate, DiskOp::kWrite, DiskOp::kFlush, DiskOp::kClose},
+       {kWork},
+       with_work,
+       {input, with_empty_work, with_work}},
+      {"Rename",
+       input,
+       [](Folder& folder, Sweep& sweep, std::string&) {
+         sweep.armed = true;
+         return folder.Rename(kHost, kTransit);
+       },
+       {DiskOp::kRename},
+       {kHost, kTransit},
+       moved,
+       {input}},
+      {"Remove",
+       with_work,
+       [](Folder& folder, Sweep& sweep, std::string&) {
+         sweep.armed = true;
+         return folder.Remove(kWork);
+       },
+       {DiskOp::kRemove},
+       {kWork},
+       input,
+       {with_work}},
+      {"Deliver",
+       input,
+       DeliverWork,
+       {DiskOp::kDeliver, DiskOp::kClose, DiskOp::kRemove},
+       {kHost, kWork},
+       delivered,
+       {with_work, input_left_at_work}},
+  };
+}
+
+bool Contains(const std::vector<Files>& all, const Files& files) {
+  for (const Files& f : all) {
+    if (f == files) return true;
+  }
+  return false;
+}
+
+// Runs `op` once on `calls` in a fresh folder, failing the `at`-th call of
+// `entry` (none where `at` is 0); returns what the sweep counted.
+std::map<std::string, int> RunOnce(const SweptOp& op, const PosixCalls& calls,
+                                   const std::string& entry, int at) {
+  ScratchDir dir;
+  WorkingDirectory enter(dir.path());
+  for (const auto& [name, bytes] : op.before) dir.Write(name, bytes);
+  auto sweep = std::make_shared<Sweep>();
+  sweep->entry = entry;
+  sweep->at = at;
+  std::string problem;
+  DiskStatus status;
+  {
+    const auto folder = NewPosixFolder(SweptCalls(calls, sweep));
+    status = op.run(*folder, *sweep, problem);
+    sweep->armed = false;
+  }
+  const Files after = dir.Files();
+  const std::string where = std::string(op.what) + ", " + (at ? entry : "nothing") + " call " +
+                            std::to_string(at) + " failing: " + Described(status);
+  EXPECT_EQ(problem, "") << where;
+  if (status.ok()) {
+    EXPECT_EQ(Listed(after), Listed(op.ok_after)) << where;
+  } else {
+    EXPECT_TRUE(op.ops.count(status.op)) << where << ": not an operation of " << op.what;
+    const bool named = op.names.count(status.name) || status.name == dir.path() ||
+                       status.name.find("shadowbox-e2e-") != std::string::npos;
+    EXPECT_TRUE(named) << where << ": names no entry of the operation";
+    EXPECT_TRUE(Contains(op.kept_after, after)) << where << ": the folder " << Listed(after);
+  }
+  if (at == 0) {
+    EXPECT_TRUE(status.ok()) << where;
+  }
+  return sweep->counts;
+}
+
+// Fails every call that each operation makes, one at a time, on `calls`;
+// returns the table entries failed.
+std::set<std::string> SweepEveryCall(const PosixCalls& calls) {
+  std::set<std::string> failed;
+  for (const SweptOp& op : SweptOps()) {
+    const std::map<std::string, int> counts = RunOnce(op, calls, "", 0);
+    for (const auto& [entry, count] : counts) {
+      for (int at = 1; at <= count; ++at) RunOnce(op, calls, entry, at);
+      failed.insert(entry);
+    }
+  }
+  return failed;
+}
+
+// renameat2 refusing `refused` with EINVAL, as some file systems do.
+PosixCalls Refusing(unsigned refused) {
+  PosixCalls calls = RealPosixCalls();
+  calls.renameat2 = [real = calls.renameat2, refused](const char* from, const char* to,
+                                                      unsigned flags) {
+    if ((flags & refused) == 0) return real(from, to, flags);
+    errno = EINVAL;
+    return -1;
+  };
+  return calls;
+}
+
+TEST(PosixFolderSweep, EveryFailingCallNamesItsOperationAndLosesNothing) {
+  std::set<std::string> failed = SweepEveryCall(RealPosixCalls());
+  for (const std::string& entry : SweepEveryCall(Refusing(kRenameNoReplace | kRenameExchange)))
+    failed.insert(entry);
+  failed.insert("getcwd");  // only on the way to a message; swept below
+  EXPECT_EQ(failed, TableEntries()) << "the sweep fails every call of the table";
+}
+
+// A run looks at its folder once: the look lists it in one pass, and no
+// other operation lists it at all, the quick look neither (a folder of
+// 10 000 unrelated files made every listing cost a run as much again).
+TEST(PosixFolderSweep, OnlyTheLookListsTheFolderAndOnlyOnce) {
+  for (const SweptOp& op : SweptOps()) {
+    const std::map<std::string, int> counts = RunOnce(op, RealPosixCalls(), "", 0);
+    const int listings = counts.count("opendir") ? counts.at("opendir") : 0;
+    EXPECT_EQ(listings, std::string(op.what) == "LookUp" ? 1 : 0) << op.what;
+  }
+}
+
+// The path for messages stays a path when getcwd fails.
+TEST(PosixFolderSweep, APathThatCannotBeReadIsTheCurrentFolder) {
+  auto sweep = std::make_shared<Sweep>();
+  sweep->entry = "getcwd";
+  sweep->at = 1;
+  sweep->armed = true;
+  EXPECT_EQ(NewPosixFolder(SweptCalls(RealPosixCalls(), sweep))->Path(), ".");
+}
+
+class PosixFolderRaces : public testing::Test {
+ protected:
+  // Writes the work file through a folder on `calls` and delivers it over
+  // the host's file.
+  DiskStatus WriteAndDeliver(const PosixCalls& calls) {
+    dir_.Write(kHost, "input");
+    const auto folder = NewPosixFolder(calls);
+    Opened work = folder->CreateNew(kWork);
+    EXPECT_TRUE(work.status.ok()) << Described(work.status);
+    EXPECT_TRUE(work.file.Write("result", 6));
+    return folder->Deliver(work.file, kWork, kHost);
+  }
+
+  ScratchDir dir_;
+  WorkingDirectory enter_{dir_.path()};
+};
+
+// Another process moves the run's work file away and puts a link in its
+// place (to the very file moved), just before the call that delivers: the
+// delivery ends in kChanged with the host's file as it was.
+void SwapALinkInAtTheWorkName() {
+  ASSERT_EQ(::rename(kWork, "moved-away"), 0);
+  ASSERT_EQ(symlink("moved-away", kWork), 0);
+}
+
+const Files kSwappedAndKept = {
+    {kHost, "input"}, {kWork, "<link to moved-away>"}, {"moved-away", "result"}};
+
+TEST_F(PosixFolderRaces, ALinkSwappedInJustBeforeTheExchangeIsExchangedBack) {
+  PosixCalls calls = RealPosixCalls();
+  calls.renameat2 = [real = calls.renameat2, swapped = false](const char* from, const char* to,
+                                                              unsigned flags) mutable {
+    if (flags == kRenameExchange && !swapped) {
+      swapped = true;
+      SwapALinkInAtTheWorkName();
+    }
+    return real(from, to, flags);
+  };
+  EXPECT_EQ(Described(WriteAndDeliver(calls)), "deliver changed on VXK_TEMP.$$$");
+  EXPECT_EQ(dir_.Files(), kSwappedAndKept);
+}
+
+TEST_F(PosixFolderRaces, WithoutExchangeALinkSwappedInBeforeTheCheckIsRefused) {
+  PosixCalls calls = Refusing(kRenameExchange);
+  calls.lstat = [real = calls.lstat, swapped = false](const char* path, struct stat* st) mutable {
+    if (std::string(path) == kWork && !swapped) {
+      swapped = true;
+      SwapALinkInAtTheWorkName();
+    }
+    return real(path, st);
+  };
+  EXPECT_EQ(Described(WriteAndDeliver(calls)), "deliver changed on VXK_TEMP.$$$");
+  EXPECT_EQ(dir_.Files(), kSwappedAndKept);
+}
+
+// A network or FUSE file system that takes the writes and reports the quota
+// only at close: the delivery fails there, and the host's file stays.
+TEST_F(PosixFolderRaces, AQuotaReportedAtCloseLeavesTheTargetAsItWas) {
+  PosixCalls calls = RealPosixCalls();
+  calls.close = [real = calls.close](int fd) {
+    struct stat st;
+    const bool work = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 6;
+    const int closed = real(fd);
+    if (!work) return closed;
+    errno = EDQUOT;
+    return -1;
+  };
+  EXPECT_EQ(Described(WriteAndDeliver(calls)), "close failed on VXK_TEMP.$$$");
+  EXPECT_EQ(dir_.Files(), (Files{{kHost, "input"}, {kWork, "result"}}));
+}
+
+}  // namespace
+}  // namespace sb
+
+namespace sb {
+namespace {
+
+// The folder's lock on a folder that cannot be opened for reading (mode 0333
+// or 0311 for anyone but root), and on a file system without advisory locks.
+TEST(PosixFolderLock, RefusesWhereTheFolderCannotBeOpenedAndGoesOnWithoutLocks) {
+  struct Case {
+    const char* what;
+    int open_error;   // of open("."), 0: it opens
+    int flock_error;  // of flock, 0: it locks
+    const char* want;
+  };
+  const Case cases[] = {
+      {"a folder without read permission", EACCES, 0, "lock no-lock on "},
+      {"a file system without advisory locks (ENOLCK)", 0, ENOLCK, "ok"},
+      {"a file system without advisory locks (EOPNOTSUPP)", 0, EOPNOTSUPP, "ok"},
+      {"another run's lock", 0, EWOULDBLOCK, "lock locked-by-run on "},
+  };
+  ScratchDir dir;
+  WorkingDirectory enter(dir.path());
+  for (const Case& c : cases) {
+    PosixCalls calls = RealPosixCalls();
+    calls.open = [real = calls.open, error = c.open_error](const char* path, int flags,
+                                                           mode_t mode) {
+      if (error == 0 || std::string(path) != ".") return real(path, flags, mode);
+      errno = error;
+      return -1;
+    };
+    calls.flock = [error = c.flock_error](int, int) {
+      errno = error;
+      return error == 0 ? 0 : -1;
+    };
+    calls.getcwd = [](char* buf, size_t size) { return size > 1 ? strcpy(buf, "F") : nullptr; };
+    const std::string want = std::string(c.want) + (std::string(c.want) == "ok" ? "" : "F");
+    EXPECT_EQ(Described(NewPosixFolder(calls)->Lock()), want) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace sb
+
+namespace sb {
+namespace {
+
+// A mount of tests/disk/quirky_fs.cc over a fresh backing directory, for one
+// test: the real kernel between the folder and a file system with a quirk.
+// Where it cannot be mounted, `unavailable` says why.
+class QuirkyMount {
+ public:
+  explicit QuirkyMount(const std::string& quirk) {
+#ifndef SHADOWBOX_QUIRKY_FS
+    (void)quirk;
+    unavailable = "the FUSE fixture tests/disk/quirky_fs.cc was not built (libfuse3-dev is missing)";
+#else
+    if (access("/dev/fuse", R_OK | W_OK) != 0) {
+      unavailable = std::string("/dev/fuse cannot be opened: ") + strerror(errno);
+      return;
+    }
+    mkdir(backing().c_str(), 0755);
+    mkdir(path().c_str(), 0755);
+    struct stat outside;
+    stat(dir_.path().c_str(), &outside);
+    server_ = fork();
+    if (server_ == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      execl(SHADOWBOX_QUIRKY_FS, "quirky_fs", backing().c_str(), path().c_str(), quirk.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (server_ < 0) {
+      unavailable = std::string("fork: ") + strerror(errno);
+      return;
+    }
+    for (int tries = 0; tries < 100; ++tries) {  // 5 s at most
+      struct stat inside;
+      if (stat(path().c_str(), &inside) == 0 && inside.st_dev != outside.st_dev) return;
+      int status;
+      if (waitpid(server_, &status, WNOHANG) == server_) {
+        server_ = -1;
+        unavailable = "quirky_fs ended without mounting (status " + std::to_string(status) + ")";
+        return;
+      }
+      usleep(50000);
+    }
+    unavailable = "quirky_fs did not mount within 5 s";
+#endif
+  }
+  ~QuirkyMount() {
+    if (server_ <= 0) return;
+    if (umount2(path().c_str(), MNT_DETACH) != 0) {
+      if (const pid_t unmount = fork(); unmount == 0) {
+        execlp("fusermount3", "fusermount3", "-u", "-z", path().c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+      } else if (unmount > 0) {
+        waitpid(unmount, nullptr, 0);
+      }
+    }
+    for (int tries = 0; tries < 40; ++tries) {  // 2 s, then it is ended
+      if (waitpid(server_, nullptr, WNOHANG) == server_) return;
+      usleep(50000);
+    }
+    kill(server_, SIGKILL);
+    waitpid(server_, nullptr, 0);
+  }
+  QuirkyMount(const QuirkyMount&) = delete;
+  QuirkyMount& operator=(const QuirkyMount&) = delete;
+
+  std::string path() const { return dir_.path() + "/mount"; }
+  std::string backing() const { return dir_.path() + "/backing"; }
+  void Put(const std::string& name, const std::string& bytes) const {
+    dir_.Write("backing/" + name, bytes);
+  }
+
+  std::string unavailable;
+
+ private:
+  ScratchDir dir_;
+  pid_t server_ = -1;
+};
+
+// A test on a mount skips, saying why, where the machine cannot mount the
+// fixture; in CI a skipped test fails the run (tests/ctest-checked.sh).
+#define SB_NEED_MOUNT(mount) \
+  if (!(mount).unavailable.empty()) GTEST_SKIP() << (mount).unavailable
+
+// The backing directory's files, as the file system keeps them.
+Files BackedFiles(const QuirkyMount& mount) {
+  Files files;
+  if (DIR* dir = opendir(mount.backing().c_str())) {
+    while (const dirent* e = readdir(dir)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != "..") files[name] = ReadWholeFile(mount.backing() + "/" + name);
+    }
+    closedir(dir);
+  }
+  return files;
+}
+
+TEST(PosixFolderOnFuse, AnErrorReportedAtCloseFailsTheDeliveryAndKeepsTheTarget) {
+  QuirkyMount mount("--error-at-close=" + std::to_string(EDQUOT));
+  SB_NEED_MOUNT(mount);
+  mount.Put(kHost, "input");
+  WorkingDirectory enter(mount.path());
+  const auto folder = NewPosixFolder(RealPosixCalls());
+  Opened work = folder->CreateNew(kWork);
+  ASSERT_TRUE(work.status.ok()) << Described(work.status);
+  ASSERT_TRUE(work.file.Write("result", 6));
+  EXPECT_EQ(Described(folder->Deliver(work.file, kWork, kHost)), "close failed on VXK_TEMP.$$$");
+  EXPECT_EQ(BackedFiles(mount), (Files{{kHost, "input"}, {kWork, "result"}}));
+}
+
+TEST(PosixFolderOnFuse, AFolderThatIgnoresCaseIsToldAndTakesTheCaseOnlyRenames) {
+  QuirkyMount mount("--ignore-case");
+  SB_NEED_MOUNT(mount);
+  mount.Put("vxk_temp.txt", "input");
+  WorkingDirectory enter(mount.path());
+  const auto folder = NewPosixFolder(RealPosixCalls());
+  const FolderLook look = folder->LookUp({kHost, kWork});
+  EXPECT_TRUE(look.status.ok()) << Described(look.status);
+  EXPECT_FALSE(look.tells_case_apart);
+  ASSERT_EQ(look.entries.size(), 1u);
+  EXPECT_EQ(look.entries[0].name, "vxk_temp.txt");
+
+  EXPECT_EQ(Described(folder->Rename("vxk_temp.txt", kHost)), "ok");
+  EXPECT_EQ(BackedFiles(mount), (Files{{kHost, "input"}}));
+  Opened work = folder->CreateNew(kWork);
+  ASSERT_TRUE(work.status.ok()) << Described(work.status);
+  ASSERT_TRUE(work.file.Write("result", 6));
+  EXPECT_EQ(Described(folder->Deliver(work.file, kWork, kHost)), "ok");
+  EXPECT_EQ(Described(folder->Rename(kHost, "vxk_temp.txt")), "ok");
+  EXPECT_EQ(BackedFiles(mount), (Files{{"vxk_temp.txt", "result"}}));
+}
+
+}  // namespace
+}  // namespace sb

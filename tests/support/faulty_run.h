@@ -1,0 +1,27 @@
+// One whole run of the tool in process, as the host starts it, on an
+// in-memory folder holding the host's exchange file, with every file
+// operation going through a FaultyDisk of the test's choice.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "disk/memory_disk.h"
+#include "driver/exchange.h"
+#include "driver/memory_run.h"
+#include "tests/support/faulty_folder.h"
+
+namespace sb {
+
+// A folder in memory with "vxk_temp.txt" holding `exchange`, and a disk over
+// it that fails on demand.
+struct FaultyFolder {
+  explicit FaultyFolder(const std::string& exchange);
+  MemoryFolder folder;
+  FaultyDisk disk{folder};
+};
+
+// Runs the tool with `words` on `f.disk`; the folder's files afterwards.
+MemoryRun RunThrough(FaultyFolder& f, const std::vector<std::string>& words);
+
+}  // namespace sb

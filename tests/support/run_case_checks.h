@@ -1,0 +1,33 @@
+// The gtest side of the cases of tests/runs: the cases as test parameters,
+// and one check of a run's outcome against its case, shared by every face
+// that runs them in a test program.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_case_reader.h"
+
+namespace sb {
+
+// Every case of the source tree's tests/runs, read once.
+const std::vector<RunCase>& AllRunCases();
+
+// What reading them found wrong; "" when every case was read.
+const std::string& RunCaseProblems();
+
+// The case's name as a test's name.
+std::string RunCaseName(const ::testing::TestParamInfo<RunCase>& info);
+
+// Adds a failure for each part of the outcome that is not the case's. The
+// status is compared as a shell sees it (-1 as 255).
+void ExpectOutcome(const RunCase& c, int status, const std::string& out, const std::string& err,
+                   const std::map<std::string, std::string>& files);
+
+void PrintTo(const RunCase& c, std::ostream* os);
+
+}  // namespace sb
