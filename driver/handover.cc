@@ -56,6 +56,12 @@ bool Handover::Claim() {
       if (transit == kTransitName2) second_free = false;
     }
   }
+  for (const FolderEntry& entry : look.Matching(kWorkName)) {
+    // Where letter cases count, "vxk_temp.$$$" is another program's file.
+    if (tells_case_apart_ && entry.name != kWorkName) continue;
+    stale_work_ = entry;
+    own_entries_.push_back(entry);
+  }
   const std::vector<FolderEntry> spellings = look.Matching(kHostExchangeName);
   if (spellings.empty()) {
     return Fail(end_.interrupted.empty() ? HandoverOutcome::kNoExchangeFile
@@ -127,10 +133,7 @@ bool Handover::OpenInput() {
 
 std::string Handover::OwnFileOfTheInput() const {
   const FileIdentity input = input_.Identity();
-  std::vector<FolderEntry> own = own_entries_;
-  const FolderLook work = folder_.Probe({kWorkName});
-  own.insert(own.end(), work.entries.begin(), work.entries.end());
-  for (const FolderEntry& entry : own) {
+  for (const FolderEntry& entry : own_entries_) {
     if (IsRegularFile(entry) && entry.identity == input) return entry.name;
   }
   return "";
@@ -149,16 +152,25 @@ bool Handover::Count(unsigned most) {
 }
 
 // The claim is held, so a work file in the folder now belongs to no live
-// run (see the header): it is removed while it is the entry seen here.
+// run (see the header): it is removed while it is the entry the look saw.
+// One that another entry replaced since (a run that claimed the host's file
+// and gave it back in between) is looked at again, once.
 bool Handover::CreateWork() {
-  const FolderLook work = folder_.Probe({kWorkName});
-  for (const FolderEntry& stale : work.entries) {
-    const DiskStatus removed = folder_.RemoveIfIs(stale.name, stale.identity);
-    if (removed.ok() || removed.cause == DiskCause::kMissing) continue;
-    if (stale.read_only && removed.cause == DiskCause::kDenied) {
-      return Fail(HandoverOutcome::kStaleWorkReadOnly, removed);
+  if (stale_work_.kind != EntryKind::kAbsent) {
+    DiskStatus removed = folder_.RemoveIfIs(stale_work_.name, stale_work_.identity);
+    if (removed.cause == DiskCause::kChanged) {
+      const FolderLook now = folder_.Probe({stale_work_.name});
+      if (!now.entries.empty()) {
+        stale_work_ = now.entries.front();
+        removed = folder_.RemoveIfIs(stale_work_.name, stale_work_.identity);
+      }
     }
-    return Fail(HandoverOutcome::kStaleWorkNotRemoved, removed);
+    if (!removed.ok() && removed.cause != DiskCause::kMissing) {
+      return Fail(stale_work_.read_only && removed.cause == DiskCause::kDenied
+                      ? HandoverOutcome::kStaleWorkReadOnly
+                      : HandoverOutcome::kStaleWorkNotRemoved,
+                  removed);
+    }
   }
   Opened created = folder_.CreateNew(kWorkName);
   if (!created.status.ok()) return Fail(HandoverOutcome::kCannotCreateWork, created.status);
