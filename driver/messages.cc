@@ -282,9 +282,9 @@ void StrandedMessage(Console& console, const std::string& claim) {
 
 void UnderTakenOverNameMessage(Console& console, const char* host, const char* taken_over) {
   console.Message(
-      "No %s here: the run worked on %s, the name a run stopped in the middle leaves the "
-      "exchange file under, and left its result there; rename it to %s if the host looks for "
-      "that name.\n",
+      "No %s here: the run worked on %s, the name the tool gives the exchange file on Windows "
+      "(as in a folder copied from there), and left its result there; rename it to %s if the "
+      "host looks for that name.\n",
       host, taken_over, host);
 }
 

@@ -14,6 +14,7 @@
 
 #include "disk/text_file.h"
 #include "driver/options.h"
+#include "driver/report.h"
 #include "driver/settings.h"
 #include "exchange/constants.h"
 #include "tests/support/line_ends.h"
@@ -139,6 +140,30 @@ TEST(Guides, SayHowLongLinesCountTowardTheLimit) {
     EXPECT_NE(paragraph.find(piece), std::string::npos) << "no paragraph gives " << piece;
     EXPECT_NE(paragraph.find(limit), std::string::npos) << paragraph;
     EXPECT_NE(paragraph.find("bz"), std::string::npos) << paragraph;
+  }
+}
+
+// Every line that explains a failure is in the guides' lists of messages:
+// each reason of the report table, and the lines that a disk's failure
+// brings (a hold, a refusal, a link) or a stranded input adds.
+TEST(Guides, ListEveryLineThatExplainsAnEnd) {
+  std::vector<std::string> leads = {"In use: ", "Access denied: ", "Link: ", "Input kept: "};
+  for (size_t i = 0; i < kOutcomeTableSize; ++i) {
+    const std::string lead = LeadOf(kOutcomeTable[i].reason);
+    if (!lead.empty()) leads.push_back(lead);
+  }
+  for (const char* name : {"README.md", "release/README.txt"}) {
+    SCOPED_TRACE(name);
+    // The guide's text with its line breaks as blanks, as a quote may wrap.
+    std::string text;
+    for (const std::string& line : GuideLines(name)) {
+      const size_t start = line.find_first_not_of(' ');
+      text += (start == std::string::npos ? "" : line.substr(start)) + " ";
+    }
+    for (const std::string& lead : leads) {
+      const std::string quoted = lead.substr(0, lead.find_last_not_of(' ') + 1);
+      EXPECT_NE(text.find(quoted), std::string::npos) << "no line begins " << quoted;
+    }
   }
 }
 
