@@ -10,7 +10,7 @@
 
 #include "disk/stream.h"
 #include "disk/text_file.h"
-#include "driver/exchange.h"
+#include "disk/file_names.h"
 #include "driver/memory_run.h"
 #include "driver/run.h"
 #include "exchange/emit.h"

@@ -1,4 +1,4 @@
-// The run: option words, the exchange with the host, the fixed pipeline of
+// The run: option words, the hand-over of the exchange file, the fixed pipeline of
 // stages, and what the run reports.
 #pragma once
 
@@ -7,7 +7,6 @@
 
 #include "disk/disk.h"
 #include "disk/text_file.h"
-#include "driver/handover.h"
 #include "driver/settings.h"
 #include "exchange/constants.h"
 #include "exchange/record_writer.h"

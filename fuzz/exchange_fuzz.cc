@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "disk/file_names.h"
 #include "driver/memory_run.h"
 #include "driver/messages.h"
 #include "driver/run.h"

@@ -8,7 +8,7 @@
 
 #include "disk/stream.h"
 #include "disk/text_file.h"
-#include "driver/exchange.h"
+#include "disk/file_names.h"
 #include "driver/run.h"
 #include "exchange/emit.h"
 #include "exchange/record_writer.h"
