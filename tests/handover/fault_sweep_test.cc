@@ -6,6 +6,7 @@
 // say so on standard error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <regex>
 #include <set>
@@ -345,6 +346,63 @@ TEST(FaultSweep, AHoldThatOutlastsTheWaitFailsTheRunWithALineNamingTheFile) {
   }
   std::cout << "lasting holds swept: " << swept << "\n";
   EXPECT_GT(swept, 0);
+}
+
+// The waiting folder on each operation it waits on, against each cause of
+// failure: a hold is tried again after pauses of 1, 2, 4 ... ms up to 250 ms
+// until the run's 2 s are spent, and after that once only; every other
+// failure passes through at its first attempt, with no pause.
+TEST(FaultSweep, TheWaitingFolderWaitsOutHoldsAloneAndOnlyForTheRunsTime) {
+  struct WaitedCall {
+    const char* what;
+    DiskStatus (*call)(Folder& folder, File& work);
+  };
+  const WaitedCall calls[] = {
+      {"open", [](Folder& d, File&) { return d.OpenForReading(kHostExchangeName).status; }},
+      {"create", [](Folder& d, File&) { return d.CreateNew("new.txt").status; }},
+      {"rename", [](Folder& d, File&) { return d.Rename(kHostExchangeName, kExchangeName); }},
+      {"remove", [](Folder& d, File&) { return d.Remove(kHostExchangeName); }},
+      {"deliver",
+       [](Folder& d, File& work) { return d.Deliver(work, kWorkName, kHostExchangeName); }},
+  };
+  const DiskCause causes[] = {DiskCause::kMissing,     DiskCause::kTaken,  DiskCause::kNotAFile,
+                              DiskCause::kDenied,      DiskCause::kHeld,   DiskCause::kChanged,
+                              DiskCause::kLockedByRun, DiskCause::kNoLock, DiskCause::kFailed};
+  const std::vector<unsigned> whole_wait = {1,   2,   4,   8,   16,  32,  64, 128,
+                                            250, 250, 250, 250, 250, 250, 245};
+  static std::vector<unsigned>* recorded;
+  // The attempts at the operation made to fail, and not the closing of the
+  // work file that a failed delivery does.
+  const auto attempts = [](const FaultyDisk& disk) {
+    const std::vector<std::string> operations = Operations(disk.log());
+    return std::count(operations.begin(), operations.end(), disk.first_fault());
+  };
+  for (const WaitedCall& c : calls) {
+    for (const DiskCause cause : causes) {
+      SCOPED_TRACE(std::string(c.what) + ", cause " + std::to_string(static_cast<int>(cause)));
+      FaultyFolder f("input");
+      Opened work = f.disk.CreateNew(kWorkName);
+      ASSERT_TRUE(work.status.ok());
+      f.disk.FailWith(cause);
+      f.disk.FailAt(1, FaultyDisk::Mode::kFromThenOn);
+      std::vector<unsigned> pauses;
+      recorded = &pauses;
+      WaitingFolder waiting(f.disk, [](unsigned ms) { recorded->push_back(ms); });
+      EXPECT_EQ(c.call(waiting, work.file).cause, cause) << "the failure passes through as it is";
+      if (cause != DiskCause::kHeld) {
+        EXPECT_EQ(attempts(f.disk), 1) << f.disk.log();
+        EXPECT_TRUE(pauses.empty());
+        continue;
+      }
+      EXPECT_EQ(pauses, whole_wait);
+      EXPECT_EQ(waiting.waited_ms(), WaitingFolder::kWaitPerRunMs);
+      EXPECT_EQ(attempts(f.disk), static_cast<long>(whole_wait.size() + 1)) << f.disk.log();
+      EXPECT_EQ(c.call(waiting, work.file).cause, cause);
+      EXPECT_EQ(attempts(f.disk), static_cast<long>(whole_wait.size() + 2))
+          << "once the run's time for waiting is spent, a hold is tried once";
+      EXPECT_EQ(pauses.size(), whole_wait.size());
+    }
+  }
 }
 
 }  // namespace

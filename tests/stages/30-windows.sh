@@ -169,18 +169,27 @@ step "files held by another program: a short hold waited out, a long one reporte
 # reads as U+FFFD, or a Japanese letter under code page 1252) reaches the
 # tool in wide characters: one line names it, and the run goes on as without
 # it, where the system's conversion would have made it the help word "/?".
+# So does a word the code page could only approximate with look-alikes:
+# full-width Latin letters and digits, or a letter with a mark that code
+# page 1252 lacks, which a best fit would make the options /f2 and /c4.
+# Each word, and how the line spells it.
+odd_words=($'/\xff' '/日' '／ｆ２' '/ć4')
+spelled=('/<U+FFFD>' '/<U+65E5>' '<U+FF0F><U+FF46><U+FF12>' '/<U+0107>4')
 words=$(mktemp -d)
 mkdir "$words/plain"
 cp samples/vxk_temp.txt "$words/plain/"
 (cd "$words/plain" && "${run_exe[@]}" "$exe" /f2 >/dev/null)
-for word in $'/\xff' '/日'; do
+for i in "${!odd_words[@]}"; do
+  word=${odd_words[$i]}
   mkdir "$words/odd"
   cp samples/vxk_temp.txt "$words/odd/"
   odd_status=0
   (cd "$words/odd" && "${run_exe[@]}" "$exe" "$word" /f2 >"$words/out" 2>"$words/err") || odd_status=$?
   said=$(tr -d '\r' <"$words/err")
+  line_start="Word ignored: ${spelled[$i]} holds a character that code page "
   if [ "$odd_status" -ne 0 ] || [ "$(grep -c . <<<"$said")" -ne 1 ] ||
-     ! grep -Eq '^Word ignored: /<U\+(FFFD|65E5)> holds a character that code page [0-9]+ cannot hold\.$' <<<"$said" ||
+     [[ "$said" != "$line_start"* ]] ||
+     ! grep -Eq '^[0-9]+ cannot hold\.$' <<<"${said#"$line_start"}" ||
      [ -s "$words/out" ] || ! diff -r "$words/plain" "$words/odd" >/dev/null; then
     echo "the word $word: status $odd_status, standard error: $said; the folder: $(ls "$words/odd")" >&2
     exit 1
@@ -189,7 +198,7 @@ for word in $'/\xff' '/日'; do
   rm -rf "$words/odd"
 done
 rm -rf "$words"
-step "a word the code page cannot hold is named and ignored"
+step "a word the code page cannot hold, or only approximate, is named and ignored"
 
 bash tests/windows/compare-platforms.sh "$native_build/shadowbox" "${run_exe[@]}" "$exe"
 step "byte-for-byte comparison with the native build"
