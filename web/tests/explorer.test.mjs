@@ -7,10 +7,12 @@
 //   SHADOWBOX_EXPLORER_HTML  the page       (build/web/web/shadowbox-explorer.html)
 //   SHADOWBOX_NATIVE         the native tool (build/default/shadowbox)
 //   SHADOWBOX_PREVIEW        the preview     (build/default/preview/shadowbox-preview)
-//   SHADOWBOX_CHROMIUM       the browser     (chromium or chromium-browser on PATH)
+//   SHADOWBOX_CHROMIUM       the browser     (chromium or chromium-browser on PATH; browser.mjs)
 //   SHADOWBOX_SCREENSHOT     where the screenshot goes (build/web-test/explorer.png)
 //   SHADOWBOX_RESULT_SCREENSHOT  where the picture of the page looking at the
 //                            sample's result goes (build/web-test/page-result.png)
+//   SHADOWBOX_SIDE_BY_SIDE_SCREENSHOT  where the picture of the sample and its
+//                            result side by side goes (build/web-test/side-by-side.png)
 //
 // The bytes behind the download buttons are read inside the page from the
 // object URL that the button's click made, with the download itself held
@@ -23,7 +25,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
-import { chromium } from "playwright-core";
+import { launchBrowser } from "./browser.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const setting = (name, fallback) => process.env[name] || fallback;
@@ -33,17 +35,9 @@ const nativePreview = setting("SHADOWBOX_PREVIEW", path.join(root, "build/defaul
 const screenshotPath = setting("SHADOWBOX_SCREENSHOT", path.join(root, "build/web-test/explorer.png"));
 const resultScreenshotPath = setting("SHADOWBOX_RESULT_SCREENSHOT",
   path.join(root, "build/web-test/page-result.png"));
+const sideBySideScreenshotPath = setting("SHADOWBOX_SIDE_BY_SIDE_SCREENSHOT",
+  path.join(root, "build/web-test/side-by-side.png"));
 const sampleBytes = fs.readFileSync(path.join(root, "samples/vxk_temp.txt"));
-
-function findOnPath(names) {
-  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-    for (const name of names) {
-      const candidate = path.join(dir, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  }
-  throw new Error(`none of ${names.join(", ")} on PATH; set SHADOWBOX_CHROMIUM`);
-}
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "shadowbox-explorer-test."));
 let scratchCount = 0;
@@ -80,12 +74,7 @@ let browser;
 
 before(async () => {
   assert.ok(fs.existsSync(pagePath), `${pagePath} is missing: build the "web" preset`);
-  browser = await chromium.launch({
-    executablePath: setting("SHADOWBOX_CHROMIUM", "") || findOnPath(["chromium", "chromium-browser"]),
-    headless: true,
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"],
-  });
+  browser = await launchBrowser();
 });
 
 after(async () => {
@@ -164,7 +153,8 @@ async function waitForOutcome(page, serial, command) {
 const SAVES = {
   svg: { button: "Download the drawing (SVG)", file: "shadowbox.svg" },
   result: { button: "Download the result (vxk_temp.txt)", file: "vxk_temp.txt" },
-  input: { button: "Download this box's exchange file", file: "vxk_temp-input.txt" },
+  // Under the name the tool reads: saved beside the tool, it is ready to run on.
+  input: { button: "Download this box's exchange file (vxk_temp.txt)", file: "vxk_temp.txt" },
 };
 
 // A real download by the button `save`: its bytes, checked for the file name.
@@ -407,15 +397,15 @@ const FILES = {
 async function waitForFileRun(page, serial, command) {
   await page.waitForFunction(([serial, command]) => {
     const status = document.getElementById("status");
-    return Number(status.dataset.serial) > serial && !status.value.includes("running") &&
+    return Number(status.dataset.serial) > serial && !/running|実行中/.test(status.value) &&
       document.getElementById("command").value === command;
   }, [serial, command]);
 }
 
-async function openFile(page, bytes) {
+async function openFile(page, bytes, label = "Open an exchange file (vxk_temp.txt)") {
   const serial = await serialShown(page);
   const command = await page.locator("#command").textContent();
-  await page.getByLabel("Open an exchange file (vxk_temp.txt)").setInputFiles(
+  await page.getByLabel(label).setInputFiles(
     { name: "vxk_temp.txt", mimeType: "text/plain", buffer: bytes });
   await waitForFileRun(page, serial, command);
 }
@@ -624,6 +614,85 @@ describe("an exchange file as it stands", () => {
     assert.deepEqual(errors, []);
     await context.close();
   });
+});
+
+// Where a pane puts the picked range's outline, its picture and its scale
+// bar, in pixels from the top left corner of its sheet, with the picture's
+// view box and the bar's length in drawing units.
+async function paneLayout(page, prefix) {
+  const shown = await page.evaluate((prefix) => {
+    const box = (id) => document.getElementById(`${prefix}${id}`).getBoundingClientRect().toJSON();
+    const sheet = box("sheet");
+    const from = (r) => ({ left: r.left - sheet.left, top: r.top - sheet.top, right: r.right - sheet.left,
+      bottom: r.bottom - sheet.top, width: r.width, height: r.height });
+    return {
+      sheet: from(sheet), outline: from(box("picked")), picture: from(box("drawing")),
+      bar: box("scale-bar").width, label: document.getElementById(`${prefix}scale-label`).textContent,
+    };
+  }, prefix);
+  const svg = (await shownSvg(page, `${prefix}drawing`)).toString("utf8");
+  const [, , viewWidth] = svg.match(/ viewBox="([^"]*)"/)[1].split(" ").map(Number);
+  return { ...shown, viewWidth, length: Number(shown.label.match(/^[\d.]+/)[0]) };
+}
+
+const near = (a, b, tolerance) => Math.abs(a - b) <= tolerance;
+
+describe("side by side", () => {
+  for (const { locale, width, height, fileMode, sideBySide } of [
+    { locale: "en-US", width: 1280, height: 800, fileMode: "An exchange file",
+      sideBySide: "The file and the result side by side" },
+    { locale: "ja-JP", width: 390, height: 844, fileMode: "交換ファイル", sideBySide: "ファイルと結果を並べて" },
+  ]) {
+    test(`both panes share one scale and one view, at ${width} px in ${locale}` +
+      (width === 1280 ? "; screenshot" : ""), async () => {
+      const { page, context, errors } = await openPage({ locale, viewport: { width, height } });
+      await page.getByRole("radio", { name: fileMode }).check();
+      await page.getByRole("radio", { name: sideBySide }).check();
+      await openFile(page, sampleBytes, locale === "ja-JP" ? "交換ファイル（vxk_temp.txt）を開く" : undefined);
+      await waitForPanes(page, ["input-drawing", "drawing"]);
+      // The sample picks 20 by 12 units and holds no drawing record.
+      assert.match(sampleBytes.toString("latin1"), /^hn 30 40 10 28$/m);
+      const [rangeWidth, rangeHeight] = [20, 12];
+      const input = await paneLayout(page, "input-");
+      const result = await paneLayout(page, "");
+      const what = (pane) => `${pane === input ? "the file" : "the result"}: ${JSON.stringify(pane)}`;
+      const perUnit = (pane) => pane.outline.width / rangeWidth;
+      for (const pane of [input, result]) {
+        // The range, the picture and the scale bar of a pane on its one scale.
+        assert.ok(near(pane.outline.height / rangeHeight, perUnit(pane), 0.2), what(pane));
+        assert.ok(near(pane.picture.width / pane.viewWidth, perUnit(pane), 0.01 * perUnit(pane)), what(pane));
+        assert.ok(near(pane.bar / pane.length, perUnit(pane), 0.01 * perUnit(pane)), what(pane));
+        assert.ok(pane.outline.left >= 0 && pane.outline.top >= 0 && pane.outline.right <= pane.sheet.width &&
+          pane.outline.bottom <= pane.sheet.height, `outline off the sheet in ${what(pane)}`);
+      }
+      // One scale, and the range at the same place on both sheets.
+      assert.equal(input.label, result.label);
+      assert.ok(near(perUnit(input), perUnit(result), 0.005 * perUnit(result)),
+        `${perUnit(input)} and ${perUnit(result)} px per unit`);
+      for (const side of ["left", "top", "width", "height"]) {
+        assert.ok(near(input.outline[side], result.outline[side], 1), `outline ${side}: ${what(input)}, ${what(result)}`);
+      }
+      // The view is what the two hold: the result's picture whole, and with
+      // the range it reaches across the sheet one way.
+      const held = {
+        left: Math.min(result.picture.left, result.outline.left), top: Math.min(result.picture.top, result.outline.top),
+        right: Math.max(result.picture.right, result.outline.right),
+        bottom: Math.max(result.picture.bottom, result.outline.bottom),
+      };
+      assert.ok(held.left >= -0.5 && held.top >= -0.5 && held.right <= result.sheet.width + 0.5 &&
+        held.bottom <= result.sheet.height + 0.5, `the result cut off: ${what(result)}`);
+      const reach = Math.max((held.right - held.left) / result.sheet.width,
+        (held.bottom - held.top) / result.sheet.height);
+      assert.ok(reach > 0.85, `what the panes hold takes ${reach.toFixed(2)} of the sheet: ${what(result)}`);
+      if (width === 1280) {
+        await page.evaluate(() => document.activeElement.blur());
+        fs.mkdirSync(path.dirname(sideBySideScreenshotPath), { recursive: true });
+        await page.screenshot({ path: sideBySideScreenshotPath });
+      }
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+  }
 });
 
 // ---- what the page shows over and instead of the drawing ----
