@@ -818,7 +818,7 @@ describe("over the drawing", () => {
 
 // ---- languages, layout, speed ----
 
-// The characters outside ASCII in the elements that `selector` finds, each
+// The characters outside ASCII (spaces aside) in the elements that `selector` finds, each
 // drawn in its element's font on a canvas, that come out as the font's
 // missing-glyph box (a character that no font has is drawn for comparison)
 // or as nothing at all.
@@ -840,7 +840,7 @@ function charactersWithoutGlyphs(page, selector) {
     for (const element of elements) {
       const family = getComputedStyle(element).fontFamily;
       const noGlyph = draw("\u{10FFFD}", family);
-      for (const character of new Set(element.textContent.replace(/[\x00-\x7f]/g, ""))) {
+      for (const character of new Set(element.textContent.replace(/[\x00-\x7f\s]/g, ""))) {
         const drawn = draw(character, family);
         if (drawn === noGlyph || drawn === blank) missing.push(`${character} in #${element.id || element.tagName}`);
       }
@@ -853,6 +853,56 @@ function assertDrawnWithGlyphs({ elements, missing }, what) {
   assert.ok(elements > 0, `no ${what} found`);
   assert.equal(missing.length, 0, `${missing.length} characters of the ${what} drawn as missing glyphs: ` +
     `${missing.slice(0, 8).join(", ")}${missing.length > 8 ? ", ..." : ""}`);
+}
+
+// The labels whose text runs out of their own box sideways, or is cut off
+// by a box that clips it (a scrolling box shows it once scrolled to).
+function labelsCutOff(page) {
+  return page.evaluate(() => {
+    const selector = "h1, h3, legend, label, button, output, .pane-title, .picked-label, .scale-label, .hint";
+    const within = (inner, outer, axis) => (axis === "x"
+      ? inner.left >= outer.left - 0.5 && inner.right <= outer.right + 0.5
+      : inner.top >= outer.top - 0.5 && inner.bottom <= outer.bottom + 0.5);
+    const problems = [];
+    for (const element of document.querySelectorAll(selector)) {
+      if (element.closest(".visually-hidden") || element.getClientRects().length === 0) continue;
+      const range = document.createRange();
+      range.selectNodeContents(element);
+      const text = range.getBoundingClientRect();
+      if (text.width === 0) continue;
+      const name = `${element.id ? `#${element.id}` : element.tagName.toLowerCase()} "${element.textContent.trim()}"`;
+      if (!within(text, element.getBoundingClientRect(), "x")) problems.push(`${name} runs out of its box`);
+      const axes = new Set(["x", "y"]);
+      for (let box = element.parentElement; box && axes.size > 0; box = box.parentElement) {
+        const style = getComputedStyle(box);
+        for (const axis of [...axes]) {
+          const overflow = axis === "x" ? style.overflowX : style.overflowY;
+          if (overflow === "auto" || overflow === "scroll") axes.delete(axis);
+          if ((overflow === "hidden" || overflow === "clip") && !within(text, box.getBoundingClientRect(), axis)) {
+            problems.push(`${name} cut off by ${box.id ? `#${box.id}` : `.${box.className}`}`);
+            axes.delete(axis);
+          }
+        }
+      }
+    }
+    return problems;
+  });
+}
+
+// The option words whose letter (" /g") stands on another line than the last
+// character of their name.
+function lettersOnALineOfTheirOwn(page) {
+  return page.evaluate(() => [...document.querySelectorAll(".option label")].filter((label) => {
+    const lastCharacter = (element) => {
+      const text = element.firstChild;
+      const range = document.createRange();
+      range.setStart(text, text.length - 1);
+      range.setEnd(text, text.length);
+      return range.getBoundingClientRect();
+    };
+    const [name, letter] = label.children;
+    return Math.abs(lastCharacter(name).bottom - lastCharacter(letter).bottom) > 1;
+  }).map((label) => label.textContent));
 }
 
 describe("the page", () => {
@@ -921,6 +971,72 @@ describe("the page", () => {
     assert.ok(fit.drawing > 0.8 * fit.window, `drawing ${fit.drawing} px wide`);
     await context.close();
   });
+
+  test("no label is cut off and no option's letter wraps alone, side by side at 1280 and 390 px, in both languages",
+    async () => {
+      // A range at the right of what the file draws: its label, as long as
+      // the range or longer, must move left to stay on the sheet.
+      const rangeAtTheRight = Buffer.from("lc1\r\n -60 0 0 0\r\nhn 0 0 8 8\r\n");
+      for (const [locale, fileMode, sideBySide, asItStands, fileLabel] of [
+        ["en-US", "An exchange file", "The file and the result side by side", "The file as it stands", undefined],
+        ["ja-JP", "交換ファイル", "ファイルと結果を並べて", "ファイルそのまま", "交換ファイル（vxk_temp.txt）を開く"],
+      ]) {
+        for (const [width, height] of [[1280, 800], [390, 844]]) {
+          const what = `${locale} at ${width} px`;
+          const { page, context } = await openPage({ locale, viewport: { width, height } });
+          assert.deepEqual(await lettersOnALineOfTheirOwn(page), [], what);
+          await page.getByRole("radio", { name: fileMode }).check();
+          await page.getByRole("radio", { name: sideBySide }).check();
+          await openFile(page, sampleBytes, fileLabel);
+          await waitForPanes(page, ["input-drawing", "drawing"]);
+          assert.equal(await page.locator(".picked-label:visible").count(), 2, what);
+          assert.deepEqual(await labelsCutOff(page), [], what);
+          await page.getByRole("radio", { name: asItStands, exact: true }).check();
+          await openFile(page, rangeAtTheRight, fileLabel);
+          await waitForPanes(page, ["input-drawing"]);
+          assert.equal(await page.locator(".picked-label:visible").count(), 1, what);
+          assert.deepEqual(await labelsCutOff(page), [], `${what}, a range at the right`);
+          await context.close();
+        }
+      }
+    });
+
+  test("on the Japanese page, each line of the tool's own is shown as it is, its meaning in Japanese beside it",
+    async () => {
+      const { page, context, errors } = await openPage({ locale: "ja-JP" });
+      await page.getByRole("radio", { name: "交換ファイル" }).check();
+      const glosses = {};
+      for (const [what, bytes] of Object.entries(FILES)) {
+        await openFile(page, bytes, "交換ファイル（vxk_temp.txt）を開く");
+        const err = shiftJis.decode(runNative([], bytes).err);
+        const shown = await page.evaluate(() => {
+          const messages = document.getElementById("messages");
+          return {
+            all: messages.textContent,
+            glosses: [...messages.querySelectorAll(".gloss")].map((gloss) => gloss.textContent),
+          };
+        });
+        // The tool's lines byte for byte, each followed by its gloss.
+        const lines = err.split("\n").slice(0, -1);
+        assert.equal(shown.glosses.length, lines.length, `${what}: ${JSON.stringify(shown)}`);
+        assert.equal(shown.all, lines.map((line, i) => `${line}${shown.glosses[i]}\n`).join(""), what);
+        lines.forEach((line, i) => {
+          assert.match(shown.glosses[i], /^ {2}（[^\x00-\x7f].*）$/, `${what}: ${line}`);
+          glosses[line.slice(0, line.indexOf(":"))] = shown.glosses[i];
+        });
+        if (lines.length > 0) {
+          assertDrawnWithGlyphs(await charactersWithoutGlyphs(page, "#messages .gloss"), `glosses of ${what}`);
+        }
+      }
+      // Every line that these files bring about, each with the meaning of its own.
+      assert.deepEqual(Object.keys(glosses).sort(), ["No range picked", "Refused file",
+        "The exchange file is left as it was"]);
+      assert.match(glosses["No range picked"], /指定範囲なし/);
+      assert.match(glosses["Refused file"], /断りました：50000 行/);
+      assert.match(glosses["The exchange file is left as it was"], /元のまま/);
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
 
   test("remembers the language chosen across a reload", async () => {
     const { page, context } = await openPage();
