@@ -835,8 +835,9 @@
     for (const pane of fitted) place(pane, area, room, pixelsPerUnit, length);
   }
 
-  // The height of the pane's label over its picked range, which wraps only
-  // where it is wider than the sheet; 0 without a range.
+  // Shows the pane's outline where it has a picked range, and gives the
+  // height of the label over it, which wraps only where it is wider than the
+  // sheet; 0 without a range.
   function labelHeight(pane) {
     pane.picked.hidden = !pane.range;
     if (!pane.range) return 0;
