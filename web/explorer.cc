@@ -83,6 +83,16 @@ val Notes() {
   return notes;
 }
 
+// The tool's lines on standard error that the page glosses, by name: the
+// text each opens with (in ASCII).
+val Messages() {
+  val messages = val::object();
+  for (const sb::web::ToolMessage& message : sb::web::PageMessages()) {
+    messages.set(message.name, message.opening);
+  }
+  return messages;
+}
+
 val Range(const sb::web::PickedRange& range) {
   val picked = val::object();
   picked.set("x1", range.x1);
@@ -173,6 +183,7 @@ EMSCRIPTEN_BINDINGS(shadowbox_explorer) {
   emscripten::function("optionWords", &OptionWords);
   emscripten::function("box", &Box);
   emscripten::function("notes", &Notes);
+  emscripten::function("messages", &Messages);
   emscripten::function("largestFile", &LargestFile);
   emscripten::function("lineLimit", &LineLimit);
   emscripten::function("hostCommand", &HostCommandOf);

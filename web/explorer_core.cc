@@ -6,9 +6,10 @@
 #include <limits>
 #include <sstream>
 
+#include "disk/file_names.h"
 #include "disk/stream.h"
 #include "disk/text_file.h"
-#include "disk/file_names.h"
+#include "driver/messages.h"
 #include "driver/run.h"
 #include "exchange/emit.h"
 #include "exchange/record_writer.h"
@@ -69,6 +70,14 @@ ScanState ScanOf(const std::string& exchange) {
       .scan;
 }
 
+// The text before the first colon of what `say` prints on standard error.
+template <typename Say>
+std::string OpeningOf(Say say) {
+  StringConsole console;
+  say(console);
+  return console.err.substr(0, console.err.find(':'));
+}
+
 }  // namespace
 
 std::vector<const OptionRow*> PageOptions() {
@@ -118,6 +127,15 @@ std::string EnlargedBoxNote() {
   std::string record = note.bytes;
   while (!record.empty() && (record.back() == '\n' || record.back() == '\r')) record.pop_back();
   return record;
+}
+
+std::vector<ToolMessage> PageMessages() {
+  return {
+      {"noRange", OpeningOf([](Console& console) { NoRangePickedMessage(console, 0, 0, 0, 0); })},
+      {"overLimit",
+       OpeningOf([](Console& console) { OverLimitMessage(console, kExchangeName, jd_limit); })},
+      {"overLimitAdvice", OpeningOf([](Console& console) { OverLimitAdvice(console, jd_limit); })},
+  };
 }
 
 Viewed View(const std::string& exchange) {

@@ -63,6 +63,18 @@ PickedRange PickedRangeOf(const std::string& exchange);
 // stands in the result (code page 932), without its line end.
 std::string EnlargedBoxNote();
 
+// A line that the tool can print on standard error in a run of the page,
+// named for the page, which glosses it in the page's language: the page
+// runs only its own option words in a folder of its own, so that these are
+// the lines an exchange file can bring about there. `opening` is the line's
+// text before its first colon, the same whatever numbers and names follow.
+struct ToolMessage {
+  const char* name;
+  std::string opening;
+};
+
+std::vector<ToolMessage> PageMessages();
+
 // An exchange file drawn as it stands, as shadowbox-preview draws it, with no
 // run of the tool: the host's input or a result.
 struct Viewed {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -121,6 +122,49 @@ TEST(ExplorerCore, AFileTheToolRefusesGivesItsStatusAndNoPicture) {
   EXPECT_EQ(explored.result, too_long) << "the input, as the failed run left it";
   EXPECT_EQ(explored.svg, "");
   EXPECT_EQ(explored.notes, "");
+}
+
+// The name of the page's message that `line` opens with, or "" for none.
+std::string MessageNamed(const std::string& line) {
+  for (const ToolMessage& message : PageMessages()) {
+    if (line.rfind(message.opening + ":", 0) == 0) return message.name;
+  }
+  return "";
+}
+
+// The names of the page's messages on the lines of `err`, one per line.
+std::vector<std::string> MessagesOf(const std::string& err) {
+  std::vector<std::string> names;
+  for (size_t start = 0; start < err.size();) {
+    const size_t end = std::min(err.find('\n', start), err.size());
+    const std::string line = err.substr(start, end - start);
+    const std::string name = MessageNamed(line);
+    names.push_back(name.empty() ? "not one of them: " + line : name);
+    start = end + 1;
+  }
+  return names;
+}
+
+TEST(ExplorerCore, EveryLineARunOfThePageCanPrintIsOneOfTheMessagesItGlosses) {
+  std::string too_long;
+  for (int i = 0; i < 50001; ++i) too_long += "# a comment\r\n";
+  const struct {
+    const char* what;
+    std::string exchange;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"a box of the page", BoxExchange(40, 26), {}},
+      {"an empty file", "", {"noRange"}},
+      {"a binary file", std::string("\0\x01\xff\x80hn\r\n\x7f", 10), {"noRange"}},
+      {"an \"hn\" record whose fields do not read", "hn x y\r\n", {"noRange"}},
+      {"a file of too many lines", too_long, {"overLimit", "overLimitAdvice"}},
+  };
+  for (const auto& c : cases) {
+    for (const Choice& choice : {Defaults(), Choice{6, 5, 6, 5, 5, 10, 10}}) {
+      EXPECT_EQ(MessagesOf(Explore(choice, c.exchange).run.err), c.names)
+          << c.what << " with " << HostCommand(WordsOf(choice));
+    }
+  }
 }
 
 std::vector<double> CornersOf(const PickedRange& range) {

@@ -46,7 +46,7 @@
       notesHeading: "Message records in the result",
       notesHeadingFile: "Message records in the file",
       saveResult: "Download the result (vxk_temp.txt)",
-      saveInput: "Download this box's exchange file",
+      saveInput: "Download this box's exchange file (vxk_temp.txt)",
       saveSvg: "Download the drawing (SVG)",
       drawingAlt: (command) => `The drawing of ${command}`,
       noDrawing: "No drawing: the run failed, see its status and messages.",
@@ -71,6 +71,8 @@
       noteMeanings: {
         enlarged: "(the box was made larger than the range picked; a larger range would have been better)",
       },
+      // The tool's lines on standard error are English already.
+      messageMeanings: {},
       units: (length) => `${length} drawing units`,
       unitsShort: "units",
       // The names of the option words, their notes and the frame styles'
@@ -118,7 +120,7 @@
       notesHeading: "結果のメッセージ レコード",
       notesHeadingFile: "ファイルのメッセージ レコード",
       saveResult: "結果をダウンロード（vxk_temp.txt）",
-      saveInput: "この箱の交換ファイルをダウンロード",
+      saveInput: "この箱の交換ファイルをダウンロード（vxk_temp.txt）",
       saveSvg: "図をダウンロード（SVG）",
       drawingAlt: (command) => `${command} の図`,
       noDrawing: "図はありません：実行は失敗しました。終了コードとメッセージを見てください。",
@@ -139,6 +141,15 @@
       skipped: (count, line) => `読めないレコード ${count} 件を飛ばしました（最初は ${line} 行目）。`,
       inputAlt: (name) => `${name} の図形レコード（そのまま）`,
       noteMeanings: {},
+      // The tool's lines on standard error, which stay in English, by the
+      // names the module gives them; `limit` is the most lines the tool takes.
+      messageMeanings: {
+        noRange: () => "（指定範囲なし：交換ファイルに角を示す hn レコードがないので、箱はこの行の座標に描きました。" +
+          "ツールの結果には hn レコードがありません。ツールを自分の結果にもう一度実行しませんでしたか？）",
+        overLimit: (limit) => `（ファイルを断りました：${limit} 行を超えています）`,
+        overLimitAdvice: (limit) => `（交換ファイルは元のままです：ツールが読むのは ${limit} 行までで、長い行は数行に数えます。` +
+          "図面のもっと小さい部分を指定して、コマンドをもう一度実行してください。）",
+      },
       units: (length) => `${length} 図面単位`,
       unitsShort: "単位",
       options_f: "枠のスタイル",
@@ -192,6 +203,7 @@
     table: null,    // the option words, from the module
     box: null,      // the box's default and accepted sides, from the module
     notes: new Map(), // the message records the page explains, by their text: their names
+    messages: [],   // [name, opening] of the tool's lines on standard error that the page explains
     controls: [],   // one control per option word, in the table's order
     file: null,     // {name, bytes} of the exchange file opened
     outcomes: { box: null, file: null },
@@ -324,7 +336,8 @@
       const name = document.createElement("span");
       const letter = document.createElement("span");
       letter.className = "word";
-      letter.textContent = ` /${word.letter}`;
+      // Held to the name's last word: the letter never wraps onto a line of its own.
+      letter.textContent = `\u00a0/${word.letter}`;
       label.append(name, letter);
       const shown = document.createElement("output");
       shown.htmlFor = id;
@@ -475,6 +488,7 @@
     state.largestFile = message.largestFile;
     state.lineLimit = message.lineLimit;
     for (const [name, bytes] of Object.entries(message.notes)) state.notes.set(shiftJis.decode(bytes), name);
+    state.messages = Object.entries(message.messages);
     for (const side of ["width", "height"]) {
       const input = $(side);
       input.min = String(message.box.smallest);
@@ -537,7 +551,8 @@
     return {
       element: $(id), sheet: $(`${prefix}sheet`), image: $(`${prefix}drawing`), picked: $(`${prefix}picked`),
       placeholder: $(`${prefix}placeholder`), scale: $(`${prefix}scale`), scaleBar: $(`${prefix}scale-bar`),
-      scaleLabel: $(`${prefix}scale-label`), url: null, picture: null, range: null,
+      scaleLabel: $(`${prefix}scale-label`), label: $(`${prefix}picked`).querySelector(".picked-label"),
+      url: null, picture: null, range: null, empty: false,
       shown: null, loaded: null, pending: null, // the SVG loading, the one loaded, and what it is shown for
     };
   }
@@ -574,7 +589,7 @@
       if (reason) showPlaceholder(panes.result, reason);
       else if (outcome && outcome.svg.length > 0) {
         showDrawing(panes.result, outcome.svg, t.drawingAlt(command), entry.serial,
-          outcome.picked.picked ? outcome.picked : null, command);
+          { picked: outcome.picked.picked ? outcome.picked : null, command });
         if (!outcome.picked.picked) notes.push(t.noRange);
       } else if (outcome) showPlaceholder(panes.result, t.noDrawing);
       else showPlaceholder(panes.result, t.running);
@@ -584,12 +599,14 @@
       if (reason) showPlaceholder(panes.input, reason);
       else if (view) {
         showDrawing(panes.input, view.svg, t.inputAlt(state.file.name), state.view.serial,
-          view.picked.picked ? view.picked : null);
+          { picked: view.picked.picked ? view.picked : null, empty: view.shapes === 0 });
         // Beside the result, the input's lack of drawing records is plain.
         if (view.shapes === 0 && !shows.result) notes.push(t.noRecords);
         if (view.malformed > 0) notes.push(t.skipped(view.malformed, view.firstMalformedLine));
       } else showPlaceholder(panes.input, t.running);
     }
+    // A pane that now draws nothing leaves the view to the other.
+    fitPanes();
     $("figure-note").textContent = notes.join(" ");
     $("notes-heading").textContent = shows.result ? t.notesHeading : t.notesHeadingFile;
     const viewSerial = shows.input && state.view ? state.view.serial : 0;
@@ -597,7 +614,7 @@
     const run = shows.result && outcome;
     if (run) {
       $("status").value = `${outcome.status}: ${outcome.status === 0 ? t.statusDelivered : t.statusFailed}`;
-      $("messages").textContent = shiftJis.decode(outcome.err);
+      showMessages(shiftJis.decode(outcome.err));
       $("notes").textContent = explainedNotes(shiftJis.decode(outcome.notes));
     } else {
       $("messages").textContent = "";
@@ -642,6 +659,28 @@
     return outcome && outcome.svg.length > 0 ? outcome.svg : null;
   }
 
+  // The tool's lines on standard error as it wrote them, each known one
+  // followed by its meaning in the page's language where that is not the
+  // line's own.
+  function showMessages(err) {
+    const place = $("messages");
+    place.textContent = "";
+    const meanings = text().messageMeanings;
+    for (const piece of err.split(/(?<=\n)/)) {
+      const line = piece.endsWith("\n") ? piece.slice(0, -1) : piece;
+      place.append(line);
+      const known = state.messages.find(([, opening]) => line.startsWith(`${opening}:`));
+      const meaning = known && meanings[known[0]];
+      if (meaning) {
+        const gloss = document.createElement("span");
+        gloss.className = "gloss";
+        gloss.textContent = `  ${meaning(state.lineLimit)}`;
+        place.append(gloss);
+      }
+      if (line !== piece) place.append("\n");
+    }
+  }
+
   // The message records, each known one followed by its meaning in the
   // page's language where the record's own text is in another.
   function explainedNotes(notes) {
@@ -670,10 +709,11 @@
   }
 
   // Draws `svg` in `pane` (loaded once: it may be drawn again for a later
-  // outcome or a new language); `picked` is the range to outline, or null.
-  // The drawing's serial and command are set once its picture has loaded.
-  function showDrawing(pane, svg, alt, serial, picked, command) {
-    pane.pending = { serial, picked, command };
+  // outcome or a new language); `picked` is the range to outline, or null,
+  // and `empty` tells a picture with no shape in it. The drawing's serial
+  // and command are set once its picture has loaded.
+  function showDrawing(pane, svg, alt, serial, { picked, command, empty = false }) {
+    pane.pending = { serial, picked, command, empty };
     pane.image.alt = alt;
     if (pane.loaded === svg) {
       drawn(pane);
@@ -699,10 +739,11 @@
   }
 
   function drawn(pane) {
-    const { serial, picked, command } = pane.pending;
+    const { serial, picked, command, empty } = pane.pending;
     const image = pane.image;
     pane.range = picked;
-    fit(pane);
+    pane.empty = empty;
+    fitPanes();
     if (command) image.dataset.command = command;
     else delete image.dataset.command;
     image.dataset.serial = String(serial);
@@ -717,7 +758,7 @@
     return { width: number("width"), height: number("height"), viewX: view[0], viewY: view[1], viewWidth: view[2] };
   }
 
-  // The room above the picked range that its label takes, in pixels.
+  // The least room above the picked range that its label takes, in pixels.
   const LABEL_ROOM = 20;
 
   // The picked range in the picture's view box (y flipped: drawing units grow
@@ -730,59 +771,113 @@
     };
   }
 
-  // What the sheet shows, in view box units: the picture and the picked range
-  // with a margin of a twentieth round the range. With the default frame the
-  // box is white on white, so the range may stand beyond the picture.
-  function shownArea(picture, picked) {
-    const view = { x: picture.viewX, y: picture.viewY, width: picture.viewWidth,
+  // The picture's view box, in view box units.
+  function viewOf(picture) {
+    return { x: picture.viewX, y: picture.viewY, width: picture.viewWidth,
       height: picture.viewWidth * picture.height / picture.width };
-    if (!picked) return view;
-    const margin = Math.max(picked.width, picked.height) / 20;
-    const left = Math.min(view.x, picked.x - margin);
-    const top = Math.min(view.y, picked.y - margin);
-    const right = Math.max(view.x + view.width, picked.x + picked.width + margin);
-    const bottom = Math.max(view.y + view.height, picked.y + picked.height + margin);
+  }
+
+  // The smallest rectangle round all of `areas`, or null for none.
+  function union(areas) {
+    if (areas.length === 0) return null;
+    const left = Math.min(...areas.map((a) => a.x));
+    const top = Math.min(...areas.map((a) => a.y));
+    const right = Math.max(...areas.map((a) => a.x + a.width));
+    const bottom = Math.max(...areas.map((a) => a.y + a.height));
     return { x: left, y: top, width: right - left, height: bottom - top };
   }
 
-  // The picture and the picked range as large as the pane's sheet allows,
-  // and a scale bar of a round length that is about a fifth of the
-  // picture's width.
-  function fit(pane) {
-    const image = pane.image;
-    const picture = pane.picture;
-    if (image.hidden || !picture || !(picture.width > 0) || !(picture.height > 0) ||
-        !(picture.viewWidth > 0)) return;
-    const sheet = pane.sheet;
+  // What a pane holds, in view box units: its picture where it draws
+  // anything (a file with no drawing record gets a view box round the
+  // origin that holds nothing), and the picked range with a margin of a
+  // twentieth round it. With the default frame the box is white on white,
+  // so the range may stand beyond the picture.
+  function heldAreas(pane) {
+    const areas = pane.empty ? [] : [viewOf(pane.picture)];
     const picked = pickedInView(pane.range);
-    const area = shownArea(picture, picked);
-    const scale = (room) => Math.min(sheet.clientWidth / area.width, (sheet.clientHeight - room) / area.height);
-    // The label needs room above the range only where the picture leaves too little.
-    const clearance = picked ? (picked.y - area.y) * scale(0) : LABEL_ROOM;
-    const room = Math.max(0, LABEL_ROOM - clearance);
+    if (picked) {
+      const margin = Math.max(picked.width, picked.height) / 20;
+      areas.push({ x: picked.x - margin, y: picked.y - margin,
+        width: picked.width + 2 * margin, height: picked.height + 2 * margin });
+    }
+    return areas;
+  }
+
+  // The panes showing a picture, with room to draw it in.
+  function panesToFit() {
+    return Object.values(panes).filter((pane) => {
+      const picture = pane.picture;
+      return !pane.element.hidden && !pane.image.hidden && picture && picture.width > 0 &&
+        picture.height > 0 && picture.viewWidth > 0 && pane.sheet.clientWidth > 0;
+    });
+  }
+
+  // Every pane shown on one scale and one view box, the union of what each
+  // holds, as large as the smallest sheet allows, with its picked range
+  // outlined, and a scale bar of a round length that is about a fifth of the
+  // width shown. Side by side, the file and the result then line up: a range
+  // stands at the same place on both sheets.
+  function fitPanes() {
+    const fitted = panesToFit();
+    if (fitted.length === 0) return;
+    // The scale bars first: the sheets are measured without their room.
+    for (const pane of fitted) pane.scale.hidden = false;
+    const area = union(fitted.flatMap(heldAreas)) || viewOf(fitted[0].picture);
+    const scale = (room) => Math.min(...fitted.map((pane) =>
+      Math.min(pane.sheet.clientWidth / area.width, (pane.sheet.clientHeight - room) / area.height)));
+    // The label needs room above the range only where the view leaves too little.
+    const labelRoom = Math.max(LABEL_ROOM, ...fitted.map(labelHeight));
+    const tops = fitted.map((pane) => pickedInView(pane.range)).filter(Boolean).map((picked) => picked.y);
+    const clearance = tops.length > 0 ? (Math.min(...tops) - area.y) * scale(0) : labelRoom;
+    const room = Math.max(0, labelRoom - clearance);
     const pixelsPerUnit = scale(room);
+    const length = roundLength(area.width / 5);
+    for (const pane of fitted) place(pane, area, room, pixelsPerUnit, length);
+  }
+
+  // Shows the pane's outline where it has a picked range, and gives the
+  // height of the label over it, which wraps only where it is wider than the
+  // sheet; 0 without a range.
+  function labelHeight(pane) {
+    pane.picked.hidden = !pane.range;
+    if (!pane.range) return 0;
+    pane.label.style.maxWidth = `${pane.sheet.clientWidth}px`;
+    return pane.label.offsetHeight + 2;
+  }
+
+  // Places the pane's picture, outline and scale bar: `area` (view box
+  // units) centred on the sheet, below `room` pixels, at `pixelsPerUnit`.
+  function place(pane, area, room, pixelsPerUnit, length) {
+    const sheet = pane.sheet;
     const originX = (sheet.clientWidth - area.width * pixelsPerUnit) / 2 - area.x * pixelsPerUnit;
     const originY = room + (sheet.clientHeight - room - area.height * pixelsPerUnit) / 2 - area.y * pixelsPerUnit;
-    const place = (element, x, y, width, height) => {
+    const put = (element, { x, y, width, height }) => {
       element.style.left = `${originX + x * pixelsPerUnit}px`;
       element.style.top = `${originY + y * pixelsPerUnit}px`;
       element.style.width = `${width * pixelsPerUnit}px`;
       element.style.height = `${height * pixelsPerUnit}px`;
     };
-    place(image, picture.viewX, picture.viewY, picture.viewWidth, picture.viewWidth * picture.height / picture.width);
+    put(pane.image, viewOf(pane.picture));
     const outline = pane.picked;
+    const picked = pickedInView(pane.range);
     if (picked) {
-      place(outline, picked.x, picked.y, picked.width, picked.height);
+      put(outline, picked);
       const range = pane.range;
       outline.dataset.range = [range.x1, range.y1, range.x2, range.y2].join(" ");
+      keepLabelOnSheet(pane, originX + picked.x * pixelsPerUnit);
     } else {
       delete outline.dataset.range;
     }
     outline.hidden = !picked;
-    const length = roundLength(picture.viewWidth / 5);
     pane.scaleBar.style.width = `${length * pixelsPerUnit}px`;
     pane.scaleLabel.textContent = text().units(length);
-    pane.scale.hidden = false;
+  }
+
+  // The label starts at the outline's left edge, moved left as far as it
+  // must to end on the sheet, and no further than the sheet's left edge.
+  function keepLabelOnSheet(pane, outlineLeft) {
+    const beyond = outlineLeft + pane.label.offsetWidth - pane.sheet.clientWidth;
+    pane.label.style.left = `${Math.max(-outlineLeft, -1 - Math.max(0, beyond))}px`;
   }
 
   function roundLength(about) {
@@ -885,7 +980,8 @@
     });
     $("save-input").addEventListener("click", () => {
       const outcome = currentOutcome();
-      if (outcome) save(outcome.input, "vxk_temp-input.txt", "text/plain");
+      // Under the name the tool reads, ready to run it on.
+      if (outcome) save(outcome.input, "vxk_temp.txt", "text/plain");
     });
     $("save-svg").addEventListener("click", () => {
       const svg = svgShown();
@@ -907,7 +1003,7 @@
       const file = event.dataTransfer && event.dataTransfer.files[0];
       if (file) openFile(file);
     });
-    for (const pane of Object.values(panes)) new ResizeObserver(() => fit(pane)).observe(pane.sheet);
+    for (const pane of Object.values(panes)) new ResizeObserver(fitPanes).observe(pane.sheet);
     new ResizeObserver(keepControlsClearOfPinned).observe($("pinned"));
   }
 

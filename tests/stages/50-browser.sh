@@ -5,9 +5,9 @@
 # and runs web/tests/run.sh, which builds the page, prints the versions of the
 # browser, Node.js and the driver and runs every browser test. The
 # screenshots go to build/web-test/: explorer.png (web/make-screenshot.sh
-# refreshes the README's picture) and page-result.png, the page looking at the
-# bundled sample's result as it stands; the time from a change to its drawing
-# is printed.
+# refreshes the README's picture), page-result.png, the page looking at the
+# bundled sample's result as it stands, and side-by-side.png, the sample and
+# its result side by side; the time from a change to its drawing is printed.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 

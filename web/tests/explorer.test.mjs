@@ -7,10 +7,12 @@
 //   SHADOWBOX_EXPLORER_HTML  the page       (build/web/web/shadowbox-explorer.html)
 //   SHADOWBOX_NATIVE         the native tool (build/default/shadowbox)
 //   SHADOWBOX_PREVIEW        the preview     (build/default/preview/shadowbox-preview)
-//   SHADOWBOX_CHROMIUM       the browser     (chromium or chromium-browser on PATH)
+//   SHADOWBOX_CHROMIUM       the browser     (chromium or chromium-browser on PATH; browser.mjs)
 //   SHADOWBOX_SCREENSHOT     where the screenshot goes (build/web-test/explorer.png)
 //   SHADOWBOX_RESULT_SCREENSHOT  where the picture of the page looking at the
 //                            sample's result goes (build/web-test/page-result.png)
+//   SHADOWBOX_SIDE_BY_SIDE_SCREENSHOT  where the picture of the sample and its
+//                            result side by side goes (build/web-test/side-by-side.png)
 //
 // The bytes behind the download buttons are read inside the page from the
 // object URL that the button's click made, with the download itself held
@@ -23,7 +25,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
-import { chromium } from "playwright-core";
+import { launchBrowser } from "./browser.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const setting = (name, fallback) => process.env[name] || fallback;
@@ -33,17 +35,9 @@ const nativePreview = setting("SHADOWBOX_PREVIEW", path.join(root, "build/defaul
 const screenshotPath = setting("SHADOWBOX_SCREENSHOT", path.join(root, "build/web-test/explorer.png"));
 const resultScreenshotPath = setting("SHADOWBOX_RESULT_SCREENSHOT",
   path.join(root, "build/web-test/page-result.png"));
+const sideBySideScreenshotPath = setting("SHADOWBOX_SIDE_BY_SIDE_SCREENSHOT",
+  path.join(root, "build/web-test/side-by-side.png"));
 const sampleBytes = fs.readFileSync(path.join(root, "samples/vxk_temp.txt"));
-
-function findOnPath(names) {
-  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-    for (const name of names) {
-      const candidate = path.join(dir, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  }
-  throw new Error(`none of ${names.join(", ")} on PATH; set SHADOWBOX_CHROMIUM`);
-}
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "shadowbox-explorer-test."));
 let scratchCount = 0;
@@ -80,12 +74,7 @@ let browser;
 
 before(async () => {
   assert.ok(fs.existsSync(pagePath), `${pagePath} is missing: build the "web" preset`);
-  browser = await chromium.launch({
-    executablePath: setting("SHADOWBOX_CHROMIUM", "") || findOnPath(["chromium", "chromium-browser"]),
-    headless: true,
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"],
-  });
+  browser = await launchBrowser();
 });
 
 after(async () => {
@@ -164,7 +153,8 @@ async function waitForOutcome(page, serial, command) {
 const SAVES = {
   svg: { button: "Download the drawing (SVG)", file: "shadowbox.svg" },
   result: { button: "Download the result (vxk_temp.txt)", file: "vxk_temp.txt" },
-  input: { button: "Download this box's exchange file", file: "vxk_temp-input.txt" },
+  // Under the name the tool reads: saved beside the tool, it is ready to run on.
+  input: { button: "Download this box's exchange file (vxk_temp.txt)", file: "vxk_temp.txt" },
 };
 
 // A real download by the button `save`: its bytes, checked for the file name.
@@ -407,15 +397,15 @@ const FILES = {
 async function waitForFileRun(page, serial, command) {
   await page.waitForFunction(([serial, command]) => {
     const status = document.getElementById("status");
-    return Number(status.dataset.serial) > serial && !status.value.includes("running") &&
+    return Number(status.dataset.serial) > serial && !/running|実行中/.test(status.value) &&
       document.getElementById("command").value === command;
   }, [serial, command]);
 }
 
-async function openFile(page, bytes) {
+async function openFile(page, bytes, label = "Open an exchange file (vxk_temp.txt)") {
   const serial = await serialShown(page);
   const command = await page.locator("#command").textContent();
-  await page.getByLabel("Open an exchange file (vxk_temp.txt)").setInputFiles(
+  await page.getByLabel(label).setInputFiles(
     { name: "vxk_temp.txt", mimeType: "text/plain", buffer: bytes });
   await waitForFileRun(page, serial, command);
 }
@@ -626,6 +616,85 @@ describe("an exchange file as it stands", () => {
   });
 });
 
+// Where a pane puts the picked range's outline, its picture and its scale
+// bar, in pixels from the top left corner of its sheet, with the picture's
+// view box and the bar's length in drawing units.
+async function paneLayout(page, prefix) {
+  const shown = await page.evaluate((prefix) => {
+    const box = (id) => document.getElementById(`${prefix}${id}`).getBoundingClientRect().toJSON();
+    const sheet = box("sheet");
+    const from = (r) => ({ left: r.left - sheet.left, top: r.top - sheet.top, right: r.right - sheet.left,
+      bottom: r.bottom - sheet.top, width: r.width, height: r.height });
+    return {
+      sheet: from(sheet), outline: from(box("picked")), picture: from(box("drawing")),
+      bar: box("scale-bar").width, label: document.getElementById(`${prefix}scale-label`).textContent,
+    };
+  }, prefix);
+  const svg = (await shownSvg(page, `${prefix}drawing`)).toString("utf8");
+  const [, , viewWidth] = svg.match(/ viewBox="([^"]*)"/)[1].split(" ").map(Number);
+  return { ...shown, viewWidth, length: Number(shown.label.match(/^[\d.]+/)[0]) };
+}
+
+const near = (a, b, tolerance) => Math.abs(a - b) <= tolerance;
+
+describe("side by side", () => {
+  for (const { locale, width, height, fileMode, sideBySide } of [
+    { locale: "en-US", width: 1280, height: 800, fileMode: "An exchange file",
+      sideBySide: "The file and the result side by side" },
+    { locale: "ja-JP", width: 390, height: 844, fileMode: "交換ファイル", sideBySide: "ファイルと結果を並べて" },
+  ]) {
+    test(`both panes share one scale and one view, at ${width} px in ${locale}` +
+      (width === 1280 ? "; screenshot" : ""), async () => {
+      const { page, context, errors } = await openPage({ locale, viewport: { width, height } });
+      await page.getByRole("radio", { name: fileMode }).check();
+      await page.getByRole("radio", { name: sideBySide }).check();
+      await openFile(page, sampleBytes, locale === "ja-JP" ? "交換ファイル（vxk_temp.txt）を開く" : undefined);
+      await waitForPanes(page, ["input-drawing", "drawing"]);
+      // The sample picks 20 by 12 units and holds no drawing record.
+      assert.match(sampleBytes.toString("latin1"), /^hn 30 40 10 28$/m);
+      const [rangeWidth, rangeHeight] = [20, 12];
+      const input = await paneLayout(page, "input-");
+      const result = await paneLayout(page, "");
+      const what = (pane) => `${pane === input ? "the file" : "the result"}: ${JSON.stringify(pane)}`;
+      const perUnit = (pane) => pane.outline.width / rangeWidth;
+      for (const pane of [input, result]) {
+        // The range, the picture and the scale bar of a pane on its one scale.
+        assert.ok(near(pane.outline.height / rangeHeight, perUnit(pane), 0.2), what(pane));
+        assert.ok(near(pane.picture.width / pane.viewWidth, perUnit(pane), 0.01 * perUnit(pane)), what(pane));
+        assert.ok(near(pane.bar / pane.length, perUnit(pane), 0.01 * perUnit(pane)), what(pane));
+        assert.ok(pane.outline.left >= 0 && pane.outline.top >= 0 && pane.outline.right <= pane.sheet.width &&
+          pane.outline.bottom <= pane.sheet.height, `outline off the sheet in ${what(pane)}`);
+      }
+      // One scale, and the range at the same place on both sheets.
+      assert.equal(input.label, result.label);
+      assert.ok(near(perUnit(input), perUnit(result), 0.005 * perUnit(result)),
+        `${perUnit(input)} and ${perUnit(result)} px per unit`);
+      for (const side of ["left", "top", "width", "height"]) {
+        assert.ok(near(input.outline[side], result.outline[side], 1), `outline ${side}: ${what(input)}, ${what(result)}`);
+      }
+      // The view is what the two hold: the result's picture whole, and with
+      // the range it reaches across the sheet one way.
+      const held = {
+        left: Math.min(result.picture.left, result.outline.left), top: Math.min(result.picture.top, result.outline.top),
+        right: Math.max(result.picture.right, result.outline.right),
+        bottom: Math.max(result.picture.bottom, result.outline.bottom),
+      };
+      assert.ok(held.left >= -0.5 && held.top >= -0.5 && held.right <= result.sheet.width + 0.5 &&
+        held.bottom <= result.sheet.height + 0.5, `the result cut off: ${what(result)}`);
+      const reach = Math.max((held.right - held.left) / result.sheet.width,
+        (held.bottom - held.top) / result.sheet.height);
+      assert.ok(reach > 0.85, `what the panes hold takes ${reach.toFixed(2)} of the sheet: ${what(result)}`);
+      if (width === 1280) {
+        await page.evaluate(() => document.activeElement.blur());
+        fs.mkdirSync(path.dirname(sideBySideScreenshotPath), { recursive: true });
+        await page.screenshot({ path: sideBySideScreenshotPath });
+      }
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+  }
+});
+
 // ---- what the page shows over and instead of the drawing ----
 
 const ENLARGED_MEANING =
@@ -749,7 +818,7 @@ describe("over the drawing", () => {
 
 // ---- languages, layout, speed ----
 
-// The characters outside ASCII in the elements that `selector` finds, each
+// The characters outside ASCII (spaces aside) in the elements that `selector` finds, each
 // drawn in its element's font on a canvas, that come out as the font's
 // missing-glyph box (a character that no font has is drawn for comparison)
 // or as nothing at all.
@@ -771,7 +840,7 @@ function charactersWithoutGlyphs(page, selector) {
     for (const element of elements) {
       const family = getComputedStyle(element).fontFamily;
       const noGlyph = draw("\u{10FFFD}", family);
-      for (const character of new Set(element.textContent.replace(/[\x00-\x7f]/g, ""))) {
+      for (const character of new Set(element.textContent.replace(/[\x00-\x7f\s]/g, ""))) {
         const drawn = draw(character, family);
         if (drawn === noGlyph || drawn === blank) missing.push(`${character} in #${element.id || element.tagName}`);
       }
@@ -784,6 +853,56 @@ function assertDrawnWithGlyphs({ elements, missing }, what) {
   assert.ok(elements > 0, `no ${what} found`);
   assert.equal(missing.length, 0, `${missing.length} characters of the ${what} drawn as missing glyphs: ` +
     `${missing.slice(0, 8).join(", ")}${missing.length > 8 ? ", ..." : ""}`);
+}
+
+// The labels whose text runs out of their own box sideways, or is cut off
+// by a box that clips it (a scrolling box shows it once scrolled to).
+function labelsCutOff(page) {
+  return page.evaluate(() => {
+    const selector = "h1, h3, legend, label, button, output, .pane-title, .picked-label, .scale-label, .hint";
+    const within = (inner, outer, axis) => (axis === "x"
+      ? inner.left >= outer.left - 0.5 && inner.right <= outer.right + 0.5
+      : inner.top >= outer.top - 0.5 && inner.bottom <= outer.bottom + 0.5);
+    const problems = [];
+    for (const element of document.querySelectorAll(selector)) {
+      if (element.closest(".visually-hidden") || element.getClientRects().length === 0) continue;
+      const range = document.createRange();
+      range.selectNodeContents(element);
+      const text = range.getBoundingClientRect();
+      if (text.width === 0) continue;
+      const name = `${element.id ? `#${element.id}` : element.tagName.toLowerCase()} "${element.textContent.trim()}"`;
+      if (!within(text, element.getBoundingClientRect(), "x")) problems.push(`${name} runs out of its box`);
+      const axes = new Set(["x", "y"]);
+      for (let box = element.parentElement; box && axes.size > 0; box = box.parentElement) {
+        const style = getComputedStyle(box);
+        for (const axis of [...axes]) {
+          const overflow = axis === "x" ? style.overflowX : style.overflowY;
+          if (overflow === "auto" || overflow === "scroll") axes.delete(axis);
+          if ((overflow === "hidden" || overflow === "clip") && !within(text, box.getBoundingClientRect(), axis)) {
+            problems.push(`${name} cut off by ${box.id ? `#${box.id}` : `.${box.className}`}`);
+            axes.delete(axis);
+          }
+        }
+      }
+    }
+    return problems;
+  });
+}
+
+// The option words whose letter (" /g") stands on another line than the last
+// character of their name.
+function lettersOnALineOfTheirOwn(page) {
+  return page.evaluate(() => [...document.querySelectorAll(".option label")].filter((label) => {
+    const lastCharacter = (element) => {
+      const text = element.firstChild;
+      const range = document.createRange();
+      range.setStart(text, text.length - 1);
+      range.setEnd(text, text.length);
+      return range.getBoundingClientRect();
+    };
+    const [name, letter] = label.children;
+    return Math.abs(lastCharacter(name).bottom - lastCharacter(letter).bottom) > 1;
+  }).map((label) => label.textContent));
 }
 
 describe("the page", () => {
@@ -852,6 +971,72 @@ describe("the page", () => {
     assert.ok(fit.drawing > 0.8 * fit.window, `drawing ${fit.drawing} px wide`);
     await context.close();
   });
+
+  test("no label is cut off and no option's letter wraps alone, side by side at 1280 and 390 px, in both languages",
+    async () => {
+      // A range at the right of what the file draws: its label, as long as
+      // the range or longer, must move left to stay on the sheet.
+      const rangeAtTheRight = Buffer.from("lc1\r\n -60 0 0 0\r\nhn 0 0 8 8\r\n");
+      for (const [locale, fileMode, sideBySide, asItStands, fileLabel] of [
+        ["en-US", "An exchange file", "The file and the result side by side", "The file as it stands", undefined],
+        ["ja-JP", "交換ファイル", "ファイルと結果を並べて", "ファイルそのまま", "交換ファイル（vxk_temp.txt）を開く"],
+      ]) {
+        for (const [width, height] of [[1280, 800], [390, 844]]) {
+          const what = `${locale} at ${width} px`;
+          const { page, context } = await openPage({ locale, viewport: { width, height } });
+          assert.deepEqual(await lettersOnALineOfTheirOwn(page), [], what);
+          await page.getByRole("radio", { name: fileMode }).check();
+          await page.getByRole("radio", { name: sideBySide }).check();
+          await openFile(page, sampleBytes, fileLabel);
+          await waitForPanes(page, ["input-drawing", "drawing"]);
+          assert.equal(await page.locator(".picked-label:visible").count(), 2, what);
+          assert.deepEqual(await labelsCutOff(page), [], what);
+          await page.getByRole("radio", { name: asItStands, exact: true }).check();
+          await openFile(page, rangeAtTheRight, fileLabel);
+          await waitForPanes(page, ["input-drawing"]);
+          assert.equal(await page.locator(".picked-label:visible").count(), 1, what);
+          assert.deepEqual(await labelsCutOff(page), [], `${what}, a range at the right`);
+          await context.close();
+        }
+      }
+    });
+
+  test("on the Japanese page, each line of the tool's own is shown as it is, its meaning in Japanese beside it",
+    async () => {
+      const { page, context, errors } = await openPage({ locale: "ja-JP" });
+      await page.getByRole("radio", { name: "交換ファイル" }).check();
+      const glosses = {};
+      for (const [what, bytes] of Object.entries(FILES)) {
+        await openFile(page, bytes, "交換ファイル（vxk_temp.txt）を開く");
+        const err = shiftJis.decode(runNative([], bytes).err);
+        const shown = await page.evaluate(() => {
+          const messages = document.getElementById("messages");
+          return {
+            all: messages.textContent,
+            glosses: [...messages.querySelectorAll(".gloss")].map((gloss) => gloss.textContent),
+          };
+        });
+        // The tool's lines byte for byte, each followed by its gloss.
+        const lines = err.split("\n").slice(0, -1);
+        assert.equal(shown.glosses.length, lines.length, `${what}: ${JSON.stringify(shown)}`);
+        assert.equal(shown.all, lines.map((line, i) => `${line}${shown.glosses[i]}\n`).join(""), what);
+        lines.forEach((line, i) => {
+          assert.match(shown.glosses[i], /^ {2}（[^\x00-\x7f].*）$/, `${what}: ${line}`);
+          glosses[line.slice(0, line.indexOf(":"))] = shown.glosses[i];
+        });
+        if (lines.length > 0) {
+          assertDrawnWithGlyphs(await charactersWithoutGlyphs(page, "#messages .gloss"), `glosses of ${what}`);
+        }
+      }
+      // Every line that these files bring about, each with the meaning of its own.
+      assert.deepEqual(Object.keys(glosses).sort(), ["No range picked", "Refused file",
+        "The exchange file is left as it was"]);
+      assert.match(glosses["No range picked"], /指定範囲なし/);
+      assert.match(glosses["Refused file"], /断りました：50000 行/);
+      assert.match(glosses["The exchange file is left as it was"], /元のまま/);
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
 
   test("remembers the language chosen across a reload", async () => {
     const { page, context } = await openPage();

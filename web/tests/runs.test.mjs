@@ -16,22 +16,12 @@ import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
-import { chromium } from "playwright-core";
+import { launchBrowser } from "./browser.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const setting = (name, fallback) => process.env[name] || fallback;
 const pagePath = setting("SHADOWBOX_EXPLORER_HTML", path.join(root, "build/web/web/shadowbox-explorer.html"));
 const dumpPath = setting("SHADOWBOX_RUN_CASES_DUMP", path.join(root, "build/default/tests/run_cases_dump"));
-
-function findOnPath(names) {
-  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
-    for (const name of names) {
-      const candidate = path.join(dir, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  }
-  throw new Error(`none of ${names.join(", ")} on PATH; set SHADOWBOX_CHROMIUM`);
-}
 
 function readCases() {
   const dump = spawnSync(dumpPath, ["--json"], { maxBuffer: 1 << 28 });
@@ -117,12 +107,7 @@ let page;
 
 before(async () => {
   assert.ok(fs.existsSync(pagePath), `${pagePath} is missing: build the "web" preset`);
-  browser = await chromium.launch({
-    executablePath: setting("SHADOWBOX_CHROMIUM", "") || findOnPath(["chromium", "chromium-browser"]),
-    headless: true,
-    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"],
-  });
+  browser = await launchBrowser();
   page = await (await browser.newContext()).newPage();
   await page.goto(pathToFileURL(pagePath).href);
   await page.evaluate(startCaseWorker);
