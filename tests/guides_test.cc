@@ -3,7 +3,8 @@
 // option table decides the letters, their order, the ranges and the
 // defaults; the English guide also keeps the table's words for each setting.
 // All four guides, README.md among them, give the line limit and the line
-// length that the tool counts by.
+// length that the tool counts by. The README starts with the commands to try
+// the tool and to test it.
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,40 @@ TEST(Guides, SayHowLongLinesCountTowardTheLimit) {
     EXPECT_NE(paragraph.find(limit), std::string::npos) << paragraph;
     EXPECT_NE(paragraph.find("bz"), std::string::npos) << paragraph;
   }
+}
+
+// The README's first screen holds both commands a newcomer starts with: the
+// run on the sample and the one that builds and runs every test; the CI
+// entry runs that same test command, as its comment promises.
+TEST(Guides, TheReadmesFirstScreenHoldsTheSampleAndTheTestCommand) {
+  constexpr size_t kFirstScreen = 40;  // lines
+  constexpr const char* kTestCommand = "bash tests/run-all.sh";
+  const std::vector<std::string> readme = GuideLines("README.md");
+  ASSERT_GT(readme.size(), kFirstScreen);
+  // The indented code lines of the first screen, their indent dropped.
+  std::vector<std::string> commands;
+  for (size_t i = 0; i < kFirstScreen; ++i) {
+    if (readme[i].compare(0, 4, "    ") == 0) commands.push_back(readme[i].substr(4));
+  }
+  auto has = [&](const std::string& prefix) {
+    for (const std::string& c : commands) {
+      if (c.compare(0, prefix.size(), prefix) == 0) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(has("bash preview/run-sample.sh")) << "no sample command in the first screen";
+  EXPECT_TRUE(has(kTestCommand)) << "no test command in the first screen";
+
+  const std::vector<std::string> ci = GuideLines(".ci/run");
+  ASSERT_FALSE(ci.empty());
+  bool promises = false;
+  bool runs = false;
+  for (const std::string& line : ci) {
+    promises = promises || line.find("the README's test") != std::string::npos;
+    runs = runs || line == kTestCommand;
+  }
+  EXPECT_TRUE(promises) << ".ci/run no longer says what it runs";
+  EXPECT_TRUE(runs) << ".ci/run does not run " << kTestCommand;
 }
 
 }  // namespace
