@@ -13,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,40 @@ TEST(Guides, TheZipsChangelogIsPlainTextAndNamesWhatTheZipHolds) {
   EXPECT_EQ(japanese, english) << "README.ja.txt lists other files than README.txt";
   for (const std::string& name : english) {
     EXPECT_NE(text.find(name), std::string::npos) << "CHANGELOG.txt does not name " << name;
+  }
+}
+
+// What a guide in Markdown shows and gives to run: the targets of its
+// pictures, and its indented command lines.
+struct Showing {
+  std::set<std::string> pictures;
+  std::set<std::string> commands;
+};
+
+Showing ShowingOf(const char* name) {
+  Showing showing;
+  const std::regex picture(R"re(!\[[^\]]*\]\(([^)]+)\))re");
+  for (const std::string& line : GuideLines(name)) {
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), picture);
+         it != std::sregex_iterator(); ++it) {
+      showing.pictures.insert((*it)[1].str());
+    }
+    const size_t start = line.find_first_not_of(' ');
+    if (start >= 4 && start != std::string::npos) showing.commands.insert(line.substr(start));
+  }
+  return showing;
+}
+
+// README.ja.md is the whole guide in Japanese: it shows every picture of
+// README.md (the gallery and the explorer) and gives every command of it.
+TEST(Guides, TheJapaneseReadmeShowsAndRunsWhatTheReadmeDoes) {
+  const Showing english = ShowingOf("README.md");
+  const Showing japanese = ShowingOf("README.ja.md");
+  EXPECT_GE(english.pictures.size(), 25u) << "the README's pictures";
+  EXPECT_EQ(japanese.pictures, english.pictures);
+  ASSERT_FALSE(english.commands.empty());
+  for (const std::string& command : english.commands) {
+    EXPECT_EQ(japanese.commands.count(command), 1u) << "README.ja.md lacks " << command;
   }
 }
 
