@@ -242,8 +242,8 @@ TEST(Guides, JapaneseGuidesNameEachSettingAsThePageDoes) {
 // The zip's text files read in Notepad's default window: no line is wider
 // than 80 columns, a CJK character counting as two.
 TEST(Guides, TheZipsTextFilesFitEightyColumns) {
-  for (const char* name : {"release/README.txt", "release/README.ja.txt",
-                           "release/CHANGELOG.txt"}) {
+  for (const char* name :
+       {"release/README.txt", "release/README.ja.txt", "release/CHANGELOG.txt"}) {
     SCOPED_TRACE(name);
     const std::vector<std::string> lines = GuideLines(name);
     ASSERT_FALSE(lines.empty()) << "cannot read " << name;
