@@ -95,11 +95,24 @@ awk 'BEGIN { for (i = 1; i <= 50000; i++)
 
 # --- a check that the runs timed are complete runs --------------------------
 
-check_run() {  # INPUT: the tool must deliver a result that ends in the restore records
-  # ("pn" last, or "lc" when the input set no "pn")
-  local dir="$scratch/check"
+check_run() {  # INPUT [SAID]: the tool must deliver a result that ends in the restore
+  # records ("pn" last, or "lc" when the input set no "pn"), and say nothing on
+  # standard error, or with SAID one line that begins with it
+  local dir="$scratch/check" said=$scratch/check.err
   rm -rf "$dir" && mkdir "$dir" && cp "$1" "$dir/vxk_temp.txt"
-  (cd "$dir" && "$shadowbox" /f2 /c3) || { echo "bench: shadowbox failed on $1" >&2; exit 1; }
+  (cd "$dir" && "$shadowbox" /f2 /c3 2>"$said") || {
+    cat "$said" >&2
+    echo "bench: shadowbox failed on $1" >&2
+    exit 1
+  }
+  local lines
+  lines=$(wc -l <"$said")
+  if { [ -z "${2:-}" ] && [ -s "$said" ]; } ||
+     { [ -n "${2:-}" ] && { [ "$lines" -ne 1 ] || [[ $(cat "$said") != "$2"* ]]; }; }; then
+    echo "bench: shadowbox on $1 said other than the case expects:" >&2
+    cat "$said" >&2
+    exit 1
+  fi
   local last
   last=$(tail -n 1 "$dir/vxk_temp.txt" | tr -d '\r')
   case $last in
@@ -107,7 +120,11 @@ check_run() {  # INPUT: the tool must deliver a result that ends in the restore 
     *) echo "bench: the result of $1 does not end in the restore records" >&2; exit 1 ;;
   esac
 }
-for input in typical mixed comments; do check_run "$scratch/$input.txt"; done
+check_run "$scratch/typical.txt"
+check_run "$scratch/mixed.txt"
+# The comment lines pick no range, so the tool draws the box at the origin and
+# says so; the case times the echo of the comments, which that does not change.
+check_run "$scratch/comments.txt" "No range picked: "
 echoed=$(grep -c '^# comment line' "$scratch/check/vxk_temp.txt")
 [ "$echoed" -eq 50000 ] || { echo "bench: $echoed of 50000 comments echoed" >&2; exit 1; }
 
@@ -274,5 +291,10 @@ fi
 if [ "${MICRO:-1}" != 0 ] && [ -x "$build/bench/shadowbox_bench" ]; then
   echo
   echo "== micro-benchmarks: the scan and the emitters"
+  # Built in release mode (preset bench). Debian builds the Google Benchmark
+  # library itself without NDEBUG, so the library warns that it was built as
+  # DEBUG; that concerns its own checks, not the code it times.
+  echo "(built in release mode; the library's warning of a DEBUG build is about Debian's" \
+    "build of Google Benchmark, not the code timed)"
   "$build/bench/shadowbox_bench" --benchmark_min_time=0.2
 fi

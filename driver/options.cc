@@ -1,5 +1,6 @@
 #include "driver/options.h"
 
+#include "driver/messages.h"
 #include "exchange/fields.h"
 #include "format/ascii.h"
 
@@ -13,14 +14,17 @@ struct Argument {
   bool digits = false;   // a number was read from its start
   bool whole = false;    // and nothing follows the number
   int n = 0;
+  const char* rest = "";  // what follows the number; all of the text without one
 };
 
 Argument ReadArgument(const char* text) {
   Argument a;
   a.present = *text != '\0';
+  a.rest = text;
   if (!a.present) return a;
   FieldReader r{text};
   a.digits = ReadInt(r, a.n);
+  if (a.digits) a.rest = r.p;
   a.whole = a.digits && *r.p == '\0';
   return a;
 }
@@ -59,29 +63,75 @@ const CompatibilityOption* CompatibilityOptionOf(char letter) {
   return nullptr;
 }
 
-// Why a ranged word did not simply store its number, or null when it did.
-const char* RangedTrouble(const Argument& a, bool in_range) {
-  if (!a.present) return "no number";
-  if (a.whole) return in_range ? nullptr : "out of range";
-  if (!a.digits) {
-    return in_range ? "not a number, read as 0" : "not a number, read as 0, out of range";
+bool IsAsciiLetter(char c) { return AsciiLower(c) >= 'a' && AsciiLower(c) <= 'z'; }
+
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The start of a second option word written onto the first without a space
+// ("/f2/c3", "/c3,/f2"): a sign followed by a letter after the number, or null.
+const char* SecondWordIn(const Argument& a) {
+  for (const char* p = a.rest; *p != '\0'; ++p) {
+    if ((*p == '/' || *p == '-') && IsAsciiLetter(p[1])) return p;
   }
-  return in_range ? "not a whole number, read as its first digits"
-                  : "not a whole number, read as its first digits, out of range";
+  return nullptr;
+}
+
+// The number at the end of an argument that does not begin with one ("/f:2",
+// "/f=2", "/frame2"), or an empty string.
+std::string TrailingNumberOf(const Argument& a) {
+  if (a.digits) return "";
+  const std::string text = a.rest;
+  size_t start = text.size();
+  while (start > 0 && IsAsciiDigit(text[start - 1])) --start;
+  if (start == text.size() || start == 0) return "";
+  return text.substr(start);
+}
+
+// Why a ranged word did not simply store its number, or an empty string when
+// it did.
+std::string RangedTrouble(const Argument& a, bool in_range, bool run_together) {
+  if (!a.present) return "no number";
+  const char* out_of_range = in_range ? "" : ", out of range";
+  if (run_together) {
+    return std::string("two words run together") + (a.digits ? "" : ", read as 0") + out_of_range;
+  }
+  if (a.whole) return in_range ? "" : "out of range";
+  if (!a.digits) return std::string("not a number, read as 0") + out_of_range;
+  return std::string("not a whole number, read as its first digits") + out_of_range;
+}
+
+// What the line adds after the value in force, for a word that was meant
+// otherwise than it reads: a second word run onto it, a number written after
+// other text, or the inner pen's bare letter, which with "-" asks for help.
+std::string RangedHint(const char* word, const Argument& a, const char* second) {
+  if (second != nullptr) {
+    return std::string("; ") + second + " is lost: option words are separated by spaces";
+  }
+  const std::string trailing = TrailingNumberOf(a);
+  if (!trailing.empty()) {
+    return std::string("; the number goes right after the letter, as in ") + word[0] + word[1] +
+           trailing;
+  }
+  const bool asks_for_help = HelpRequested({std::string("-") + word[1]}) == HelpRequest::kUsage;
+  if (!a.present && asks_for_help) return "; /? or /help prints the help";
+  return "";
 }
 
 // Stores a number within the row's range; a word without a number, with a
 // number out of range or with text that is no whole number is reported,
-// saying which value the setting keeps or takes.
+// saying which value the setting keeps or takes. A second word run onto the
+// first is not read: the line says it was lost.
 void ApplyRanged(const OptionRow& row, const char* word, const Argument& a, RunSettings& s,
                  Console& console) {
   int& setting = s.*row.setting;
   const bool in_range = a.present && a.n >= row.low && a.n <= row.high;
   if (in_range) setting = a.n;
-  const char* trouble = RangedTrouble(a, in_range);
-  if (trouble == nullptr) return;
-  console.Message("%s: %s; the %s (%d to %d) %s %d.\n", word, trouble, row.meaning, row.low,
-                  row.high, in_range ? "is now" : "stays", setting);
+  const char* second = SecondWordIn(a);
+  const std::string trouble = RangedTrouble(a, in_range, second != nullptr);
+  if (trouble.empty()) return;
+  console.Message("%s: %s; the %s (%d to %d) %s %d%s.\n", word, trouble.c_str(), row.meaning,
+                  row.low, row.high, in_range ? "is now" : "stays", setting,
+                  RangedHint(word, a, second).c_str());
 }
 
 // Only the first character counts: "1" to "6" set that level, anything else 0.

@@ -152,6 +152,79 @@ TEST_F(OptionTest, ARangedWordThatStoresNoPlainNumberSaysWhichValueHolds) {
   }
 }
 
+// Words whose writer meant something else than they read: two words run
+// together keep the reading of the first, and the line names the second as
+// lost; a number written after other text, or the inner pen's bare letter
+// that looks like a request for help, gets a hint. The setting of the lost
+// word keeps its value.
+TEST_F(OptionTest, AWordMeantOtherwiseKeepsItsReadingAndSaysWhatWasMeant) {
+  const struct {
+    const char* word;
+    Field field;  // the setting the word reads
+    int expected;
+    Field lost;  // a setting the lost word would have changed, or null
+    const char* err;
+  } cases[] = {
+      {"/f2/c5", &RunSettings::iDECO, 2, &RunSettings::iGRAY,
+       "/f2/c5: two words run together; the frame style (0 to 6) is now 2; /c5 is lost: option "
+       "words are separated by spaces.\n"},
+      {"/c3,/f2", &RunSettings::iGRAY, 3, &RunSettings::iDECO,
+       "/c3,/f2: two words run together; the grey level of the shadow (0 to 5) is now 3; /f2 is "
+       "lost: option words are separated by spaces.\n"},
+      {"-c1-f5", &RunSettings::iGRAY, 1, &RunSettings::iDECO,
+       "-c1-f5: two words run together; the grey level of the shadow (0 to 5) is now 1; -f5 is "
+       "lost: option words are separated by spaces.\n"},
+      {"/f9/c1", &RunSettings::iDECO, 0, &RunSettings::iGRAY,
+       "/f9/c1: two words run together, out of range; the frame style (0 to 6) stays 0; /c1 is "
+       "lost: option words are separated by spaces.\n"},
+      {"/f/c1", &RunSettings::iDECO, 0, &RunSettings::iGRAY,
+       "/f/c1: two words run together, read as 0; the frame style (0 to 6) is now 0; /c1 is "
+       "lost: option words are separated by spaces.\n"},
+      {"/f:2", &RunSettings::iDECO, 0, nullptr,
+       "/f:2: not a number, read as 0; the frame style (0 to 6) is now 0; the number goes right "
+       "after the letter, as in /f2.\n"},
+      {"/f=2", &RunSettings::iDECO, 0, nullptr,
+       "/f=2: not a number, read as 0; the frame style (0 to 6) is now 0; the number goes right "
+       "after the letter, as in /f2.\n"},
+      {"/frame2", &RunSettings::iDECO, 0, nullptr,
+       "/frame2: not a number, read as 0; the frame style (0 to 6) is now 0; the number goes "
+       "right after the letter, as in /f2.\n"},
+      {"-B:4", &RunSettings::iBOKE, 3, nullptr,
+       "-B:4: not a number, read as 0, out of range; the blur (1 to 6) stays 3; the number goes "
+       "right after the letter, as in -B4.\n"},
+      {"/h", &RunSettings::iPEN2, 1, nullptr,
+       "/h: no number; the pen of the inner frame lines (0 to 10) stays 1; /? or /help prints "
+       "the help.\n"},
+      {"/H", &RunSettings::iPEN2, 1, nullptr,
+       "/H: no number; the pen of the inner frame lines (0 to 10) stays 1; /? or /help prints "
+       "the help.\n"},
+      // Neither a second word nor a number at the end: the lines as they were.
+      {"/hx", &RunSettings::iPEN2, 0, nullptr,
+       "/hx: not a number, read as 0; the pen of the inner frame lines (0 to 10) is now 0.\n"},
+      {"/g", &RunSettings::iPEN1, 3, nullptr,
+       "/g: no number; the pen of the outer frame lines (0 to 10) stays 3.\n"},
+      {"/f2-", &RunSettings::iDECO, 2, nullptr,
+       "/f2-: not a whole number, read as its first digits; the frame style (0 to 6) is now "
+       "2.\n"},
+      {"/c3.7", &RunSettings::iGRAY, 3, nullptr,
+       "/c3.7: not a whole number, read as its first digits; the grey level of the shadow (0 to "
+       "5) is now 3.\n"},
+  };
+  const RunSettings defaults;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    StringConsole console;
+    RunSettings settings;
+    opt(c.word, settings, console);
+    EXPECT_EQ(settings.*c.field, c.expected);
+    if (c.lost != nullptr) {
+      EXPECT_EQ(settings.*c.lost, defaults.*c.lost);
+    }
+    EXPECT_EQ(console.err, c.err);
+    EXPECT_EQ(console.out, "");
+  }
+}
+
 TEST_F(OptionTest, DefaultsHoldWithoutWordsAndUnreadOptionsLeaveTheRestAlone) {
   const RunSettings s = Apply({"-a3", "-e12", "-m4", "-n5", "-s", "-w9", "-u5"});
   EXPECT_EQ(s.iGRAY, 3);

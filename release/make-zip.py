@@ -7,14 +7,16 @@ same compression, and the entries are stored in the order of their names.
 The build's own times, umask and user never reach the zip.
 
     make-zip.py --output X.zip --folder NAME --source-dir DIR
-                [--crlf NAME=PATH]... NAME=PATH...
+                [--checksums SUMS] [--crlf NAME=PATH]... NAME=PATH...
 
 Each NAME=PATH stores the file PATH as NAME inside the zip's top folder.
 With --crlf, a text file that the repository keeps with LF line ends (the
-licence, the changelog) is stored with CR LF, as Notepad shows it.
+licence) is stored with CR LF, as Notepad shows it. With --checksums, the
+file SUMS gets the zip's SHA-256 in the form that `sha256sum -c` reads.
 """
 
 import argparse
+import hashlib
 import os
 import subprocess
 import sys
@@ -89,11 +91,22 @@ def write_zip(output, folder, entries, crlf_names, epoch):
     os.replace(partial, output)
 
 
+def write_checksums(path, output):
+    """One line for the zip: its SHA-256, two blanks and its file name."""
+    with open(output, "rb") as f:
+        digest = hashlib.sha256(f.read()).hexdigest()
+    partial = path + ".partial"
+    with open(partial, "w", newline="\n") as f:
+        f.write(f"{digest}  {os.path.basename(output)}\n")
+    os.replace(partial, path)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--output", required=True)
     parser.add_argument("--folder", required=True)
     parser.add_argument("--source-dir", required=True)
+    parser.add_argument("--checksums", metavar="SUMS")
     parser.add_argument("--crlf", action="append", default=[], type=parse_entry,
                         metavar="NAME=PATH")
     parser.add_argument("entries", nargs="+", type=parse_entry)
@@ -106,6 +119,8 @@ def main():
             sys.exit(f"make-zip.py: no file at '{path}' for {name}")
     epoch = source_date_epoch(args.source_dir)
     write_zip(args.output, args.folder, entries, crlf_names, epoch)
+    if args.checksums:
+        write_checksums(args.checksums, args.output)
     listed = ", ".join(sorted(name for name, _ in entries))
     print(f"{args.output}: {listed}")
 

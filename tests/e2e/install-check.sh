@@ -2,8 +2,9 @@
 # cmake --install of a build into a fresh temporary prefix: shadowbox and
 # shadowbox-preview land in PREFIX/bin and run from there by their names (the
 # version of each, the tool on a copy of the sample, the preview on its
-# result), and the guide, the licence and the changelog in
-# PREFIX/share/doc/shadowbox.
+# result), and the guides, the licence, the changelog and what the guides
+# link to in PREFIX/share/doc/shadowbox, where every relative link of the
+# installed guides resolves.
 #
 #   install-check.sh CMAKE BUILD-DIR SAMPLE
 set -euo pipefail
@@ -24,9 +25,41 @@ fail() {
 for program in shadowbox shadowbox-preview; do
   [ -x "$prefix/bin/$program" ] || fail "no program bin/$program"
 done
-for doc in README.md LICENSE CHANGELOG.md; do
-  [ -s "$prefix/share/doc/shadowbox/$doc" ] || fail "no share/doc/shadowbox/$doc"
+docs=$prefix/share/doc/shadowbox
+for doc in README.md README.ja.md LICENSE CHANGELOG.md docs/DEVELOPING.md; do
+  [ -s "$docs/$doc" ] || fail "no share/doc/shadowbox/$doc"
 done
+# Every relative link of the installed guides names a file installed beside
+# them, and a link to a heading of a guide names one that it has.
+broken=$(python3 - "$docs" <<'PY'
+import os, re, sys
+docs = sys.argv[1]
+
+def anchors(path):
+    # GitHub's anchors of a Markdown file's headings.
+    with open(path, encoding="utf-8") as f:
+        headings = [line.lstrip("#").strip() for line in f if line.startswith("#")]
+    return {re.sub(r"[^\w\- ]", "", h.lower()).replace(" ", "-") for h in headings}
+
+for folder, _, files in os.walk(docs):
+    for name in sorted(f for f in files if f.endswith(".md")):
+        path = os.path.join(folder, name)
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        for target in re.findall(r"\]\(([^)\s]+)\)", text):
+            if re.match(r"[a-z]+:", target) or target.startswith("#"):
+                continue
+            file, _, anchor = target.partition("#")
+            linked = os.path.normpath(os.path.join(folder, file))
+            where = os.path.relpath(path, docs) + ": " + target
+            if not os.path.isfile(linked):
+                print(where)
+            elif anchor and file.endswith(".md") and anchor not in anchors(linked):
+                print(where + " (no such heading)")
+PY
+) || fail "the installed guides' links could not be checked"
+[ -z "$broken" ] || fail "links of the installed guides that resolve to nothing:
+$broken"
 
 export PATH=$prefix/bin:/usr/bin:/bin
 [ "$(command -v shadowbox)" = "$prefix/bin/shadowbox" ] || fail "shadowbox is not found on the PATH"

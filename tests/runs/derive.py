@@ -58,27 +58,53 @@ MEANINGS = {"b": "blur", "c": "grey level of the shadow", "d": "shadow depth",
             "g": "pen of the outer frame lines", "h": "pen of the inner frame lines"}
 
 
+def second_word(rest):
+    """A second option word written onto the first without a space: from the
+    first / or - followed by a letter after the number, or None."""
+    for k in range(len(rest) - 1):
+        if rest[k] in "/-" and rest[k + 1].isascii() and rest[k + 1].isalpha():
+            return rest[k:]
+    return None
+
+
 def ranged_advice(word, letter, arg, in_range, value):
     """The line that README.md promises for a ranged word that did not simply
     store its number: it names the word, gives the range and the value in
-    force (the phrases are the tool's)."""
+    force (the phrases are the tool's). Two words run together keep the
+    reading of the first and name the second as lost; a number after other
+    text ("/f:2") and the inner pen's bare letter get a hint."""
     body = arg.lstrip(" \t\n\r\f\v")
     body = body[1:] if body[:1] in "+-" else body
     digits = len(body) - len(body.lstrip("0123456789"))
     whole = digits > 0 and digits == len(body) and arg[:1] not in " \t"
+    rest = body[digits:] if digits else arg
+    second = second_word(rest)
+    out_of_range = "" if in_range else ", out of range"
     if not arg:
         trouble = "no number"
+    elif second:
+        trouble = "two words run together" + ("" if digits else ", read as 0") + out_of_range
     elif whole:
         if in_range:
             return None
         trouble = "out of range"
     elif digits == 0:
-        trouble = "not a number, read as 0" + ("" if in_range else ", out of range")
+        trouble = "not a number, read as 0" + out_of_range
     else:
-        trouble = "not a whole number, read as its first digits" + ("" if in_range else ", out of range")
+        trouble = "not a whole number, read as its first digits" + out_of_range
+    trailing = len(rest) - len(rest.rstrip("0123456789"))
+    if second:
+        hint = "; %s is lost: option words are separated by spaces" % second
+    elif not digits and 0 < trailing < len(rest):
+        hint = "; the number goes right after the letter, as in %s%s" % (word[:2], rest[-trailing:])
+    elif not arg and letter == "h":
+        hint = "; /? or /help prints the help"
+    else:
+        hint = ""
     _, lo, hi = RANGES[letter]
-    return ("%s: %s; the %s (%d to %d) %s %d.\n" % (word, trouble, MEANINGS[letter], lo, hi,
-                                                    "is now" if in_range else "stays", value)).encode()
+    return ("%s: %s; the %s (%d to %d) %s %d%s.\n" % (word, trouble, MEANINGS[letter], lo, hi,
+                                                      "is now" if in_range else "stays", value,
+                                                      hint)).encode()
 
 
 def apply_words(words, s, out, err):
@@ -684,10 +710,12 @@ CASES = [
              "The second line of each illegal word: its phrase is the tool's, checked against\n"
              "the README's description (names the word, points to shadowbox --help)."),
     box_case("out-of-range-options", ["/f9", "-c", "/cx", "/b0", "/c3.7", "-g11", "-bx", "/d9x",
-                                      "/o3x"], rng="0 0 40 26",
+                                      "/o3x", "/c4,/f2", "/g:5", "/h"], rng="0 0 40 26",
              note="Ranged words without a number, out of range or with other text: one line\n"
              "each naming the word and the value in force; /cx sets grey 0, /c3.7 grey 3,\n"
-             "/o3x the gap 3; -bx and /d9x leave blur and depth.\n"
+             "/o3x the gap 3; -bx and /d9x leave blur and depth. /c4,/f2 sets grey 4 and\n"
+             "names /f2 as lost (the frame stays none); /g:5 reads 0 with the hint /g5;\n"
+             "/h keeps the inner pen and names the help words.\n"
              "The lines: which words get one, the range and the value in force derived; the\n"
              "phrases are the tool's, checked against the README's description."),
     dict(name="stale-work-file", words=["/f1"],

@@ -241,8 +241,8 @@ for tested in "$exe" "$preview_exe"; do
     exit 1
   fi
 done
-# The licence and the changelog, kept with LF in the repository, open in
-# Notepad with CR LF line ends.
+# The licence, kept with LF in the repository, and the zip's changelog open
+# in Notepad with CR LF line ends.
 for text in LICENSE.txt CHANGELOG.txt; do
   if [ "$(tr -cd '\n' <"$folder/$text" | wc -c)" -ne "$(grep -c $'\r$' "$folder/$text")" ] ||
      ! grep -q "MIT License" "$folder/LICENSE.txt"; then
@@ -258,6 +258,15 @@ if [ "$(head -c 3 "$guide" | od -An -tx1 | tr -d ' ')" != efbbbf ] ||
   echo "$package: README.ja.txt is not UTF-8 with a byte-order mark and CR LF line ends" >&2
   exit 1
 fi
-step "release package $package holds ${entries[*]}"
+# SHA256SUMS beside the zip gives the checksum of the zip just built, in the
+# form sha256sum -c reads.
+sums=$PWD/build/windows/SHA256SUMS
+if ! (cd "$(dirname "$package")" && sha256sum --quiet --strict -c "$sums") ||
+   [ "$(wc -l <"$sums")" -ne 1 ] || ! grep -q "  $(basename "$package")\$" "$sums"; then
+  echo "$sums does not give the checksum of $package alone:" >&2
+  cat "$sums" >&2
+  exit 1
+fi
+step "release package $package holds ${entries[*]}; SHA256SUMS matches it"
 
 echo "windows stage: $((SECONDS - stage_start)) s"

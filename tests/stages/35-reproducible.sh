@@ -33,7 +33,7 @@ build b Asia/Tokyo 077
 first=$work/a/build/windows
 second=$work/b/build/windows
 zip_name=$(cd "$first" && ls shadowbox-*-windows-x64.zip)
-for file in shadowbox.exe "$zip_name" ../web/web/shadowbox-explorer.html; do
+for file in shadowbox.exe "$zip_name" SHA256SUMS ../web/web/shadowbox-explorer.html; do
   if ! cmp "$first/$file" "$second/$file" >&2; then
     echo "two builds of the same commit differ in $file" >&2
     exit 1

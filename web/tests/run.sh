@@ -20,7 +20,13 @@ echo "node: $(node --version)"
 cmake --preset web
 cmake --build --preset web
 page=$PWD/build/web/web/shadowbox-explorer.html
-echo "page: $page ($(stat -c %s "$page") bytes)"
+# One file to open from disk, whose size is kept within 1 MB.
+page_bytes=$(stat -c %s "$page")
+echo "page: $page ($page_bytes bytes; target 1 MB)"
+if [ "$page_bytes" -gt 1048576 ]; then
+  echo "the page is larger than its target of 1 MB (1048576 bytes)" >&2
+  exit 1
+fi
 
 (cd web && npm ci --no-audit --no-fund --loglevel=error)
 echo "playwright-core: $(node -p 'require("./web/node_modules/playwright-core/package.json").version')"
