@@ -15,19 +15,13 @@ std::vector<std::string> NamesOfTheExchange() {
 
 bool Holds(const FolderLook& look, const char* name) { return !look.Matching(name).empty(); }
 
-std::string InCase(const char* name, char (*in_case)(char)) {
-  std::string spelled = name;
-  for (char& c : spelled) c = in_case(c);
-  return spelled;
-}
-
 // Those names as the host and the tool spell them: as they stand, in upper
 // case and in lower case.
 std::vector<std::string> SpellingsOfTheExchange() {
   std::vector<std::string> spellings;
   for (const std::string& name : NamesOfTheExchange()) {
     for (const std::string& spelled :
-         {name, InCase(name.c_str(), AsciiUpper), InCase(name.c_str(), AsciiLower)}) {
+         {name, UpperCased(name), LowerCased(name)}) {
       if (std::find(spellings.begin(), spellings.end(), spelled) == spellings.end()) {
         spellings.push_back(spelled);
       }
@@ -41,8 +35,10 @@ std::vector<std::string> SpellingsOfTheExchange() {
 ExchangeTransaction::ExchangeTransaction(Folder& folder) : folder_(folder) {}
 
 ExchangeTransaction::~ExchangeTransaction() {
-  input_.Close();
-  work_.Close();  // only after a failure: what it holds stays for a look
+  // Closes that fail change nothing here: the input was read to where the
+  // run stopped, and the work file is kept only after a failure, for a look.
+  (void)input_.Close();
+  (void)work_.Close();
   if (taken_over_ && !stranded_) GiveBack();
   if (locked_) folder_.Unlock();
 }
@@ -54,12 +50,15 @@ bool ExchangeTransaction::Fail(ExchangeOutcome outcome, const DiskStatus& failur
 }
 
 bool ExchangeTransaction::TakeOver() {
-  if (const DiskStatus locked = folder_.Lock(); !locked.ok()) {
+  const DiskStatus locked = folder_.Lock();
+  // A file system without locks cannot tell two runs apart: the run goes on
+  // without one.
+  if (!locked.ok() && locked.cause != DiskCause::kUnsupported) {
     return Fail(locked.cause == DiskCause::kLockedByRun ? ExchangeOutcome::kFolderInUse
                                                         : ExchangeOutcome::kNoFolderLock,
                 locked);
   }
-  locked_ = true;
+  locked_ = locked.ok();
   const FolderLook look = LookAtTheFolder();
   if (!look.status.ok()) return Fail(ExchangeOutcome::kCannotOpenInput, look.status);
   tells_case_apart_ = look.tells_case_apart;
@@ -72,6 +71,7 @@ bool ExchangeTransaction::TakeOver() {
   for (const FolderEntry& entry : look.Matching(kWorkName)) {
     if (tells_case_apart_ && entry.name != kWorkName) continue;
     stale_work_ = entry.name;
+    stale_work_identity_ = entry.identity;
     stale_work_read_only_ = entry.read_only;
   }
   host_absent_ = spellings.empty();
@@ -153,7 +153,7 @@ bool ExchangeTransaction::Count(unsigned most) {
   input_ = std::move(opened.file);
   reader_ = std::make_unique<LineReader>(input_);
   lines_ = static_cast<unsigned>(reader_->CountPieces(most));
-  input_.Close();  // read to its end; its close changes nothing
+  (void)input_.Close();  // read to its end; its close changes nothing
   if (reader_->failed()) {
     GiveBack();
     return Fail(ExchangeOutcome::kReadFailed,
@@ -164,7 +164,7 @@ bool ExchangeTransaction::Count(unsigned most) {
 
 bool ExchangeTransaction::CreateWork() {
   DiskStatus removed;
-  if (!stale_work_.empty()) removed = folder_.Remove(stale_work_);
+  if (!stale_work_.empty()) removed = folder_.RemoveIfIs(stale_work_, stale_work_identity_);
   Opened created = removed.ok() || removed.cause == DiskCause::kMissing
                        ? folder_.CreateNew(kWorkName)
                        : Opened{File(), removed};
@@ -180,7 +180,7 @@ bool ExchangeTransaction::CreateWork() {
 bool ExchangeTransaction::OpenInput() {
   Opened opened = folder_.OpenForReading(stored_);
   if (!opened.status.ok()) {
-    CloseWork();  // it stays, empty
+    (void)CloseWork();  // it stays, empty; the failure to open is the one reported
     GiveBack();
     return Fail(ExchangeOutcome::kCannotReopenInput, opened.status);
   }
@@ -191,7 +191,7 @@ bool ExchangeTransaction::OpenInput() {
 
 DiskStatus ExchangeTransaction::CloseWork() {
   const bool written = sink_->Finish();
-  DiskStatus closed = work_.Close();
+  const DiskStatus closed = work_.Close();
   if (!written) return DiskStatus::Failure(DiskOp::kWrite, DiskCause::kFailed, kWorkName);
   return closed;
 }
@@ -214,31 +214,84 @@ bool ExchangeTransaction::GiveBack() {
 
 ExchangeOutcome ExchangeTransaction::Deliver() {
   if (!sink_->Finish()) {
-    work_.Close();
+    (void)work_.Close();  // the failed write is the one reported
     failure_ = DiskStatus::Failure(DiskOp::kWrite, DiskCause::kFailed, kWorkName);
     return ExchangeOutcome::kWriteFailed;
   }
+  // The delivery never replaces an entry: the result moves to a free name.
+  // Where the input stands under a name of its own, the host's name is free
+  // already; otherwise the input makes way first.
+  if (taken_over_ && !SameNameIgnoringCase(stored_, host_)) return DeliverBesideTheInput();
+  const bool transit_free = taken_over_;  // the take-over went through the transit names
   if (!GiveBack()) {
-    work_.Close();
+    (void)work_.Close();  // the give-back's failure is the one reported
     return ExchangeOutcome::kNotGivenBack;
   }
-  const DiskStatus delivered = folder_.Deliver(work_, kWorkName, stored_);
-  work_.Close();
-  // The result stands under the host's name once only the removal of the
-  // input, left under the work file's name by the exchange, has failed; a
-  // later run replaces that file.
-  if (delivered.ok() || delivered.op == DiskOp::kRemove) return ExchangeOutcome::kDelivered;
-  failure_ = delivered;
-  if (delivered.cause == DiskCause::kChanged) return ExchangeOutcome::kWorkFileReplaced;
+  return DeliverInPlaceOfTheInput(transit_free);
+}
+
+// The result takes the host's name, then the input goes from the name it
+// was taken over to; when the delivery fails, the host's name is given back.
+ExchangeOutcome ExchangeTransaction::DeliverBesideTheInput() {
+  const DiskStatus delivered = folder_.Deliver(work_, host_);
+  if (!delivered.ok()) {
+    (void)work_.Close();  // closed by the delivery unless held; the delivery's failure is reported
+    GiveBack();
+    return Undelivered(delivered);
+  }
+  const std::string input_name = stored_;
+  stored_ = host_;
+  taken_over_ = false;
+  // The result stands under the host's name: a removal that fails leaves
+  // the input under the taken-over name, which a later run takes for a
+  // second spelling.
+  (void)folder_.RemoveIfIs(input_name, input_.Identity());
+  return ExchangeOutcome::kDelivered;
+}
+
+// The input's name is the host's: the input steps aside to the first
+// transit name, free since the take-over went through it, or, where the
+// run did not take the file over, is removed; then the result takes the
+// name.
+ExchangeOutcome ExchangeTransaction::DeliverInPlaceOfTheInput(bool transit_free) {
+  const std::string target = stored_;
+  const bool aside = transit_free;
+  const DiskStatus made_way = aside ? folder_.Rename(stored_, kTransitName1)
+                                    : folder_.RemoveIfIs(stored_, input_.Identity());
+  if (!made_way.ok()) {
+    (void)work_.Close();  // the failure to make way is the one reported
+    return Undelivered(made_way);
+  }
+  if (aside) stored_ = kTransitName1;
+  const DiskStatus delivered = folder_.Deliver(work_, target);
+  if (delivered.ok()) {
+    if (aside) (void)folder_.RemoveIfIs(kTransitName1, input_.Identity());  // as beside
+    stored_ = target;
+    return ExchangeOutcome::kDelivered;
+  }
+  (void)work_.Close();  // closed by the delivery unless held; the delivery's failure is reported
+  if (aside) {
+    if (folder_.Rename(kTransitName1, target).ok()) {
+      stored_ = target;
+    } else {
+      stranded_ = true;
+    }
+  }
+  return Undelivered(delivered);
+}
+
+ExchangeOutcome ExchangeTransaction::Undelivered(const DiskStatus& failure) {
+  failure_ = failure;
+  if (failure.cause == DiskCause::kChanged) return ExchangeOutcome::kWorkFileReplaced;
   // A close that failed lost records the work file was given.
-  if (delivered.op == DiskOp::kClose || delivered.op == DiskOp::kFlush) {
+  if (failure.op == DiskOp::kClose || failure.op == DiskOp::kFlush) {
     return ExchangeOutcome::kWriteFailed;
   }
   return ExchangeOutcome::kNotDelivered;
 }
 
 ExchangeOutcome ExchangeTransaction::Finish(Ending ending) {
-  input_.Close();  // read as far as the scan went; its close changes nothing
+  (void)input_.Close();  // read as far as the scan went; its close changes nothing
   switch (ending) {
     case Ending::kDeliver:
       outcome_ = Deliver();
@@ -249,11 +302,11 @@ ExchangeOutcome ExchangeTransaction::Finish(Ending ending) {
           failure_.ok() ? ExchangeOutcome::kKeptForInspection : ExchangeOutcome::kWriteFailed;
       break;
     case Ending::kOverLimit:
-      CloseWork();  // the over-limit line is all it holds; the refusal is said anyway
+      (void)CloseWork();  // the over-limit line is all it holds; the refusal is said anyway
       outcome_ = ExchangeOutcome::kOverLimit;
       break;
     case Ending::kReadFailed:
-      CloseWork();
+      (void)CloseWork();  // the read's failure is the one reported
       outcome_ = ExchangeOutcome::kReadFailed;
       failure_ = DiskStatus::Failure(DiskOp::kRead, DiskCause::kFailed, stored_);
       break;

@@ -147,6 +147,10 @@ class ExchangeTransaction {
   // Gives the file back its host's name; false when that rename failed.
   bool GiveBack();
   ExchangeOutcome Deliver();
+  ExchangeOutcome DeliverBesideTheInput();
+  ExchangeOutcome DeliverInPlaceOfTheInput(bool transit_free);
+  // The outcome of a delivery that failed with `failure`.
+  ExchangeOutcome Undelivered(const DiskStatus& failure);
 
   Folder& folder_;
   ExchangeOutcome outcome_ = ExchangeOutcome::kUnderWay;
@@ -160,6 +164,7 @@ class ExchangeTransaction {
   std::string host_ = kHostExchangeName;
   std::string stored_ = kHostExchangeName;
   std::string stale_work_;  // the work file left by an earlier run, if any
+  FileIdentity stale_work_identity_;
   bool stale_work_read_only_ = false;
   std::string interrupted_;
   unsigned lines_ = 0;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "disk/disk-win32.h"
+#include "disk/win32_folder.h"
 #include "tests/disk_contract.h"
 
 namespace sb {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "disk/waiting_disk.h"
+#include "disk/waiting_folder.h"
 #include "driver/run.h"
 #include "format/console.h"
 #include "tests/faulty_disk.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "disk/memory_disk.h"
+#include "disk/memory_folder.h"
 #include "driver/exchange.h"
 #include "driver/memory_run.h"
 #include "tests/faulty_disk.h"

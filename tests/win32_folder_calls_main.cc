@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "disk/disk-win32.h"
-#include "disk/waiting_disk.h"
+#include "disk/win32_folder.h"
+#include "disk/waiting_folder.h"
 
 namespace sb {
 namespace {

@@ -3,7 +3,7 @@
 // go through a handle of the entry itself, checked to be that entry, so that
 // they never reach through a link: the system renames or removes the file a
 // handle names, and under Wine a Unix link opens as its target.
-#include "disk/disk-win32.h"
+#include "disk/win32_folder.h"
 
 #include <algorithm>
 #include <cstring>
