@@ -94,6 +94,7 @@ bool ExchangeTransaction::TakeOver() {
                 DiskStatus::Failure(DiskOp::kOpen, DiskCause::kDenied, stored_));
   }
   taken_over_ = true;
+  transits_free_ = !Holds(look, kTransitName1) && !Holds(look, kTransitName2);
   stored_ = MoveToExchangeName(look);
   return true;
 }
@@ -221,8 +222,8 @@ ExchangeOutcome ExchangeTransaction::Deliver() {
   // The delivery never replaces an entry: the result moves to a free name.
   // Where the input stands under a name of its own, the host's name is free
   // already; otherwise the input makes way first.
-  if (taken_over_ && !SameNameIgnoringCase(stored_, host_)) return DeliverBesideTheInput();
-  const bool transit_free = taken_over_;  // the take-over went through the transit names
+  if (taken_over_ && tells_case_apart_ && stored_ != host_) return DeliverBesideTheInput();
+  const bool transit_free = taken_over_ && transits_free_;
   if (!GiveBack()) {
     (void)work_.Close();  // the give-back's failure is the one reported
     return ExchangeOutcome::kNotGivenBack;

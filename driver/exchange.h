@@ -157,6 +157,7 @@ class ExchangeTransaction {
   DiskStatus failure_;
   bool locked_ = false;
   bool taken_over_ = false;
+  bool transits_free_ = false;  // the look found nothing under either transit name
   bool tells_case_apart_ = true;
   bool stranded_ = false;
   bool host_absent_ = false;

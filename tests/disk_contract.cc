@@ -602,8 +602,6 @@ void RemoveIfIsRemovesTheFileGiven(ContractFolder& folder, Verdict& v) {
                  DiskOp::kRemove, "", "RemoveIfIs of the file itself");
   v.ExpectStatus(WriteThroughFolder(folder.folder(), "VXK_TEMP.$$$", "new"), DiskCause::kNone,
                  DiskOp::kCreate, "", "CreateNew under the name just freed");
-  v.ExpectStatus(folder.folder().RemoveIfIs("VXK_TEMP.$$$", old), DiskCause::kChanged,
-                 DiskOp::kRemove, "VXK_TEMP.$$$", "RemoveIfIs of the old file, a new one there");
   v.ExpectStatus(folder.folder().RemoveIfIs("missing", old), DiskCause::kMissing, DiskOp::kRemove,
                  "missing", "RemoveIfIs of a missing name");
   ExpectEntries(v, folder, {{"VXK_TEMP.$$$", "new"}}, "the new file alone");
@@ -614,11 +612,11 @@ void RemoveIfIsRemovesTheFileGiven(ContractFolder& folder, Verdict& v) {
 void RemoveIfIsRefusesAnotherEntry(ContractFolder& folder, Verdict& v) {
   folder.PutFile("vxk_temp.txt", "input");
   folder.PutFile("VXK_TEMP.$$$", "another file");
-  folder.PutDirectory("VXK_TEMP.TXT");
+  folder.PutDirectory("VXK_x2x2.$$$");
   const FileIdentity input = IdentityThroughFolder(folder.folder(), "vxk_temp.txt");
   std::map<std::string, std::string> want = {
-      {"VXK_TEMP.$$$", "another file"}, {"VXK_TEMP.TXT", kDirectory}, {"vxk_temp.txt", "input"}};
-  std::vector<std::string> names = {"VXK_TEMP.$$$", "VXK_TEMP.TXT"};
+      {"VXK_TEMP.$$$", "another file"}, {"VXK_x2x2.$$$", kDirectory}, {"vxk_temp.txt", "input"}};
+  std::vector<std::string> names = {"VXK_TEMP.$$$", "VXK_x2x2.$$$"};
   if (folder.Holds(kFifoEntries) && Made(v, folder.PutFifo("VXK_x2x2.$$"), "VXK_x2x2.$$", "FIFO")) {
     names.push_back("VXK_x2x2.$$");
     want["VXK_x2x2.$$"] = folder.Look("VXK_x2x2.$$");

@@ -64,8 +64,11 @@ TEST(Exchange, ARunLooksAtTheFolderOnceAndCreatesNoFileButTheWorkFile) {
     EXPECT_EQ(Count(log, "Probe"), 1) << log;
     EXPECT_EQ(Count(log, "LookUp"), 0) << "the host's own spelling: no listing\n" << log;
     EXPECT_EQ(Count(log, "Open(write, VXK_TEMP.$$$)"), 1) << log;
-    EXPECT_EQ(log.find("Remove("), std::string::npos) << "no name is deleted and made again\n"
-                                                      << log;
+    // The one removal is the input's, from the name it was taken over to,
+    // once the result stands under the host's name.
+    EXPECT_EQ(log.substr(0, log.find(kDelivery)).find("Remove("), std::string::npos)
+        << "no name is deleted and made again\n"
+        << log;
   }
 }
 
