@@ -1,6 +1,6 @@
 // The Windows folder, reachable for its tests: every Win32 call through
-// which it opens, reads, writes, flushes, closes, renames, removes, lists or
-// locks goes through a table, so that a test can make one of them fail or
+// which it opens, reads, rewinds, writes, flushes, closes, renames, removes,
+// lists or locks goes through a table, so that a test can make one of them fail or
 // check what the disk asks of the system. The product's folder, RealFolder(),
 // uses the real calls. Names are passed in wide characters only.
 #pragma once
@@ -14,32 +14,44 @@
 
 namespace sb {
 
+// Every Win32 call of the Windows folder, once:
+// X(name, result, (parameters), the result that says it failed).
+// CreateFileW takes no security attributes and no template file, ReadFile
+// and WriteFile no overlapped structure, and CreateMutexW makes a mutex with
+// no security attributes that no thread owns at first.
+#define SB_WIN32_CALLS(X)                                                                        \
+  X(CreateFileW, HANDLE,                                                                         \
+    (const wchar_t* name, DWORD access, DWORD share, DWORD disposition, DWORD flags),             \
+    INVALID_HANDLE_VALUE)                                                                        \
+  X(ReadFile, BOOL, (HANDLE h, void* buf, DWORD n, DWORD* got), FALSE)                           \
+  X(WriteFile, BOOL, (HANDLE h, const void* buf, DWORD n, DWORD* put), FALSE)                    \
+  X(SetFilePointerEx, BOOL, (HANDLE h, LARGE_INTEGER distance, LARGE_INTEGER* at, DWORD method), \
+    FALSE)                                                                                       \
+  X(FlushFileBuffers, BOOL, (HANDLE h), FALSE)                                                   \
+  X(CloseHandle, BOOL, (HANDLE h), FALSE)                                                        \
+  X(SetFileInformationByHandle, BOOL,                                                            \
+    (HANDLE h, FILE_INFO_BY_HANDLE_CLASS what, void* info, DWORD size), FALSE)                   \
+  X(GetFileInformationByHandle, BOOL, (HANDLE h, BY_HANDLE_FILE_INFORMATION* info), FALSE)       \
+  X(GetFileInformationByHandleEx, BOOL,                                                          \
+    (HANDLE h, FILE_INFO_BY_HANDLE_CLASS what, void* info, DWORD size), FALSE)                   \
+  X(GetFileAttributesW, DWORD, (const wchar_t* name), INVALID_FILE_ATTRIBUTES)                   \
+  X(GetFileType, DWORD, (HANDLE h), FILE_TYPE_UNKNOWN)                                           \
+  X(GetFinalPathNameByHandleW, DWORD, (HANDLE h, wchar_t* path, DWORD size, DWORD flags), 0)     \
+  X(FindFirstFileW, HANDLE, (const wchar_t* pattern, WIN32_FIND_DATAW* found),                   \
+    INVALID_HANDLE_VALUE)                                                                        \
+  X(FindNextFileW, BOOL, (HANDLE search, WIN32_FIND_DATAW* found), FALSE)                        \
+  X(FindClose, BOOL, (HANDLE search), FALSE)                                                     \
+  X(CreateMutexW, HANDLE, (const wchar_t* name), nullptr)                                        \
+  X(WaitForSingleObject, DWORD, (HANDLE h, DWORD ms), WAIT_FAILED)                               \
+  X(ReleaseMutex, BOOL, (HANDLE mutex), FALSE)                                                   \
+  X(GetCurrentDirectoryW, DWORD, (DWORD size, wchar_t* path), 0)                                 \
+  X(GetLastError, DWORD, (), 0)
+
+// The table the folder makes its calls through: one entry for each call.
 struct Win32Calls {
-  // CreateFileW with no security attributes and no template file.
-  std::function<HANDLE(const wchar_t* name, DWORD access, DWORD share, DWORD disposition,
-                       DWORD flags)>
-      CreateFileW;
-  std::function<BOOL(HANDLE h, void* buf, DWORD n, DWORD* got)> ReadFile;
-  std::function<BOOL(HANDLE h, const void* buf, DWORD n, DWORD* put)> WriteFile;
-  std::function<BOOL(HANDLE h)> FlushFileBuffers;
-  std::function<BOOL(HANDLE h)> CloseHandle;
-  std::function<BOOL(HANDLE h, FILE_INFO_BY_HANDLE_CLASS what, void* info, DWORD size)>
-      SetFileInformationByHandle;
-  std::function<BOOL(HANDLE h, BY_HANDLE_FILE_INFORMATION* info)> GetFileInformationByHandle;
-  std::function<BOOL(HANDLE h, FILE_INFO_BY_HANDLE_CLASS what, void* info, DWORD size)>
-      GetFileInformationByHandleEx;
-  std::function<DWORD(const wchar_t* name)> GetFileAttributesW;
-  std::function<DWORD(HANDLE h)> GetFileType;
-  std::function<DWORD(HANDLE h, wchar_t* path, DWORD size, DWORD flags)> GetFinalPathNameByHandleW;
-  std::function<HANDLE(const wchar_t* pattern, WIN32_FIND_DATAW* found)> FindFirstFileW;
-  std::function<BOOL(HANDLE search, WIN32_FIND_DATAW* found)> FindNextFileW;
-  std::function<BOOL(HANDLE search)> FindClose;
-  // CreateMutexW with no security attributes, not owned at first.
-  std::function<HANDLE(const wchar_t* name)> CreateMutexW;
-  std::function<DWORD(HANDLE h, DWORD ms)> WaitForSingleObject;
-  std::function<BOOL(HANDLE mutex)> ReleaseMutex;
-  std::function<DWORD(DWORD size, wchar_t* path)> GetCurrentDirectoryW;
-  std::function<DWORD()> GetLastError;
+#define SB_WIN32_CALL_ENTRY(name, result, parameters, failed) std::function<result parameters> name;
+  SB_WIN32_CALLS(SB_WIN32_CALL_ENTRY)
+#undef SB_WIN32_CALL_ENTRY
 };
 
 // The system's own calls.

@@ -105,6 +105,15 @@ class Win32ContractFolder : public ContractFolder {
     WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
     CloseHandle(h);
   }
+  void AppendTo(const std::string& name, const std::string& bytes) override {
+    HANDLE h = CreateFileA(name.c_str(), FILE_APPEND_DATA,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    DWORD put = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+    CloseHandle(h);
+  }
   void PutReadOnlyFile(const std::string& name, const std::string& bytes) override {
     PutFile(name, bytes);
     SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_READONLY);
