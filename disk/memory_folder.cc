@@ -172,7 +172,8 @@ Opened MemoryFolder::CreateNew(const std::string& name) {
     opened.status = DiskStatus::Failure(DiskOp::kCreate, DiskCause::kTaken, name);
     return opened;
   }
-  auto created = std::make_shared<Entry>(Entry{EntryKind::kRegularFile, {}, false, next_number_++, 0});
+  auto created =
+      std::make_shared<Entry>(Entry{EntryKind::kRegularFile, {}, false, next_number_++, 0});
   entries_[name] = created;
   opened.file = File(std::make_unique<OpenEntry>(*this, created, true), name);
   return opened;

@@ -402,7 +402,6 @@ class PosixFolder : public Folder {
     return Failed(DiskOp::kRename, error, error == EEXIST ? to : from);
   }
 
-
   // lstat for the entry itself, stat for what a link reaches; the check and
   // the unlink name the same entry unless another program swaps it between
   // the two, which no POSIX call can rule out.
@@ -476,7 +475,6 @@ class PosixFolder : public Folder {
     }
     return Failed(DiskOp::kRename, error, from);
   }
-
 
   Calls calls_;
   int lock_ = -1;

@@ -398,10 +398,10 @@ DiskStatus Win32Folder::Rename(const std::string& from, const std::string& to) {
 // it, so that a removal tried again never reaches another spelling or
 // another file.
 DiskStatus Win32Folder::RemoveIfIs(const std::string& name, const FileIdentity& identity) {
-  const auto remembered =
-      std::find_if(pending_.begin(), pending_.end(), [&](const std::pair<std::string, FileIdentity>& p) {
-        return p.first == name && p.second == identity;
-      });
+  const auto remembered = std::find_if(pending_.begin(), pending_.end(),
+                                       [&](const std::pair<std::string, FileIdentity>& p) {
+                                         return p.first == name && p.second == identity;
+                                       });
   DWORD error = 0;
   Handle h(c_, OpenEntryItself(name, DELETE | FILE_READ_ATTRIBUTES, &error));
   if (!h.ok()) {
@@ -685,8 +685,7 @@ Opened Win32Folder::Keep(HANDLE h, const std::string& name) {
 }
 
 // The calls whose table form leaves out what the folder never passes.
-HANDLE CreateFileW(const wchar_t* name, DWORD access, DWORD share, DWORD disposition,
-                   DWORD flags) {
+HANDLE CreateFileW(const wchar_t* name, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
   return ::CreateFileW(name, access, share, nullptr, disposition, flags, nullptr);
 }
 BOOL ReadFile(HANDLE h, void* buf, DWORD n, DWORD* got) {

@@ -20,8 +20,7 @@ bool Holds(const FolderLook& look, const char* name) { return !look.Matching(nam
 std::vector<std::string> SpellingsOfTheExchange() {
   std::vector<std::string> spellings;
   for (const std::string& name : NamesOfTheExchange()) {
-    for (const std::string& spelled :
-         {name, UpperCased(name), LowerCased(name)}) {
+    for (const std::string& spelled : {name, UpperCased(name), LowerCased(name)}) {
       if (std::find(spellings.begin(), spellings.end(), spelled) == spellings.end()) {
         spellings.push_back(spelled);
       }

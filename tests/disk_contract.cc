@@ -21,16 +21,16 @@ std::string Shown(const std::string& text) {
 }
 
 const char* OpName(DiskOp op) {
-  static const char* const kNames[] = {"none",  "lock",  "look-up", "open",   "create",  "read",
-                                       "write", "flush", "close",   "rename", "remove",  "deliver",
-                                       "state"};
+  static const char* const kNames[] = {"none",   "lock",    "look-up", "open",  "create",
+                                       "read",   "write",   "flush",   "close", "rename",
+                                       "remove", "deliver", "state"};
   return kNames[static_cast<int>(op)];
 }
 
 const char* CauseName(DiskCause cause) {
-  static const char* const kNames[] = {"none",    "missing",       "taken",   "not-a-file",
-                                       "denied",  "held",          "changed", "locked-by-run",
-                                       "no-lock", "unsupported",   "failed"};
+  static const char* const kNames[] = {"none",    "missing",     "taken",   "not-a-file",
+                                       "denied",  "held",        "changed", "locked-by-run",
+                                       "no-lock", "unsupported", "failed"};
   return kNames[static_cast<int>(cause)];
 }
 
@@ -598,8 +598,8 @@ void RewindReadsTheSameFileAgain(ContractFolder& folder, Verdict& v) {
 void RemoveIfIsRemovesTheFileGiven(ContractFolder& folder, Verdict& v) {
   folder.PutFile("VXK_TEMP.$$$", "an old result");
   const FileIdentity old = IdentityThroughFolder(folder.folder(), "VXK_TEMP.$$$");
-  v.ExpectStatus(folder.folder().RemoveIfIs("VXK_TEMP.$$$", old), DiskCause::kNone,
-                 DiskOp::kRemove, "", "RemoveIfIs of the file itself");
+  v.ExpectStatus(folder.folder().RemoveIfIs("VXK_TEMP.$$$", old), DiskCause::kNone, DiskOp::kRemove,
+                 "", "RemoveIfIs of the file itself");
   v.ExpectStatus(WriteThroughFolder(folder.folder(), "VXK_TEMP.$$$", "new"), DiskCause::kNone,
                  DiskOp::kCreate, "", "CreateNew under the name just freed");
   v.ExpectStatus(folder.folder().RemoveIfIs("missing", old), DiskCause::kMissing, DiskOp::kRemove,
@@ -636,11 +636,11 @@ void RemoveIfIsRemovesALinkNotItsTarget(ContractFolder& folder, Verdict& v) {
   folder.PutFile("target.txt", "keep");
   folder.PutFile("other.txt", "other");
   folder.PutDirectory("dir");
-  for (const auto& [name, target] : std::map<std::string, std::string>{
-           {"VXK_TEMP.$$$", "target.txt"},
-           {"VXK_TEMP.TXT", "other.txt"},
-           {"VXK_x2x2.$$", "dir"},
-           {"VXK_x2x2.$$$", "nothing.txt"}}) {
+  for (const auto& [name, target] :
+       std::map<std::string, std::string>{{"VXK_TEMP.$$$", "target.txt"},
+                                          {"VXK_TEMP.TXT", "other.txt"},
+                                          {"VXK_x2x2.$$", "dir"},
+                                          {"VXK_x2x2.$$$", "nothing.txt"}}) {
     if (!Made(v, folder.PutLink(name, target), name, "link")) return;
   }
   const FileIdentity kept = IdentityThroughFolder(folder.folder(), "target.txt");
@@ -674,8 +674,8 @@ void DeliverMovesTheWorkFileToAFreeName(ContractFolder& folder, Verdict& v) {
   File work = WorkFile(folder, v, "VXK_TEMP.$$$", LongText());
   if (!work.is_open()) return;
   const FileIdentity identity = work.Identity();
-  v.ExpectStatus(folder.folder().Deliver(work, "vxk_temp.txt"), DiskCause::kNone,
-                 DiskOp::kDeliver, "", "Deliver to a free name");
+  v.ExpectStatus(folder.folder().Deliver(work, "vxk_temp.txt"), DiskCause::kNone, DiskOp::kDeliver,
+                 "", "Deliver to a free name");
   v.Expect(!work.is_open(), "the work file closed by the delivery");
   v.ExpectSame(work.name(), "vxk_temp.txt", "the file named as it is now");
   v.Expect(IdentityThroughFolder(folder.folder(), "vxk_temp.txt") == identity,
@@ -723,7 +723,8 @@ void DeliverRefusesAnotherFileUnderTheWorkName(ContractFolder& folder, Verdict& 
   if (!folder.folder().Rename("VXK_TEMP.$$$", "moved-away").ok()) return;
   folder.PutFile("VXK_TEMP.$$$", "foreign");
   v.ExpectStatus(folder.folder().Deliver(work, "vxk_temp.txt"), DiskCause::kChanged,
-                 DiskOp::kDeliver, "VXK_TEMP.$$$", "Deliver of a file put under the work name since");
+                 DiskOp::kDeliver, "VXK_TEMP.$$$",
+                 "Deliver of a file put under the work name since");
   v.Expect(!work.is_open(), "the work file closed all the same");
   ExpectEntries(v, folder, {{"VXK_TEMP.$$$", "foreign"}, {"moved-away", "result"}},
                 "the foreign file and the result untouched, nothing under the target");

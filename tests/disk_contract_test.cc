@@ -18,8 +18,8 @@
 #include <ostream>
 #include <utility>
 
-#include "disk/posix_folder.h"
 #include "disk/memory_folder.h"
+#include "disk/posix_folder.h"
 #include "format/ascii.h"
 #include "tests/scratch_dir.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "disk/posix_folder.h"
 #include "disk/memory_folder.h"
+#include "disk/posix_folder.h"
 #include "disk/waiting_folder.h"
 #include "driver/memory_run.h"
 #include "driver/run.h"
@@ -199,7 +199,8 @@ class InputNotRemovedFolder : public MemoryFolder {
  public:
   using MemoryFolder::MemoryFolder;
   DiskStatus RemoveIfIs(const std::string& name, const FileIdentity& identity) override {
-    if (name == kExchangeName) return DiskStatus::Failure(DiskOp::kRemove, DiskCause::kFailed, name);
+    if (name == kExchangeName)
+      return DiskStatus::Failure(DiskOp::kRemove, DiskCause::kFailed, name);
     return MemoryFolder::RemoveIfIs(name, identity);
   }
 };
@@ -209,7 +210,8 @@ TEST(Exchange, AnInputLeftAfterTheDeliveryStillDelivers) {
   const MemoryRun run = RunIn(folder);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(folder.Files(), (Files{{kHostExchangeName, ResultOf(kInput)}, {kExchangeName, kInput}}));
+  EXPECT_EQ(folder.Files(),
+            (Files{{kHostExchangeName, ResultOf(kInput)}, {kExchangeName, kInput}}));
 }
 
 // A folder on a file system without locks: the run goes on without one.

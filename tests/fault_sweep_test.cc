@@ -222,10 +222,12 @@ TEST(FaultSweep, AFailedTakeOverRenameIsUndoneBeforeTheRunGoesOn) {
       // The delivery makes way under the host's name by moving the input to
       // the first transit name; a disk lost from then on may leave it
       // there, which the message then names.
-      const std::string aside = std::string("Rename(") + kHostExchangeName + ", " + kTransitName1 + ")";
+      const std::string aside =
+          std::string("Rename(") + kHostExchangeName + ", " + kTransitName1 + ")";
       const bool delivery_begun = NthOperationNumber(f.disk.log(), aside, 2) > 0;
       CheckRun(c, result, run,
-               delivery_begun ? FaultyDisk::Mode::kFromThenOn : FaultyDisk::Mode::kOnce, f.disk.log());
+               delivery_begun ? FaultyDisk::Mode::kFromThenOn : FaultyDisk::Mode::kOnce,
+               f.disk.log());
       if (!delivery_begun) {
         EXPECT_EQ(run.files.count(kHostExchangeName), 1u) << "the input under the host's name";
       }

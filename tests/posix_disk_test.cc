@@ -125,7 +125,8 @@ DiskStatus ReadWhole(Folder& folder, Sweep& sweep, std::string& problem) {
   if (bytes != "input") problem = "read \"" + bytes + "\"";
   const Observed observed = opened.file.State();
   if (!observed.status.ok()) return observed.status;
-  if (observed.state.size != 5) problem += " and a state of size " + std::to_string(observed.state.size);
+  if (observed.state.size != 5)
+    problem += " and a state of size " + std::to_string(observed.state.size);
   if (DiskStatus rewound = opened.file.Rewind(); !rewound.ok()) return rewound;
   const long again = opened.file.Read(block, sizeof block);
   if (again < 0) return DiskStatus::Failure(DiskOp::kRead, DiskCause::kFailed, kHost);
@@ -328,8 +329,7 @@ PosixCalls RefusingNoReplace() {
 
 TEST(PosixFolderSweep, EveryFailingCallNamesItsOperationAndLosesNothing) {
   std::set<std::string> failed = SweepEveryCall(RealPosixCalls());
-  for (const std::string& entry : SweepEveryCall(RefusingNoReplace()))
-    failed.insert(entry);
+  for (const std::string& entry : SweepEveryCall(RefusingNoReplace())) failed.insert(entry);
   failed.insert("getcwd");  // only on the way to a message; swept below
   EXPECT_EQ(failed, TableEntries()) << "the sweep fails every call of the table";
 }

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "disk/win32_folder.h"
 #include "disk/waiting_folder.h"
+#include "disk/win32_folder.h"
 
 namespace sb {
 namespace {
@@ -237,9 +237,9 @@ Win32Calls SpiedCalls(Spy& spy) {
 }
 
 const char* CauseName(DiskCause cause) {
-  static const char* const names[] = {"kNone",    "kMissing", "kTaken",       "kNotAFile",
-                                      "kDenied",  "kHeld",    "kChanged",     "kLockedByRun",
-                                      "kNoLock",  "kUnsupported", "kFailed"};
+  static const char* const names[] = {"kNone",   "kMissing",     "kTaken",   "kNotAFile",
+                                      "kDenied", "kHeld",        "kChanged", "kLockedByRun",
+                                      "kNoLock", "kUnsupported", "kFailed"};
   return names[static_cast<int>(cause)];
 }
 
@@ -264,8 +264,9 @@ FileIdentity IdentityOf(const std::string& name) {
   BY_HANDLE_FILE_INFORMATION info;
   FileIdentity identity;
   if (GetFileInformationByHandle(h, &info)) {
-    identity = FileIdentity{info.dwVolumeSerialNumber,
-                            (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    identity =
+        FileIdentity{info.dwVolumeSerialNumber,
+                     (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
   }
   CloseHandle(h);
   return identity;
@@ -431,8 +432,8 @@ void TheDeliveryNamesWhatKeptItOut(Checks& checks, int& serial) {
   const DWORD kAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
   const DeliveryCase cases[] = {
       {"a target taken by a file", true, kNoHolder, false, 0, DiskCause::kTaken, kTarget},
-      {"a target held by a scanner that shares everything", true, kAll, false, 0,
-       DiskCause::kTaken, kTarget},
+      {"a target held by a scanner that shares everything", true, kAll, false, 0, DiskCause::kTaken,
+       kTarget},
       {"a target held without delete sharing", true, FILE_SHARE_READ, false, 0, DiskCause::kTaken,
        kTarget},
       {"a read-only target", true, kNoHolder, true, 0, DiskCause::kTaken, kTarget},
@@ -508,9 +509,9 @@ void RenamesAndRemovalsHaveDeleteAccess(Checks& checks, int& serial) {
   File work = NewWork(*folder, "result");
   ExpectStatus(checks, folder->Deliver(work, kTarget), DiskCause::kNone, kTarget,
                "the delivery through the work file's handle");
-  checks.Expect(Look(kTarget) == "result" && Look("old.txt") == "<absent>" &&
-                    Look("VXK_x2x2.$$") == "input",
-                "the folder after the renames and the removal");
+  checks.Expect(
+      Look(kTarget) == "result" && Look("old.txt") == "<absent>" && Look("VXK_x2x2.$$") == "input",
+      "the folder after the renames and the removal");
   checks.Expect(spy.access.empty(), "every handle the folder opened is closed");
 }
 
@@ -576,8 +577,8 @@ Win32Calls SweptCalls(const std::shared_ptr<Sweep>& sweep) {
 // One operation on a fresh folder with the `at`-th call of `entry` failing
 // (none where `at` is 0): returns the calls counted; a broken promise goes
 // to `checks`.
-std::map<std::string, int> SweepOnce(bool deliver, const std::string& entry, int at,
-                                     Checks& checks, int& serial) {
+std::map<std::string, int> SweepOnce(bool deliver, const std::string& entry, int at, Checks& checks,
+                                     int& serial) {
   ScratchFolder scratch(serial++);
   auto sweep = std::make_shared<Sweep>();
   sweep->entry = entry;
@@ -603,9 +604,9 @@ std::map<std::string, int> SweepOnce(bool deliver, const std::string& entry, int
       const DiskStatus removed = folder->RemoveIfIs(kWork, stale);
       sweep->armed = false;
       // A hold is tried again, and the next try tells whether the name went.
-      checks.Expect(removed.held() || (removed.ok() ? Look(kWork) == "<absent>"
-                                                    : Look(kWork) == "stale"),
-                    where + ": " + Said(removed) + " as the folder stands");
+      checks.Expect(
+          removed.held() || (removed.ok() ? Look(kWork) == "<absent>" : Look(kWork) == "stale"),
+          where + ": " + Said(removed) + " as the folder stands");
     }
   }
   return sweep->counts;
