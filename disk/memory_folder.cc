@@ -52,6 +52,15 @@ class MemoryFolder::OpenEntry : public OpenFile {
   size_t pos_ = 0;
 };
 
+namespace {
+
+// The entry `name` as a look gives it.
+FolderEntry Described(const std::string& name, const MemoryFolder::Entry& entry) {
+  return FolderEntry{name, entry.kind, entry.read_only, FileIdentity{0, entry.number}};
+}
+
+}  // namespace
+
 MemoryFolder::MemoryFolder(std::map<std::string, std::string> files, CaseRule rule) : rule_(rule) {
   for (auto& file : files) PutFile(file.first, std::move(file.second));
 }
@@ -109,10 +118,6 @@ std::map<std::string, std::shared_ptr<MemoryFolder::Entry>>::iterator MemoryFold
     if (SameNameIgnoringCase(it->first, name)) return it;
   }
   return entries_.end();
-}
-
-FolderEntry MemoryFolder::Described(const std::string& name, const Entry& entry) const {
-  return FolderEntry{name, entry.kind, entry.read_only, FileIdentity{0, entry.number}};
 }
 
 DiskStatus MemoryFolder::Lock() {

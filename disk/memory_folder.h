@@ -70,7 +70,6 @@ class MemoryFolder : public Folder {
 
   DiskStatus MoveEntry(const std::shared_ptr<Entry>& entry, const std::string& own_name,
                        const std::string& target);
-  FolderEntry Described(const std::string& name, const Entry& entry) const;
   // The stored name that answers to `name` under the folder's case rule;
   // end() when none does.
   std::map<std::string, std::shared_ptr<Entry>>::iterator Find(const std::string& name);

@@ -164,7 +164,7 @@ class PosixOpenFile : public OpenFile {
 DiskStatus PosixOpenFile::MoveTo(const std::string& own_name, const std::string& target) {
   if (fd_ < 0) return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kFailed, own_name);
   if (calls_->fsync(fd_) != 0) {
-    const DiskStatus failure = Failed(DiskOp::kFlush, errno, own_name);
+    DiskStatus failure = Failed(DiskOp::kFlush, errno, own_name);
     (void)Close();  // the flush failure is the one to report
     return failure;
   }

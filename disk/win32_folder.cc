@@ -455,7 +455,7 @@ bool Win32Folder::EntryReaches(HANDLE h, const std::string& name, const FileIden
 DiskStatus Win32Folder::MoveOpenFile(Win32OpenFile& file, const std::string& own_name,
                                      const std::string& target) {
   if (!c_.FlushFileBuffers(file.handle())) {
-    const DiskStatus failure = DiskStatus::Failure(DiskOp::kFlush, DiskCause::kFailed, own_name);
+    DiskStatus failure = DiskStatus::Failure(DiskOp::kFlush, DiskCause::kFailed, own_name);
     (void)file.Close();  // the flush failure is the one to report
     return failure;
   }
@@ -466,7 +466,7 @@ DiskStatus Win32Folder::MoveOpenFile(Win32OpenFile& file, const std::string& own
   }
   const DWORD error = RenameHandle(file.handle(), target, false);
   if (error != ERROR_SUCCESS) {
-    const DiskStatus failure = DeliveryFailure(error, own_name, target);
+    DiskStatus failure = DeliveryFailure(error, own_name, target);
     if (!failure.held()) (void)file.Close();  // nothing moved; the failure is reported
     return failure;
   }

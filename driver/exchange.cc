@@ -191,7 +191,7 @@ bool ExchangeTransaction::OpenInput() {
 
 DiskStatus ExchangeTransaction::CloseWork() {
   const bool written = sink_->Finish();
-  const DiskStatus closed = work_.Close();
+  DiskStatus closed = work_.Close();
   if (!written) return DiskStatus::Failure(DiskOp::kWrite, DiskCause::kFailed, kWorkName);
   return closed;
 }
