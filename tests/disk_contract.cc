@@ -576,6 +576,10 @@ void TheStateTellsAChangeWhileTheFileIsOpen(ContractFolder& folder, Verdict& v) 
   v.Expect(grown.state != first.state && grown.state.size == 14,
            "the state after the host appended: size " + std::to_string(grown.state.size));
   v.Expect(grown.state.identity == first.state.identity, "the same file, grown");
+  folder.ChangeLater("vxk_temp.txt");
+  const Observed later = opened.file.State();
+  v.Expect(later.state != grown.state && later.state.size == grown.state.size,
+           "the state after the host wrote the file again, its size the same");
 }
 
 void RewindReadsTheSameFileAgain(ContractFolder& folder, Verdict& v) {

@@ -57,6 +57,13 @@ class PosixContractFolder : public ContractFolder {
     if (write(fd, bytes.data(), bytes.size()) < 0) ADD_FAILURE() << "append to " << name;
     close(fd);
   }
+  void ChangeLater(const std::string& name) override {
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0) return;
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    times[1].tv_sec += 1;
+    if (utimensat(AT_FDCWD, name.c_str(), times, 0) != 0) ADD_FAILURE() << "utimensat " << name;
+  }
   void PutReadOnlyFile(const std::string& name, const std::string& bytes) override {
     dir_.Write(name, bytes);
     chmod(name.c_str(), 0444);
@@ -202,6 +209,7 @@ class MemoryContractFolder : public ContractFolder {
   void AppendTo(const std::string& name, const std::string& bytes) override {
     folder_.AppendTo(name, bytes);
   }
+  void ChangeLater(const std::string& name) override { folder_.AppendTo(name, ""); }
   void PutReadOnlyFile(const std::string& name, const std::string& bytes) override {
     folder_.PutFile(name, bytes);
     folder_.SetReadOnly(name, true);

@@ -114,6 +114,23 @@ class Win32ContractFolder : public ContractFolder {
     WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
     CloseHandle(h);
   }
+  void ChangeLater(const std::string& name) override {
+    HANDLE h = CreateFileA(name.c_str(), FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    FILETIME written;
+    if (GetFileTime(h, nullptr, nullptr, &written)) {
+      ULARGE_INTEGER t;
+      t.LowPart = written.dwLowDateTime;
+      t.HighPart = written.dwHighDateTime;
+      t.QuadPart += 10000000;  // a second, in 100 ns steps
+      written.dwLowDateTime = t.LowPart;
+      written.dwHighDateTime = t.HighPart;
+      SetFileTime(h, nullptr, nullptr, &written);
+    }
+    CloseHandle(h);
+  }
   void PutReadOnlyFile(const std::string& name, const std::string& bytes) override {
     PutFile(name, bytes);
     SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_READONLY);
