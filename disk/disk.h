@@ -1,12 +1,14 @@
 // The seam between the tool and the file system: a Folder for what names
 // entries (the lock, the one look at the entries, opening, creating,
-// renaming, removing, the delivery) and a move-only File for what an open file
-// does (read, write, flush, close, identity). Every operation that can fail
+// renaming, the checked removal, the delivery) and a move-only File for what
+// an open file does (read, rewind, write, flush, close, its identity and
+// state, and moving itself to a free name). Every operation that can fail
 // returns one DiskStatus: what failed, why, and on which name.
 //
-// The platform's folder lives in disk-posix.cc or disk-win32.cc, each making
-// its system calls through a table that tests can swap; memory_disk.h holds
-// a folder in memory; waiting_disk.h waits out another program's hold.
+// The platform's folder lives in posix_folder.cc or win32_folder.cc, each
+// making its system calls through a table that tests can swap;
+// memory_folder.h holds a folder in memory; waiting_folder.h waits out
+// another program's hold.
 //
 // Names given to a Folder are exact: the spelling an entry is stored under,
 // as LookUp found it, or a fixed name of the tool. Matching names without
@@ -36,7 +38,8 @@ enum class DiskOp {
   kClose,
   kRename,
   kRemove,
-  kDeliver
+  kDeliver,
+  kState,  // asking the system for an open file's identity, size and time
 };
 
 // Why it failed.
@@ -51,11 +54,13 @@ enum class DiskCause {
   kChanged,      // the entry under the name is no longer the file this run made
   kLockedByRun,  // another run of the tool holds the folder's lock
   kNoLock,       // the folder's lock cannot be taken at all
+  kUnsupported,  // the file system offers no such thing (a file system without locks)
   kFailed,  // any other failure of the system or the device (an I/O error, a full disk, a quota)
 };
 
-// The outcome of one operation: success, or what failed, why, and on which name.
-struct DiskStatus {
+// The outcome of one operation: success, or what failed, why, and on which
+// name. A result dropped on purpose says so where it is dropped.
+struct [[nodiscard]] DiskStatus {
   DiskOp op = DiskOp::kNone;
   DiskCause cause = DiskCause::kNone;
   std::string name;
@@ -80,6 +85,25 @@ struct FileIdentity {
   bool operator!=(const FileIdentity& other) const { return !(*this == other); }
 };
 
+// What tells whether a file changed while it was open: its identity, its
+// size, and the time of its last change (nanoseconds since the system's
+// epoch, or a disk's own change counter where it keeps no clock).
+struct FileState {
+  FileIdentity identity;
+  uint64_t size = 0;
+  int64_t modified_ns = 0;
+  bool operator==(const FileState& other) const {
+    return identity == other.identity && size == other.size && modified_ns == other.modified_ns;
+  }
+  bool operator!=(const FileState& other) const { return !(*this == other); }
+};
+
+// An open file's state, or why the system could not tell it.
+struct Observed {
+  FileState state;
+  DiskStatus status;
+};
+
 // An open file as a disk implements it; only File calls it.
 class OpenFile {
  public:
@@ -95,11 +119,19 @@ class OpenFile {
   virtual DiskCause Close() = 0;
   // The identity of the open file, kept after Close.
   virtual FileIdentity Identity() = 0;
+  // The open file's state as the system sees it now.
+  virtual DiskCause State(FileState& state) = 0;
+  // Goes back to the first byte, so that the same open file is read again.
+  virtual DiskCause Rewind() = 0;
+  // Moves this file from its name `own_name` to the free name `target`, as
+  // Folder::Deliver describes; closes the handle unless the result is kHeld.
+  virtual DiskStatus MoveTo(const std::string& own_name, const std::string& target) = 0;
 };
 
-// A file a Folder opened or created, under the name it was opened by. It
-// owns its handle: moving it moves the handle, and it closes a handle still
-// open when it goes (what it held then counts as lost).
+// A file a Folder opened or created, under the name it was opened by (the
+// name it was moved to, after MoveTo). It owns its handle: moving it moves
+// the handle, and it closes a handle still open when it goes (what it held
+// then counts as lost).
 class File final : public ByteSource, public ByteSink {
  public:
   File() = default;
@@ -125,9 +157,27 @@ class File final : public ByteSource, public ByteSink {
   // The same before and after Close; zero for a file never opened.
   FileIdentity Identity() const { return open_ ? open_->Identity() : FileIdentity{}; }
 
-  // The disk's own open file, for the disk that made it (a rename through
-  // the handle); null for a file never opened.
-  OpenFile* open_file() const { return open_.get(); }
+  // The open file's identity, size and time of change, as they are now.
+  Observed State() const {
+    Observed observed;
+    const DiskCause cause = is_open() ? open_->State(observed.state) : DiskCause::kFailed;
+    observed.status = Did(DiskOp::kState, cause);
+    return observed;
+  }
+  // Back to the first byte, to read the same open file again.
+  DiskStatus Rewind() {
+    return Did(DiskOp::kRead, is_open() ? open_->Rewind() : DiskCause::kFailed);
+  }
+  // Moves the file from its name to the free name `target`, as
+  // Folder::Deliver describes; the file is closed afterwards unless the
+  // result is kHeld, and named `target` when it moved.
+  DiskStatus MoveTo(const std::string& target) {
+    if (!is_open()) return Did(DiskOp::kDeliver, DiskCause::kFailed);
+    DiskStatus moved = open_->MoveTo(name_, target);
+    if (!moved.held()) closed_ = true;
+    if (moved.ok()) name_ = target;
+    return moved;
+  }
 
  private:
   DiskStatus Did(DiskOp op, DiskCause cause) const {
@@ -153,6 +203,9 @@ struct FolderEntry {
   std::string name;
   EntryKind kind = EntryKind::kAbsent;
   bool read_only = false;  // a regular file that no one may write
+  // The file the name reaches, seen through a link; zero when nothing
+  // stands there or a link dangles.
+  FileIdentity identity;
 };
 
 // What one look at the folder found for the names a run asked about.
@@ -182,14 +235,15 @@ class Folder {
   // Takes the folder's lock for runs of the tool, which keeps a second run
   // out until Unlock or the end of the process, however it ends; it leaves
   // no entry in the folder. kLockedByRun when another run holds it, kNoLock
-  // when the lock cannot be taken at all; ok where the file system has no
-  // locks, which cannot tell two runs apart.
+  // when the lock cannot be taken at all, kUnsupported where the file system
+  // has no locks: a run then goes on without one, since such a file system
+  // cannot tell two runs apart anyway.
   virtual DiskStatus Lock() = 0;
   virtual void Unlock() = 0;
 
   // One look at the folder: the entries that answer to any of `names`
-  // without regard to letter case, and whether the folder tells letter cases
-  // apart.
+  // without regard to letter case (each with the identity of the file it
+  // reaches), and whether the folder tells letter cases apart.
   virtual FolderLook LookUp(const std::vector<std::string>& names) = 0;
   // A quick look at exactly the spellings given, where the folder can take
   // it without reading its whole listing: the entries that stand under them,
@@ -212,21 +266,35 @@ class Folder {
   // gives the same entry that spelling. kNotAFile where the system would
   // reach through a link at `from` to its target.
   virtual DiskStatus Rename(const std::string& from, const std::string& to) = 0;
-  // Removes the file, special entry or link `name` itself, never a link's
-  // target; the name is free when it returns ok. A directory stays:
-  // kNotAFile.
-  virtual DiskStatus Remove(const std::string& name) = 0;
-  // Delivers the work file `work`, created as `work_name`: replaces `target`
-  // with it in one step, a link at `target` itself and never its target, and
-  // only when the entry delivered is `work` itself (kChanged, with `target`
-  // as it was, when another entry stands under `work_name` by then). Every
-  // byte written reaches the system before `target` changes, and a failure
-  // to keep them (at the file's flush or close) leaves `target` as it was.
+  // Removes the entry `name` itself (a link itself, never its target), and
+  // only when it is the regular file `identity` or a link that reaches it:
+  // kChanged, with nothing removed, when another entry stands there (another
+  // file, a directory, a link elsewhere); kMissing when nothing does. The
+  // check and the removal are made on the one entry, so that a removal
+  // tried again never reaches another spelling or another file.
+  virtual DiskStatus RemoveIfIs(const std::string& name, const FileIdentity& identity) = 0;
+
+  // Delivers the run's own file `work`: moves it from its name to `target`,
+  // which must be free. It never replaces an entry: kTaken, with nothing
+  // moved, when anything stands under `target`. It moves `work` itself
+  // only: kChanged, with nothing moved, when another entry stands under
+  // work's name by then (where the system can check only before it moves,
+  // the entry under `target` is checked after the move, and moved back when
+  // it is not `work`).
+  //
+  // The flush rule: every byte written is made durable on the device
+  // (fsync, FlushFileBuffers) before any name changes, on every platform.
+  // After the delivery the run removes its input, and a machine that goes
+  // down at any moment must come back with one of the two files whole; a
+  // rename to a free name gets no help from the file system there (no
+  // flush of delayed allocation as a rename over an existing file gets on
+  // some), so the tool makes sure itself. A failure to keep the bytes (at
+  // the flush or the close) changes no name.
+  //
   // Closes `work` unless the failure is kHeld, which leaves it open for a
-  // second try. After a delivery nothing of the run is left under
-  // `work_name`.
-  virtual DiskStatus Deliver(File& work, const std::string& work_name,
-                             const std::string& target) = 0;
+  // second try. By default the file moves itself; a folder that stands
+  // between (one that waits, one for tests) passes the delivery on.
+  virtual DiskStatus Deliver(File& work, const std::string& target) { return work.MoveTo(target); }
 
   // The folder's path, for messages.
   virtual std::string Path() = 0;

@@ -11,7 +11,7 @@ namespace {
 std::vector<std::string> SpellingsOf(const std::vector<std::string>& names) {
   std::vector<std::string> spellings;
   for (const std::string& name : names) {
-    for (const std::string& spelled : {name, InUpperCase(name), InLowerCase(name)}) {
+    for (const std::string& spelled : {name, UpperCased(name), LowerCased(name)}) {
       if (std::find(spellings.begin(), spellings.end(), spelled) == spellings.end()) {
         spellings.push_back(spelled);
       }

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "disk/disk.h"
-#include "disk/waiting_disk.h"
+#include "disk/waiting_folder.h"
 #include "driver/run.h"
 #include "format/console.h"
 #ifdef _WIN32

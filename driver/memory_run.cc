@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "disk/memory_disk.h"
+#include "disk/memory_folder.h"
 #include "driver/run.h"
 #include "format/console.h"
 

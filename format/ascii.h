@@ -2,7 +2,9 @@
 // names and the option letters: A to Z match a to z, nothing else changes.
 #pragma once
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace sb {
 
@@ -16,6 +18,22 @@ inline char AsciiUpper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// `c` with its letter case turned over: A to Z become a to z and back.
+inline char AsciiFlipped(char c) { return c == AsciiLower(c) ? AsciiUpper(c) : AsciiLower(c); }
+
+// `name` with every character passed through `in_case` (AsciiUpper,
+// AsciiLower or AsciiFlipped).
+inline std::string InCase(const std::string& name, char (*in_case)(char)) {
+  std::string spelled = name;
+  for (char& c : spelled) c = in_case(c);
+  return spelled;
+}
+
+inline std::string UpperCased(const std::string& name) { return InCase(name, AsciiUpper); }
+inline std::string LowerCased(const std::string& name) { return InCase(name, AsciiLower); }
+// `name` with the letter case of every ASCII letter turned over.
+inline std::string CaseFlipped(const std::string& name) { return InCase(name, AsciiFlipped); }
+
 // True when `a` and `b` differ at most in the letter case of A to Z.
 inline bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -23,6 +41,19 @@ inline bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
     if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
   }
   return true;
+}
+
+// True when the name `entry` matches one of `names` ignoring letter case.
+// A folder's listing calls it for every entry, so it makes no string.
+inline bool AnswersToOneOf(const char* entry, const std::vector<std::string>& names) {
+  const size_t length = strlen(entry);
+  for (const std::string& name : names) {
+    if (name.size() != length) continue;
+    size_t i = 0;
+    while (i < length && AsciiLower(entry[i]) == AsciiLower(name[i])) ++i;
+    if (i == length) return true;
+  }
+  return false;
 }
 
 }  // namespace sb

@@ -189,6 +189,10 @@ TEST(Guides, ListEveryLineThatExplainsAnEnd) {
     for (const std::string& lead : leads) {
       const std::string quoted = lead.substr(0, lead.find_last_not_of(' ') + 1);
       EXPECT_NE(text.find(quoted), std::string::npos) << "no line begins " << quoted;
+    }
+  }
+}
+
 // The Japanese labels of the explorer page, from web/page.js: the name of
 // each option letter's control ("options_c") and the frame styles' names.
 struct PageLabels {

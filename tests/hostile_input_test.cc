@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "disk/file_names.h"
 #include "driver/run.h"
 #include "tests/support/real_disk_run.h"
 #include "tests/support/record_lines.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "disk/file_names.h"
 #include "driver/run.h"
 
 namespace sb::web {

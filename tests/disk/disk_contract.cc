@@ -21,14 +21,16 @@ std::string Shown(const std::string& text) {
 }
 
 const char* OpName(DiskOp op) {
-  static const char* const kNames[] = {"none",  "lock",  "look-up", "open",   "create", "read",
-                                       "write", "flush", "close",   "rename", "remove", "deliver"};
+  static const char* const kNames[] = {"none",   "lock",    "look-up", "open",  "create",
+                                       "read",   "write",   "flush",   "close", "rename",
+                                       "remove", "deliver", "state"};
   return kNames[static_cast<int>(op)];
 }
 
 const char* CauseName(DiskCause cause) {
-  static const char* const kNames[] = {"none", "missing", "taken",         "not-a-file", "denied",
-                                       "held", "changed", "locked-by-run", "no-lock",    "failed"};
+  static const char* const kNames[] = {"none",    "missing",     "taken",   "not-a-file",
+                                       "denied",  "held",        "changed", "locked-by-run",
+                                       "no-lock", "unsupported", "failed"};
   return kNames[static_cast<int>(cause)];
 }
 
@@ -55,6 +57,15 @@ std::string ReadThroughFolder(Folder& folder, const std::string& name) {
   std::string bytes = ReadAll(opened.file);
   if (!opened.file.Close().ok()) bytes += "<close failed>";
   return bytes;
+}
+
+// The identity of the file `name` reaches, as an open file of the folder
+// under test tells it; zero when it cannot be opened.
+FileIdentity IdentityThroughFolder(Folder& folder, const std::string& name) {
+  Opened opened = folder.OpenForReading(name);
+  const FileIdentity identity = opened.file.Identity();
+  (void)opened.file.Close();  // only the identity is wanted
+  return identity;
 }
 
 // Creates `name` through the folder with `bytes` in it, left open.
@@ -93,9 +104,7 @@ bool Made(Verdict& v, const std::string& reached, const std::string& name, const
 // True where the folder answers to another spelling of `name`, an entry that
 // the case has put there (Windows, a FAT stick): it ignores letter case.
 bool IgnoresCase(ContractFolder& folder, const std::string& name) {
-  std::string other = name;
-  for (char& c : other) c = c == AsciiLower(c) ? AsciiUpper(c) : AsciiLower(c);
-  return folder.Look(other) != kAbsent;
+  return folder.Look(CaseFlipped(name)) != kAbsent;
 }
 
 // The bytes of a file longer than the text writer's buffer, in no simple pattern.
@@ -236,6 +245,34 @@ void ProbeSeesTheSpellingsGiven(ContractFolder& folder, Verdict& v) {
   v.Expect(transit && transit->read_only, "the read-only transit file");
   v.Expect(work && work->kind == EntryKind::kDirectory, "the directory under the work name");
   v.Expect(!EntryNamed(look, "unrelated.txt"), "no entry it was not asked for");
+}
+
+// Both looks give each entry the identity of the file its name reaches: a
+// file's own, a link's target's, and zero for a link that reaches nothing.
+void TheLooksGiveTheIdentityEachNameReaches(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("vxk_temp.txt", "input");
+  folder.PutFile("VXK_TEMP.$$$", "an old result");
+  const FileIdentity input = IdentityThroughFolder(folder.folder(), "vxk_temp.txt");
+  const FileIdentity old = IdentityThroughFolder(folder.folder(), "VXK_TEMP.$$$");
+  std::map<std::string, FileIdentity> want = {{"vxk_temp.txt", input}, {"VXK_TEMP.$$$", old}};
+  if (folder.Holds(kLinks)) {
+    if (!Made(v, folder.PutLink("VXK_x2x2.$$", "vxk_temp.txt"), "VXK_x2x2.$$", "link")) return;
+    if (!Made(v, folder.PutLink("VXK_x2x2.$$$", "nothing"), "VXK_x2x2.$$$", "link")) return;
+    want["VXK_x2x2.$$"] = input;
+    want["VXK_x2x2.$$$"] = FileIdentity{};
+  }
+  v.Expect(input != FileIdentity{} && input != old, "two files, two identities that are not zero");
+  std::vector<std::string> names;
+  for (const auto& entry : want) names.push_back(entry.first);
+  for (const bool quick : {false, true}) {
+    const FolderLook look = quick ? folder.folder().Probe(names) : folder.folder().LookUp(names);
+    const std::string which = quick ? "Probe" : "LookUp";
+    v.Expect(look.status.ok(), which + ": " + Described(look.status));
+    for (const auto& [name, identity] : want) {
+      const FolderEntry* entry = EntryNamed(look, name);
+      v.Expect(entry && entry->identity == identity, which + ": the identity " + name + " reaches");
+    }
+  }
 }
 
 // --- OpenForReading ---
@@ -434,7 +471,7 @@ void AnOpenFileKeepsWhatItOpened(ContractFolder& folder, Verdict& v) {
   char first[4];
   v.Expect(opened.file.Read(first, 4) == 4, "the first bytes");
   // Where an open file cannot be removed (Windows), the promise holds trivially.
-  if (!folder.folder().Remove("vxk_temp.txt").ok()) return;
+  if (!folder.folder().RemoveIfIs("vxk_temp.txt", opened.file.Identity()).ok()) return;
   folder.PutFile("vxk_temp.txt", "another file");
   v.ExpectSame(ReadAll(opened.file), "input", "the rest of the file opened, not of the new one");
 }
@@ -522,44 +559,109 @@ void RenameMovesALinkItself(ContractFolder& folder, Verdict& v) {
                 "the link under its new name, its target untouched");
 }
 
-// --- Remove ---
+// --- State, Rewind ---
 
-void RemoveFreesTheName(ContractFolder& folder, Verdict& v) {
+void TheStateTellsAChangeWhileTheFileIsOpen(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("vxk_temp.txt", "input");
+  Opened opened = folder.folder().OpenForReading("vxk_temp.txt");
+  if (!v.Expect(opened.status.ok(), "OpenForReading")) return;
+  const Observed first = opened.file.State();
+  v.ExpectStatus(first.status, DiskCause::kNone, DiskOp::kState, "", "State of an open file");
+  v.Expect(first.state.identity == opened.file.Identity(), "the state's identity is the file's");
+  v.Expect(first.state.size == 5, "the state's size: " + std::to_string(first.state.size));
+  v.ExpectSame(ReadAll(opened.file), "input", "the file read to its end");
+  v.Expect(opened.file.State().state == first.state, "reading changes no state");
+  folder.AppendTo("vxk_temp.txt", " and more");
+  const Observed grown = opened.file.State();
+  v.Expect(grown.state != first.state && grown.state.size == 14,
+           "the state after the host appended: size " + std::to_string(grown.state.size));
+  v.Expect(grown.state.identity == first.state.identity, "the same file, grown");
+  folder.ChangeLater("vxk_temp.txt");
+  const Observed later = opened.file.State();
+  v.Expect(later.state != grown.state && later.state.size == grown.state.size,
+           "the state after the host wrote the file again, its size the same");
+}
+
+void RewindReadsTheSameFileAgain(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("vxk_temp.txt", LongText());
+  Opened opened = folder.folder().OpenForReading("vxk_temp.txt");
+  if (!v.Expect(opened.status.ok(), "OpenForReading")) return;
+  v.ExpectSame(ReadAll(opened.file), LongText(), "the first reading");
+  v.ExpectStatus(opened.file.Rewind(), DiskCause::kNone, DiskOp::kRead, "", "Rewind");
+  v.ExpectSame(ReadAll(opened.file), LongText(), "the second reading, from the first byte");
+  Opened work = Written(folder.folder(), "VXK_TEMP.$$$", "result");
+  if (!v.Expect(work.status.ok(), "the work file written")) return;
+  v.Expect(work.file.State().state.size == 6, "a written file's state counts what it was given");
+  (void)opened.file.Close();  // a reading file's close changes nothing
+  v.ExpectStatus(opened.file.Rewind(), DiskCause::kFailed, DiskOp::kRead, "vxk_temp.txt",
+                 "Rewind of a closed file");
+}
+
+// --- RemoveIfIs ---
+
+void RemoveIfIsRemovesTheFileGiven(ContractFolder& folder, Verdict& v) {
   folder.PutFile("VXK_TEMP.$$$", "an old result");
-  v.ExpectStatus(folder.folder().Remove("VXK_TEMP.$$$"), DiskCause::kNone, DiskOp::kRemove, "",
-                 "Remove of a file");
+  const FileIdentity old = IdentityThroughFolder(folder.folder(), "VXK_TEMP.$$$");
+  v.ExpectStatus(folder.folder().RemoveIfIs("VXK_TEMP.$$$", old), DiskCause::kNone, DiskOp::kRemove,
+                 "", "RemoveIfIs of the file itself");
   v.ExpectStatus(WriteThroughFolder(folder.folder(), "VXK_TEMP.$$$", "new"), DiskCause::kNone,
                  DiskOp::kCreate, "", "CreateNew under the name just freed");
-  v.ExpectStatus(folder.folder().Remove("missing"), DiskCause::kMissing, DiskOp::kRemove, "missing",
-                 "Remove of a missing name");
+  v.ExpectStatus(folder.folder().RemoveIfIs("missing", old), DiskCause::kMissing, DiskOp::kRemove,
+                 "missing", "RemoveIfIs of a missing name");
   ExpectEntries(v, folder, {{"VXK_TEMP.$$$", "new"}}, "the new file alone");
 }
 
-void RemoveLeavesADirectory(ContractFolder& folder, Verdict& v) {
-  folder.PutDirectory("VXK_TEMP.$$$");
-  v.ExpectStatus(folder.folder().Remove("VXK_TEMP.$$$"), DiskCause::kNotAFile, DiskOp::kRemove,
-                 "VXK_TEMP.$$$", "Remove of a directory");
-  v.ExpectSame(folder.Look("VXK_TEMP.$$$"), kDirectory, "the directory, left standing");
-}
-
-void RemoveRemovesAFifo(ContractFolder& folder, Verdict& v) {
-  if (!Made(v, folder.PutFifo("VXK_TEMP.$$$"), "VXK_TEMP.$$$", "FIFO")) return;
-  v.ExpectStatus(folder.folder().Remove("VXK_TEMP.$$$"), DiskCause::kNone, DiskOp::kRemove, "",
-                 "Remove of a FIFO");
-  ExpectEntries(v, folder, {}, "the folder, empty");
-}
-
-void RemoveRemovesALinkNotItsTarget(ContractFolder& folder, Verdict& v) {
-  folder.PutFile("target.txt", "keep");
-  folder.PutDirectory("dir");
-  if (!Made(v, folder.PutLink("VXK_TEMP.$$$", "target.txt"), "VXK_TEMP.$$$", "link")) return;
-  if (!Made(v, folder.PutLink("VXK_TEMP.TXT", "dir"), "VXK_TEMP.TXT", "link")) return;
-  for (const char* name : {"VXK_TEMP.$$$", "VXK_TEMP.TXT"}) {
-    v.ExpectStatus(folder.folder().Remove(name), DiskCause::kNone, DiskOp::kRemove, "",
-                   std::string("Remove of the link ") + name);
+// Another file, a directory or a FIFO under the name stays, whatever
+// identity the removal is given.
+void RemoveIfIsRefusesAnotherEntry(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("vxk_temp.txt", "input");
+  folder.PutFile("VXK_TEMP.$$$", "another file");
+  folder.PutDirectory("VXK_x2x2.$$$");
+  const FileIdentity input = IdentityThroughFolder(folder.folder(), "vxk_temp.txt");
+  std::map<std::string, std::string> want = {
+      {"VXK_TEMP.$$$", "another file"}, {"VXK_x2x2.$$$", kDirectory}, {"vxk_temp.txt", "input"}};
+  std::vector<std::string> names = {"VXK_TEMP.$$$", "VXK_x2x2.$$$"};
+  if (folder.Holds(kFifoEntries) && Made(v, folder.PutFifo("VXK_x2x2.$$"), "VXK_x2x2.$$", "FIFO")) {
+    names.push_back("VXK_x2x2.$$");
+    want["VXK_x2x2.$$"] = folder.Look("VXK_x2x2.$$");
   }
-  ExpectEntries(v, folder, {{"dir", kDirectory}, {"target.txt", "keep"}},
-                "the links gone, their targets untouched");
+  for (const std::string& name : names) {
+    for (const FileIdentity& identity : {input, FileIdentity{}}) {
+      v.ExpectStatus(folder.folder().RemoveIfIs(name, identity), DiskCause::kChanged,
+                     DiskOp::kRemove, name, "RemoveIfIs of " + name + ", another entry");
+    }
+  }
+  ExpectEntries(v, folder, want, "the folder, unchanged");
+}
+
+// A link that reaches the file goes itself, its target stays; a link that
+// reaches another file, a directory or nothing stays.
+void RemoveIfIsRemovesALinkNotItsTarget(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("target.txt", "keep");
+  folder.PutFile("other.txt", "other");
+  folder.PutDirectory("dir");
+  for (const auto& [name, target] :
+       std::map<std::string, std::string>{{"VXK_TEMP.$$$", "target.txt"},
+                                          {"VXK_TEMP.TXT", "other.txt"},
+                                          {"VXK_x2x2.$$", "dir"},
+                                          {"VXK_x2x2.$$$", "nothing.txt"}}) {
+    if (!Made(v, folder.PutLink(name, target), name, "link")) return;
+  }
+  const FileIdentity kept = IdentityThroughFolder(folder.folder(), "target.txt");
+  for (const char* name : {"VXK_TEMP.TXT", "VXK_x2x2.$$", "VXK_x2x2.$$$"}) {
+    v.ExpectStatus(folder.folder().RemoveIfIs(name, kept), DiskCause::kChanged, DiskOp::kRemove,
+                   name, std::string("RemoveIfIs of the link ") + name + " elsewhere");
+  }
+  v.ExpectStatus(folder.folder().RemoveIfIs("VXK_TEMP.$$$", kept), DiskCause::kNone,
+                 DiskOp::kRemove, "", "RemoveIfIs of a link to the file");
+  ExpectEntries(v, folder,
+                {{"VXK_TEMP.TXT", "<link to other.txt>"},
+                 {"VXK_x2x2.$$", "<link to dir>"},
+                 {"VXK_x2x2.$$$", "<link to nothing.txt>"},
+                 {"dir", kDirectory},
+                 {"other.txt", "other"},
+                 {"target.txt", "keep"}},
+                "the one link gone, every target and the other links untouched");
 }
 
 // --- Deliver ---
@@ -572,81 +674,78 @@ File WorkFile(ContractFolder& folder, Verdict& v, const std::string& work_name,
   return std::move(work.file);
 }
 
-void DeliverReplacesTheTarget(ContractFolder& folder, Verdict& v) {
-  folder.PutFile("VXK_TEMP.TXT", "input");
+void DeliverMovesTheWorkFileToAFreeName(ContractFolder& folder, Verdict& v) {
   File work = WorkFile(folder, v, "VXK_TEMP.$$$", LongText());
   if (!work.is_open()) return;
-  v.ExpectStatus(folder.folder().Deliver(work, "VXK_TEMP.$$$", "VXK_TEMP.TXT"), DiskCause::kNone,
-                 DiskOp::kDeliver, "", "Deliver");
+  const FileIdentity identity = work.Identity();
+  v.ExpectStatus(folder.folder().Deliver(work, "vxk_temp.txt"), DiskCause::kNone, DiskOp::kDeliver,
+                 "", "Deliver to a free name");
   v.Expect(!work.is_open(), "the work file closed by the delivery");
-  ExpectEntries(v, folder, {{"VXK_TEMP.TXT", LongText()}},
+  v.ExpectSame(work.name(), "vxk_temp.txt", "the file named as it is now");
+  v.Expect(IdentityThroughFolder(folder.folder(), "vxk_temp.txt") == identity,
+           "the file itself moved, not a copy");
+  ExpectEntries(v, folder, {{"vxk_temp.txt", LongText()}},
                 "every byte under the target, nothing under the work name");
 }
 
-void DeliverToAFreeName(ContractFolder& folder, Verdict& v) {
-  File work = WorkFile(folder, v, "VXK_TEMP.$$$", "result");
-  if (!work.is_open()) return;
-  v.ExpectStatus(folder.folder().Deliver(work, "VXK_TEMP.$$$", "vxk_temp.txt"), DiskCause::kNone,
-                 DiskOp::kDeliver, "", "Deliver to a free name");
-  ExpectEntries(v, folder, {{"vxk_temp.txt", "result"}}, "the result under the target alone");
-}
-
-void DeliverReplacesALinkItself(ContractFolder& folder, Verdict& v) {
-  folder.PutFile("foreign.txt", "keep");
-  if (!Made(v, folder.PutLink("VXK_TEMP.TXT", "foreign.txt"), "VXK_TEMP.TXT", "link")) return;
-  File work = WorkFile(folder, v, "VXK_TEMP.$$$", "result");
-  if (!work.is_open()) return;
-  v.ExpectStatus(folder.folder().Deliver(work, "VXK_TEMP.$$$", "VXK_TEMP.TXT"), DiskCause::kNone,
-                 DiskOp::kDeliver, "", "Deliver over a link");
-  ExpectEntries(v, folder, {{"VXK_TEMP.TXT", "result"}, {"foreign.txt", "keep"}},
-                "the link replaced by the result, its target untouched");
-}
-
-void DeliverLeavesADirectoryAtTheTarget(ContractFolder& folder, Verdict& v) {
-  folder.PutDirectory("VXK_TEMP.TXT");
-  File work = WorkFile(folder, v, "VXK_TEMP.$$$", "result");
-  if (!work.is_open()) return;
-  v.ExpectStatus(folder.folder().Deliver(work, "VXK_TEMP.$$$", "VXK_TEMP.TXT"),
-                 DiskCause::kNotAFile, DiskOp::kDeliver, "VXK_TEMP.TXT",
-                 "Deliver onto a directory");
-  ExpectEntries(v, folder, {{"VXK_TEMP.$$$", "result"}, {"VXK_TEMP.TXT", kDirectory}},
-                "the directory and the result, each under its own name");
+// Whatever stands under the target stays, and so does the result, under its
+// own name: a file, a directory, a link (and, where the folder ignores
+// letter case, another spelling of the target).
+void DeliverNeverReplaces(ContractFolder& folder, Verdict& v) {
+  folder.PutFile("VXK_TEMP.TXT", "input");
+  folder.PutDirectory("VXK_x2x2.$$");
+  std::map<std::string, std::string> want = {
+      {"VXK_TEMP.TXT", "input"}, {"VXK_x2x2.$$", kDirectory}, {"VXK_TEMP.$$$", "result"}};
+  std::vector<std::string> targets = {"VXK_TEMP.TXT", "VXK_x2x2.$$"};
+  if (folder.Holds(kLinks)) {
+    folder.PutFile("foreign.txt", "keep");
+    if (!Made(v, folder.PutLink("VXK_x2x2.$$$", "foreign.txt"), "VXK_x2x2.$$$", "link")) return;
+    targets.push_back("VXK_x2x2.$$$");
+    want["VXK_x2x2.$$$"] = "<link to foreign.txt>";
+    want["foreign.txt"] = "keep";
+  }
+  if (IgnoresCase(folder, "VXK_TEMP.TXT")) targets.push_back("vxk_temp.txt");
+  for (const std::string& target : targets) {
+    File work = WorkFile(folder, v, "VXK_TEMP.$$$", "result");
+    if (!work.is_open()) return;
+    v.ExpectStatus(folder.folder().Deliver(work, target), DiskCause::kTaken, DiskOp::kDeliver,
+                   target, "Deliver onto " + target);
+    v.Expect(!work.is_open(), "the work file closed all the same");
+    ExpectEntries(v, folder, want, "nothing moved, onto " + target);
+    if (!v.ExpectStatus(folder.folder().RemoveIfIs("VXK_TEMP.$$$", work.Identity()),
+                        DiskCause::kNone, DiskOp::kRemove, "", "the result removed for the next"))
+      return;
+  }
 }
 
 // Another program moved the run's work file away and put its own file in its
-// place: the delivery refuses it and the target stays.
+// place: the delivery refuses it and nothing moves.
 void DeliverRefusesAnotherFileUnderTheWorkName(ContractFolder& folder, Verdict& v) {
-  folder.PutFile("VXK_TEMP.TXT", "input");
   File work = WorkFile(folder, v, "VXK_TEMP.$$$", "result");
   if (!work.is_open()) return;
   // Where an open file cannot be renamed (Windows), no one can put another there.
   if (!folder.folder().Rename("VXK_TEMP.$$$", "moved-away").ok()) return;
   folder.PutFile("VXK_TEMP.$$$", "foreign");
-  v.ExpectStatus(folder.folder().Deliver(work, "VXK_TEMP.$$$", "VXK_TEMP.TXT"), DiskCause::kChanged,
+  v.ExpectStatus(folder.folder().Deliver(work, "vxk_temp.txt"), DiskCause::kChanged,
                  DiskOp::kDeliver, "VXK_TEMP.$$$",
                  "Deliver of a file put under the work name since");
   v.Expect(!work.is_open(), "the work file closed all the same");
-  ExpectEntries(v, folder,
-                {{"VXK_TEMP.$$$", "foreign"}, {"VXK_TEMP.TXT", "input"}, {"moved-away", "result"}},
-                "the target and the foreign file untouched");
+  ExpectEntries(v, folder, {{"VXK_TEMP.$$$", "foreign"}, {"moved-away", "result"}},
+                "the foreign file and the result untouched, nothing under the target");
 }
 
 void DeliverRefusesALinkUnderTheWorkName(ContractFolder& folder, Verdict& v) {
-  folder.PutFile("VXK_TEMP.TXT", "input");
   File work = WorkFile(folder, v, "VXK_TEMP.$$$", "result");
   if (!work.is_open()) return;
   if (!v.ExpectStatus(folder.folder().Rename("VXK_TEMP.$$$", "moved-away"), DiskCause::kNone,
                       DiskOp::kRename, "", "the work file moved away"))
     return;
   if (!Made(v, folder.PutLink("VXK_TEMP.$$$", "moved-away"), "VXK_TEMP.$$$", "link")) return;
-  v.ExpectStatus(folder.folder().Deliver(work, "VXK_TEMP.$$$", "VXK_TEMP.TXT"), DiskCause::kChanged,
+  v.ExpectStatus(folder.folder().Deliver(work, "vxk_temp.txt"), DiskCause::kChanged,
                  DiskOp::kDeliver, "VXK_TEMP.$$$",
                  "Deliver of a link under the work name, even one to the work file");
-  ExpectEntries(v, folder,
-                {{"VXK_TEMP.$$$", "<link to moved-away>"},
-                 {"VXK_TEMP.TXT", "input"},
-                 {"moved-away", "result"}},
-                "the target and the link untouched");
+  ExpectEntries(v, folder, {{"VXK_TEMP.$$$", "<link to moved-away>"}, {"moved-away", "result"}},
+                "the link and the result untouched, nothing under the target");
 }
 
 // --- Lock, Path ---
@@ -713,6 +812,7 @@ std::vector<ContractCase> DiskContract() {
       {"LookUpTellsTheKindSeenThroughALink", 0, LookUpTellsTheKindSeenThroughALink},
       {"LookUpMarksReadOnlyFiles", 0, LookUpMarksReadOnlyFiles},
       {"LookUpTellsTheCaseRule", 0, LookUpTellsTheCaseRule},
+      {"TheLooksGiveTheIdentityEachNameReaches", 0, TheLooksGiveTheIdentityEachNameReaches},
       {"OpenForReadingReadsARegularFile", 0, ReadsARegularFile},
       {"OpenForReadingTakesTheNameAsTheFolderDoes", 0, OpenForReadingTakesTheNameAsTheFolderDoes},
       {"OpenForReadingTwoFilesAtOnce", 0, ReadsTwoFilesAtOnce},
@@ -742,14 +842,13 @@ std::vector<ContractCase> DiskContract() {
       {"RenameRefusesAnotherEntryAnsweringToTheName", 0,
        RenameRefusesAnotherEntryAnsweringToTheName},
       {"RenameMovesALinkItself", kLinks, RenameMovesALinkItself},
-      {"RemoveFreesTheName", 0, RemoveFreesTheName},
-      {"RemoveLeavesADirectory", 0, RemoveLeavesADirectory},
-      {"RemoveRemovesAFifo", kFifoEntries, RemoveRemovesAFifo},
-      {"RemoveRemovesALinkNotItsTarget", kLinks, RemoveRemovesALinkNotItsTarget},
-      {"DeliverReplacesTheTarget", 0, DeliverReplacesTheTarget},
-      {"DeliverToAFreeName", 0, DeliverToAFreeName},
-      {"DeliverReplacesALinkItself", kLinks, DeliverReplacesALinkItself},
-      {"DeliverLeavesADirectoryAtTheTarget", 0, DeliverLeavesADirectoryAtTheTarget},
+      {"TheStateTellsAChangeWhileTheFileIsOpen", 0, TheStateTellsAChangeWhileTheFileIsOpen},
+      {"RewindReadsTheSameFileAgain", 0, RewindReadsTheSameFileAgain},
+      {"RemoveIfIsRemovesTheFileGiven", 0, RemoveIfIsRemovesTheFileGiven},
+      {"RemoveIfIsRefusesAnotherEntry", 0, RemoveIfIsRefusesAnotherEntry},
+      {"RemoveIfIsRemovesALinkNotItsTarget", kLinks, RemoveIfIsRemovesALinkNotItsTarget},
+      {"DeliverMovesTheWorkFileToAFreeName", 0, DeliverMovesTheWorkFileToAFreeName},
+      {"DeliverNeverReplaces", 0, DeliverNeverReplaces},
       {"DeliverRefusesAnotherFileUnderTheWorkName", 0, DeliverRefusesAnotherFileUnderTheWorkName},
       {"DeliverRefusesALinkUnderTheWorkName", kLinks, DeliverRefusesALinkUnderTheWorkName},
       {"TheLockLeavesNoEntry", 0, TheLockLeavesNoEntry},

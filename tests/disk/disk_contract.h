@@ -36,6 +36,11 @@ class ContractFolder {
   // The Folder under test, on this folder.
   virtual Folder& folder() = 0;
   virtual void PutFile(const std::string& name, const std::string& bytes) = 0;
+  // Appends `bytes` to the file `name` in place, as a host still writing it.
+  virtual void AppendTo(const std::string& name, const std::string& bytes) = 0;
+  // Moves the time of the last change of the file `name` on by a second, as
+  // a host that writes the same bytes into it again a moment later.
+  virtual void ChangeLater(const std::string& name) = 0;
   // A regular file that no one may write (by its permission bits, or its
   // read-only attribute).
   virtual void PutReadOnlyFile(const std::string& name, const std::string& bytes) = 0;

@@ -18,8 +18,8 @@
 #include <ostream>
 #include <utility>
 
-#include "disk/disk-posix.h"
-#include "disk/memory_disk.h"
+#include "disk/memory_folder.h"
+#include "disk/posix_folder.h"
 #include "format/ascii.h"
 #include "tests/support/scratch_dir.h"
 
@@ -50,6 +50,19 @@ class PosixContractFolder : public ContractFolder {
   Folder& folder() override { return *folder_; }
   void PutFile(const std::string& name, const std::string& bytes) override {
     dir_.Write(name, bytes);
+  }
+  void AppendTo(const std::string& name, const std::string& bytes) override {
+    const int fd = open(name.c_str(), O_WRONLY | O_APPEND);
+    if (fd < 0) return;
+    if (write(fd, bytes.data(), bytes.size()) < 0) ADD_FAILURE() << "append to " << name;
+    close(fd);
+  }
+  void ChangeLater(const std::string& name) override {
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0) return;
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    times[1].tv_sec += 1;
+    if (utimensat(AT_FDCWD, name.c_str(), times, 0) != 0) ADD_FAILURE() << "utimensat " << name;
   }
   void PutReadOnlyFile(const std::string& name, const std::string& bytes) override {
     dir_.Write(name, bytes);
@@ -84,14 +97,14 @@ class PosixContractFolder : public ContractFolder {
   int other_run_lock_ = -1;
 };
 
-// The calls of a file system that refuses some flags of renameat2: `refused`
-// gets EINVAL, as from FUSE, NFS or a FAT stick, or every flag ENOSYS, as
-// from a kernel without the call.
-PosixCalls CallsRefusingRenameFlags(unsigned refused, int error) {
+// The calls of a file system whose renameat2 refuses RENAME_NOREPLACE with
+// `error`: EINVAL, as from FUSE, NFS or a FAT stick, or ENOSYS, as from a
+// kernel without the call.
+PosixCalls CallsRefusingNoReplace(int error) {
   PosixCalls calls = RealPosixCalls();
-  calls.renameat2 = [real = calls.renameat2, refused, error](const char* from, const char* to,
-                                                             unsigned flags) {
-    if ((flags & refused) != 0) {
+  calls.renameat2 = [real = calls.renameat2, error](const char* from, const char* to,
+                                                    unsigned flags) {
+    if ((flags & kRenameNoReplace) != 0) {
       errno = error;
       return -1;
     }
@@ -100,20 +113,17 @@ PosixCalls CallsRefusingRenameFlags(unsigned refused, int error) {
   return calls;
 }
 
-// Where renameat2 refuses both flags: renames by link and unlink, delivers
-// by the check and rename(2).
+// Where the kernel has no renameat2: renames and delivers by link and unlink.
 class OldKernelContractFolder : public PosixContractFolder {
  public:
-  OldKernelContractFolder()
-      : PosixContractFolder(CallsRefusingRenameFlags(kRenameNoReplace | kRenameExchange, ENOSYS)) {}
+  OldKernelContractFolder() : PosixContractFolder(CallsRefusingNoReplace(ENOSYS)) {}
 };
 
-// Where the file system renames without replacing but cannot exchange (a FAT
-// stick, NFS): delivers by the check and rename(2).
-class NoExchangeContractFolder : public PosixContractFolder {
+// Where the file system refuses the flag (FUSE, NFS, a FAT stick): renames
+// and delivers by link and unlink.
+class RefusedNoReplaceContractFolder : public PosixContractFolder {
  public:
-  NoExchangeContractFolder()
-      : PosixContractFolder(CallsRefusingRenameFlags(kRenameExchange, EINVAL)) {}
+  RefusedNoReplaceContractFolder() : PosixContractFolder(CallsRefusingNoReplace(EINVAL)) {}
 };
 
 // The spelling under which the current directory stores `name`: the entry
@@ -168,15 +178,7 @@ PosixCalls CaseIgnoringCalls() {
       errno = EEXIST;
       return -1;
     }
-    return real(Stored(from).c_str(), flags == kRenameExchange ? stored_to.c_str() : to, flags);
-  };
-  // A new spelling of the same entry takes it; another entry is replaced
-  // under its stored spelling.
-  calls.rename = [real = calls.rename](const char* from, const char* to) {
-    const std::string stored_from = Stored(from);
-    const std::string stored_to = Stored(to);
-    const bool same = stored_from == stored_to || !Exists(stored_to);
-    return real(stored_from.c_str(), same ? to : stored_to.c_str());
+    return real(Stored(from).c_str(), to, flags);
   };
   return calls;
 }
@@ -204,6 +206,10 @@ class MemoryContractFolder : public ContractFolder {
   void PutFile(const std::string& name, const std::string& bytes) override {
     folder_.PutFile(name, bytes);
   }
+  void AppendTo(const std::string& name, const std::string& bytes) override {
+    folder_.AppendTo(name, bytes);
+  }
+  void ChangeLater(const std::string& name) override { folder_.AppendTo(name, ""); }
   void PutReadOnlyFile(const std::string& name, const std::string& bytes) override {
     folder_.PutFile(name, bytes);
     folder_.SetReadOnly(name, true);
@@ -256,7 +262,7 @@ std::string CaseName(const testing::TestParamInfo<ContractCase>& info) { return 
 
 class PosixFolderContract : public testing::TestWithParam<ContractCase> {};
 class OldKernelPosixFolderContract : public testing::TestWithParam<ContractCase> {};
-class NoExchangePosixFolderContract : public testing::TestWithParam<ContractCase> {};
+class RefusedNoReplacePosixFolderContract : public testing::TestWithParam<ContractCase> {};
 class CaseIgnoringPosixFolderContract : public testing::TestWithParam<ContractCase> {};
 class MemoryFolderContract : public testing::TestWithParam<ContractCase> {};
 class CaseIgnoringMemoryFolderContract : public testing::TestWithParam<ContractCase> {};
@@ -271,8 +277,8 @@ TEST_P(OldKernelPosixFolderContract, Holds) {
   Check(folder, GetParam());
 }
 
-TEST_P(NoExchangePosixFolderContract, Holds) {
-  NoExchangeContractFolder folder;
+TEST_P(RefusedNoReplacePosixFolderContract, Holds) {
+  RefusedNoReplaceContractFolder folder;
   Check(folder, GetParam());
 }
 
@@ -296,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(Folder, PosixFolderContract,
                          testing::ValuesIn(DiskContractFor(PosixContractFolder::kHolds)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Folder, OldKernelPosixFolderContract,
                          testing::ValuesIn(DiskContractFor(PosixContractFolder::kHolds)), CaseName);
-INSTANTIATE_TEST_SUITE_P(Folder, NoExchangePosixFolderContract,
+INSTANTIATE_TEST_SUITE_P(Folder, RefusedNoReplacePosixFolderContract,
                          testing::ValuesIn(DiskContractFor(PosixContractFolder::kHolds)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Folder, CaseIgnoringPosixFolderContract,
                          testing::ValuesIn(DiskContractFor(CaseIgnoringContractFolder::kHolds)),

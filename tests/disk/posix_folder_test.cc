@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "disk/disk-posix.h"
+#include "disk/posix_folder.h"
 #include "tests/disk/disk_contract.h"
 #include "tests/support/scratch_dir.h"
 
@@ -49,58 +49,46 @@ struct Sweep {
   }
 };
 
-// `real`, failing with EIO where the sweep says so.
+// The calls that let their descriptor or listing go even when they fail,
+// as on Linux: the sweep makes them fail after the real call.
+bool ReleasesWhenItFails(const std::string& entry) {
+  return entry == "close" || entry == "closedir";
+}
+
+// `real`, failing with EIO where the sweep says so: before the call, or
+// after it for a call that releases what it is given either way.
 template <typename R, typename... A>
 std::function<R(A...)> Failing(const std::shared_ptr<Sweep>& sweep, const char* name,
                                std::function<R(A...)> real,
                                typename std::function<R(A...)>::result_type failed) {
-  return [sweep, name, real, failed](A... args) -> R {
+  const bool after = ReleasesWhenItFails(name);
+  return [sweep, name, real, failed, after](A... args) -> R {
+    if (after) {
+      const R result = real(args...);
+      if (!sweep->Fails(name)) return result;
+      errno = EIO;
+      return failed;
+    }
     if (!sweep->Fails(name)) return real(args...);
     errno = EIO;
     return failed;
   };
 }
 
-// Every call of `calls` through the sweep. A close or closedir that fails has
-// let the descriptor or the listing go all the same, as on Linux.
+// Every call of `calls` through the sweep, from the table's one list.
 PosixCalls SweptCalls(PosixCalls calls, const std::shared_ptr<Sweep>& sweep) {
-#define SB_SWEPT(entry, failed) calls.entry = Failing(sweep, #entry, calls.entry, failed)
-  SB_SWEPT(open, -1);
-  SB_SWEPT(read, -1);
-  SB_SWEPT(write, -1);
-  SB_SWEPT(fsync, -1);
-  SB_SWEPT(unlink, -1);
-  SB_SWEPT(renameat2, -1);
-  SB_SWEPT(rename, -1);
-  SB_SWEPT(link, -1);
-  SB_SWEPT(stat, -1);
-  SB_SWEPT(lstat, -1);
-  SB_SWEPT(fstat, -1);
-  SB_SWEPT(flock, -1);
-  SB_SWEPT(opendir, nullptr);
-  SB_SWEPT(readdir, nullptr);
-  SB_SWEPT(getcwd, nullptr);
+#define SB_SWEPT(name, result, parameters, failed) \
+  calls.name = Failing(sweep, #name, calls.name, failed);
+  SB_POSIX_CALLS(SB_SWEPT)
 #undef SB_SWEPT
-  calls.close = [sweep, real = calls.close](int fd) {
-    const int closed = real(fd);
-    if (!sweep->Fails("close")) return closed;
-    errno = EIO;
-    return -1;
-  };
-  calls.closedir = [sweep, real = calls.closedir](DIR* dir) {
-    const int closed = real(dir);
-    if (!sweep->Fails("closedir")) return closed;
-    errno = EIO;
-    return -1;
-  };
   return calls;
 }
 
 // The entries of the table, by their names in the sweep.
 const std::set<std::string>& TableEntries() {
-  static const std::set<std::string> entries = {
-      "open", "close", "read",  "write", "fsync",   "unlink",  "renameat2", "rename", "link",
-      "stat", "lstat", "fstat", "flock", "opendir", "readdir", "closedir",  "getcwd"};
+#define SB_ENTRY_NAME(name, result, parameters, failed) #name,
+  static const std::set<std::string> entries = {SB_POSIX_CALLS(SB_ENTRY_NAME)};
+#undef SB_ENTRY_NAME
   return entries;
 }
 
@@ -135,6 +123,14 @@ DiskStatus ReadWhole(Folder& folder, Sweep& sweep, std::string& problem) {
     bytes.append(block, static_cast<size_t>(got));
   }
   if (bytes != "input") problem = "read \"" + bytes + "\"";
+  const Observed observed = opened.file.State();
+  if (!observed.status.ok()) return observed.status;
+  if (observed.state.size != 5)
+    problem += " and a state of size " + std::to_string(observed.state.size);
+  if (DiskStatus rewound = opened.file.Rewind(); !rewound.ok()) return rewound;
+  const long again = opened.file.Read(block, sizeof block);
+  if (again < 0) return DiskStatus::Failure(DiskOp::kRead, DiskCause::kFailed, kHost);
+  if (std::string(block, static_cast<size_t>(again)) != "input") problem += " and not again";
   return opened.file.Close();
 }
 
@@ -156,7 +152,7 @@ DiskStatus DeliverWork(Folder& folder, Sweep& sweep, std::string& problem) {
     return created.status;
   }
   sweep.armed = true;
-  const DiskStatus delivered = folder.Deliver(created.file, kWork, kHost);
+  const DiskStatus delivered = folder.Deliver(created.file, kHost);
   if (created.file.is_open()) problem = "the work file is still open";
   return delivered;
 }
@@ -193,7 +189,7 @@ std::vector<SweptOp> SweptOps() {
   const Files with_work = {{kHost, "input"}, {kWork, "result"}};
   const Files with_empty_work = {{kHost, "input"}, {kWork, ""}};
   const Files delivered = {{kHost, "result"}};
-  const Files input_left_at_work = {{kHost, "result"}, {kWork, "input"}};
+  const Files only_work = {{kWork, "result"}};
   return {
       {"Lock",
        input,
@@ -218,7 +214,7 @@ std::vector<SweptOp> SweptOps() {
       {"OpenForReading and Read",
        input,
        ReadWhole,
-       {DiskOp::kOpen, DiskOp::kRead, DiskOp::kClose},
+       {DiskOp::kOpen, DiskOp::kRead, DiskOp::kState, DiskOp::kClose},
        {kHost},
        input,
        {input}},
@@ -239,23 +235,27 @@ std::vector<SweptOp> SweptOps() {
        {kHost, kTransit},
        moved,
        {input}},
-      {"Remove",
+      {"RemoveIfIs",
        with_work,
        [](Folder& folder, Sweep& sweep, std::string&) {
+         struct stat st;
+         ::lstat(kWork, &st);
+         const FileIdentity identity{static_cast<uint64_t>(st.st_dev),
+                                     static_cast<uint64_t>(st.st_ino)};
          sweep.armed = true;
-         return folder.Remove(kWork);
+         return folder.RemoveIfIs(kWork, identity);
        },
        {DiskOp::kRemove},
        {kWork},
        input,
        {with_work}},
       {"Deliver",
-       input,
+       {},
        DeliverWork,
-       {DiskOp::kDeliver, DiskOp::kClose, DiskOp::kRemove},
+       {DiskOp::kDeliver, DiskOp::kFlush, DiskOp::kClose},
        {kHost, kWork},
        delivered,
-       {with_work, input_left_at_work}},
+       {only_work}},
   };
 }
 
@@ -316,12 +316,11 @@ std::set<std::string> SweepEveryCall(const PosixCalls& calls) {
   return failed;
 }
 
-// renameat2 refusing `refused` with EINVAL, as some file systems do.
-PosixCalls Refusing(unsigned refused) {
+// renameat2 refusing RENAME_NOREPLACE with EINVAL, as some file systems do.
+PosixCalls RefusingNoReplace() {
   PosixCalls calls = RealPosixCalls();
-  calls.renameat2 = [real = calls.renameat2, refused](const char* from, const char* to,
-                                                      unsigned flags) {
-    if ((flags & refused) == 0) return real(from, to, flags);
+  calls.renameat2 = [real = calls.renameat2](const char* from, const char* to, unsigned flags) {
+    if ((flags & kRenameNoReplace) == 0) return real(from, to, flags);
     errno = EINVAL;
     return -1;
   };
@@ -330,8 +329,7 @@ PosixCalls Refusing(unsigned refused) {
 
 TEST(PosixFolderSweep, EveryFailingCallNamesItsOperationAndLosesNothing) {
   std::set<std::string> failed = SweepEveryCall(RealPosixCalls());
-  for (const std::string& entry : SweepEveryCall(Refusing(kRenameNoReplace | kRenameExchange)))
-    failed.insert(entry);
+  for (const std::string& entry : SweepEveryCall(RefusingNoReplace())) failed.insert(entry);
   failed.insert("getcwd");  // only on the way to a message; swept below
   EXPECT_EQ(failed, TableEntries()) << "the sweep fails every call of the table";
 }
@@ -358,15 +356,14 @@ TEST(PosixFolderSweep, APathThatCannotBeReadIsTheCurrentFolder) {
 
 class PosixFolderRaces : public testing::Test {
  protected:
-  // Writes the work file through a folder on `calls` and delivers it over
-  // the host's file.
+  // Writes the work file through a folder on `calls` and delivers it to
+  // the free name of the host's file.
   DiskStatus WriteAndDeliver(const PosixCalls& calls) {
-    dir_.Write(kHost, "input");
     const auto folder = NewPosixFolder(calls);
     Opened work = folder->CreateNew(kWork);
     EXPECT_TRUE(work.status.ok()) << Described(work.status);
     EXPECT_TRUE(work.file.Write("result", 6));
-    return folder->Deliver(work.file, kWork, kHost);
+    return folder->Deliver(work.file, kHost);
   }
 
   ScratchDir dir_;
@@ -374,41 +371,64 @@ class PosixFolderRaces : public testing::Test {
 };
 
 // Another process moves the run's work file away and puts a link in its
-// place (to the very file moved), just before the call that delivers: the
-// delivery ends in kChanged with the host's file as it was.
+// place (to the very file moved) at a moment of the delivery: the delivery
+// ends in kChanged, with the link under the work name and nothing under the
+// target.
 void SwapALinkInAtTheWorkName() {
   ASSERT_EQ(::rename(kWork, "moved-away"), 0);
   ASSERT_EQ(symlink("moved-away", kWork), 0);
 }
 
-const Files kSwappedAndKept = {
-    {kHost, "input"}, {kWork, "<link to moved-away>"}, {"moved-away", "result"}};
+const Files kSwappedAndKept = {{kWork, "<link to moved-away>"}, {"moved-away", "result"}};
 
-TEST_F(PosixFolderRaces, ALinkSwappedInJustBeforeTheExchangeIsExchangedBack) {
-  PosixCalls calls = RealPosixCalls();
-  calls.renameat2 = [real = calls.renameat2, swapped = false](const char* from, const char* to,
-                                                              unsigned flags) mutable {
-    if (flags == kRenameExchange && !swapped) {
-      swapped = true;
-      SwapALinkInAtTheWorkName();
-    }
-    return real(from, to, flags);
+// The moments: before the check of the work name, and between the check and
+// the move (which only the check of the target after the move can see), on
+// a file system with RENAME_NOREPLACE and on one that links and unlinks.
+TEST_F(PosixFolderRaces, ALinkSwappedInUnderTheWorkNameIsNeverDelivered) {
+  struct Moment {
+    const char* what;
+    bool no_replace_refused;
+    const char* entry;  // the call just before which the link is swapped in
   };
-  EXPECT_EQ(Described(WriteAndDeliver(calls)), "deliver changed on VXK_TEMP.$$$");
-  EXPECT_EQ(dir_.Files(), kSwappedAndKept);
-}
-
-TEST_F(PosixFolderRaces, WithoutExchangeALinkSwappedInBeforeTheCheckIsRefused) {
-  PosixCalls calls = Refusing(kRenameExchange);
-  calls.lstat = [real = calls.lstat, swapped = false](const char* path, struct stat* st) mutable {
-    if (std::string(path) == kWork && !swapped) {
-      swapped = true;
+  for (const Moment& m : {Moment{"before the check", false, "lstat"},
+                          Moment{"between the check and the move", false, "renameat2"},
+                          Moment{"before the check, linking", true, "lstat"},
+                          Moment{"between the check and the link", true, "link"}}) {
+    SCOPED_TRACE(m.what);
+    ScratchDir dir;
+    WorkingDirectory enter(dir.path());
+    PosixCalls calls = m.no_replace_refused ? RefusingNoReplace() : RealPosixCalls();
+    auto swapped = std::make_shared<bool>(false);
+    const auto swap_first = [swapped](const char* path) {
+      if (*swapped || std::string(path) != kWork) return;
+      *swapped = true;
       SwapALinkInAtTheWorkName();
+    };
+    if (std::string(m.entry) == "lstat") {
+      calls.lstat = [real = calls.lstat, swap_first](const char* path, struct stat* st) {
+        swap_first(path);
+        return real(path, st);
+      };
+    } else if (std::string(m.entry) == "renameat2") {
+      calls.renameat2 = [real = calls.renameat2, swap_first](const char* from, const char* to,
+                                                             unsigned flags) {
+        swap_first(from);
+        return real(from, to, flags);
+      };
+    } else {
+      calls.link = [real = calls.link, swap_first](const char* from, const char* to) {
+        swap_first(from);
+        return real(from, to);
+      };
     }
-    return real(path, st);
-  };
-  EXPECT_EQ(Described(WriteAndDeliver(calls)), "deliver changed on VXK_TEMP.$$$");
-  EXPECT_EQ(dir_.Files(), kSwappedAndKept);
+    const auto folder = NewPosixFolder(calls);
+    Opened work = folder->CreateNew(kWork);
+    ASSERT_TRUE(work.status.ok()) << Described(work.status);
+    ASSERT_TRUE(work.file.Write("result", 6));
+    EXPECT_EQ(Described(folder->Deliver(work.file, kHost)), "deliver changed on VXK_TEMP.$$$");
+    EXPECT_TRUE(*swapped);
+    EXPECT_EQ(dir.Files(), kSwappedAndKept);
+  }
 }
 
 // A network or FUSE file system that takes the writes and reports the quota
@@ -424,7 +444,7 @@ TEST_F(PosixFolderRaces, AQuotaReportedAtCloseLeavesTheTargetAsItWas) {
     return -1;
   };
   EXPECT_EQ(Described(WriteAndDeliver(calls)), "close failed on VXK_TEMP.$$$");
-  EXPECT_EQ(dir_.Files(), (Files{{kHost, "input"}, {kWork, "result"}}));
+  EXPECT_EQ(dir_.Files(), (Files{{kWork, "result"}})) << "no name changed";
 }
 
 }  // namespace
@@ -444,8 +464,8 @@ TEST(PosixFolderLock, RefusesWhereTheFolderCannotBeOpenedAndGoesOnWithoutLocks) 
   };
   const Case cases[] = {
       {"a folder without read permission", EACCES, 0, "lock no-lock on "},
-      {"a file system without advisory locks (ENOLCK)", 0, ENOLCK, "ok"},
-      {"a file system without advisory locks (EOPNOTSUPP)", 0, EOPNOTSUPP, "ok"},
+      {"a file system without advisory locks (ENOLCK)", 0, ENOLCK, "lock unsupported on "},
+      {"a file system without advisory locks (EOPNOTSUPP)", 0, EOPNOTSUPP, "lock unsupported on "},
       {"another run's lock", 0, EWOULDBLOCK, "lock locked-by-run on "},
   };
   ScratchDir dir;
@@ -573,14 +593,13 @@ Files BackedFiles(const QuirkyMount& mount) {
 TEST(PosixFolderOnFuse, AnErrorReportedAtCloseFailsTheDeliveryAndKeepsTheTarget) {
   QuirkyMount mount("--error-at-close=" + std::to_string(EDQUOT));
   SB_NEED_MOUNT(mount);
-  mount.Put(kHost, "input");
   WorkingDirectory enter(mount.path());
   const auto folder = NewPosixFolder(RealPosixCalls());
   Opened work = folder->CreateNew(kWork);
   ASSERT_TRUE(work.status.ok()) << Described(work.status);
   ASSERT_TRUE(work.file.Write("result", 6));
-  EXPECT_EQ(Described(folder->Deliver(work.file, kWork, kHost)), "close failed on VXK_TEMP.$$$");
-  EXPECT_EQ(BackedFiles(mount), (Files{{kHost, "input"}, {kWork, "result"}}));
+  EXPECT_EQ(Described(folder->Deliver(work.file, kHost)), "close failed on VXK_TEMP.$$$");
+  EXPECT_EQ(BackedFiles(mount), (Files{{kWork, "result"}})) << "no name changed";
 }
 
 TEST(PosixFolderOnFuse, AFolderThatIgnoresCaseIsToldAndTakesTheCaseOnlyRenames) {
@@ -600,9 +619,10 @@ TEST(PosixFolderOnFuse, AFolderThatIgnoresCaseIsToldAndTakesTheCaseOnlyRenames) 
   Opened work = folder->CreateNew(kWork);
   ASSERT_TRUE(work.status.ok()) << Described(work.status);
   ASSERT_TRUE(work.file.Write("result", 6));
-  EXPECT_EQ(Described(folder->Deliver(work.file, kWork, kHost)), "ok");
+  EXPECT_EQ(Described(folder->Deliver(work.file, "vxk_temp.txt")), "deliver taken on vxk_temp.txt")
+      << "another spelling of the host's file is taken";
   EXPECT_EQ(Described(folder->Rename(kHost, "vxk_temp.txt")), "ok");
-  EXPECT_EQ(BackedFiles(mount), (Files{{"vxk_temp.txt", "result"}}));
+  EXPECT_EQ(BackedFiles(mount), (Files{{"vxk_temp.txt", "input"}, {kWork, "result"}}));
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "disk/file_names.h"
 #include "disk/posix_folder.h"
 #include "driver/memory_run.h"
+#include "driver/run.h"
+#include "format/console.h"
 #include "tests/support/faulty_run.h"
 #include "tests/support/real_disk_run.h"
 #include "tests/support/scratch_dir.h"

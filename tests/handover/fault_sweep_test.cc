@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "disk/waiting_disk.h"
+#include "disk/waiting_folder.h"
 #include "driver/run.h"
 #include "format/console.h"
 #include "tests/support/faulty_folder.h"
@@ -51,15 +51,34 @@ bool IsTransitName(const std::string& name) {
   return name == kTransitName1 || name == kTransitName2;
 }
 
+// True when the run's first failure was the removal of its input once the
+// result stood under the host's name.
+bool OnlyTheInputsRemovalFailed(const std::string& first_fault) {
+  return first_fault == std::string("Remove(") + kExchangeName + ")";
+}
+
+// True when the run's last operation, `log`'s last line, was a removal of
+// `name`: where the file is still there, that removal failed.
+bool EndedRemoving(const std::string& log, const std::string& name) {
+  const std::string line = "Remove(" + name + ")\n";
+  return log.size() >= line.size() && log.compare(log.size() - line.size(), line.size(), line) == 0;
+}
+
 // Checks one run with injected faults against the fault-free result.
 void CheckRun(const SweepCase& c, const std::string& result, const MemoryRun& run,
-              FaultyDisk::Mode mode) {
+              FaultyDisk::Mode mode, const std::string& log) {
   const bool test_level = KeepsInput(c.words);
   // Where the host's content is now: its own name, or (only after a failure
-  // that says where) the take-over's upper-case name or a transit name.
+  // that says where) the take-over's upper-case name or a transit name. A
+  // run whose removal of the input after the delivery failed leaves the
+  // input beside its result, under the name it had then.
   std::vector<std::string> holders;
   for (const auto& [name, contents] : run.files) {
     if (name == kWorkName) continue;
+    if (run.status == 0 && EndedRemoving(log, name)) {
+      EXPECT_EQ(contents, c.input) << "the input left beside the result";
+      continue;
+    }
     EXPECT_TRUE(name == kHostExchangeName || name == kExchangeName || IsTransitName(name))
         << "unexpected file " << name;
     holders.push_back(name);
@@ -123,7 +142,7 @@ TEST(FaultSweep, EveryFailedFileOperationLeavesTheHostsFileWholeAndSaysSo) {
                      "operation " + std::to_string(n) + " of " + std::to_string(operations) + ": " +
                      disk.first_fault());
         ASSERT_GE(disk.faults(), 1) << "the run takes the same course every time";
-        CheckRun(c, result, run, mode);
+        CheckRun(c, result, run, mode, disk.log());
         if (::testing::Test::HasFailure()) return;
         ++swept;
       }
@@ -201,8 +220,18 @@ TEST(FaultSweep, AFailedTakeOverRenameIsUndoneBeforeTheRunGoesOn) {
       const MemoryRun run = RunThrough(f, c.words);
       SCOPED_TRACE(std::string(rename) + " failed, disk lost from operation " +
                    std::to_string(lost) + "\n" + f.disk.log());
-      CheckRun(c, result, run, FaultyDisk::Mode::kOnce);
-      EXPECT_EQ(run.files.count(kHostExchangeName), 1u) << "the input under the host's name";
+      // The delivery makes way under the host's name by moving the input to
+      // the first transit name; a disk lost from then on may leave it
+      // there, which the message then names.
+      const std::string aside =
+          std::string("Rename(") + kHostExchangeName + ", " + kTransitName1 + ")";
+      const bool delivery_begun = NthOperationNumber(f.disk.log(), aside, 2) > 0;
+      CheckRun(c, result, run,
+               delivery_begun ? FaultyDisk::Mode::kFromThenOn : FaultyDisk::Mode::kOnce,
+               f.disk.log());
+      if (!delivery_begun) {
+        EXPECT_EQ(run.files.count(kHostExchangeName), 1u) << "the input under the host's name";
+      }
       if (::testing::Test::HasFailure()) return;
     }
   }
@@ -329,7 +358,12 @@ TEST(FaultSweep, AHoldThatOutlastsTheWaitFailsTheRunWithALineNamingTheFile) {
       f.disk.FailAt(static_cast<long>(i + 1), FaultyDisk::Mode::kFromThenOn);
       const WaitingRun w = RunWaitingThrough(f, c.words);
       SCOPED_TRACE(std::string(c.name) + ", held from: " + operations[i]);
-      CheckRun(c, result, w.run, FaultyDisk::Mode::kFromThenOn);
+      CheckRun(c, result, w.run, FaultyDisk::Mode::kFromThenOn, f.disk.log());
+      if (OnlyTheInputsRemovalFailed(f.disk.first_fault())) {
+        EXPECT_EQ(w.run.status, 0) << "the result stands under the host's name";
+        ++swept;
+        continue;
+      }
       EXPECT_NE(w.run.status, 0);
       EXPECT_EQ(w.waited_ms, WaitingFolder::kWaitPerRunMs) << "the whole wait, and no more";
       const std::string line = "In use: another program is using ";
@@ -361,9 +395,8 @@ TEST(FaultSweep, TheWaitingFolderWaitsOutHoldsAloneAndOnlyForTheRunsTime) {
       {"open", [](Folder& d, File&) { return d.OpenForReading(kHostExchangeName).status; }},
       {"create", [](Folder& d, File&) { return d.CreateNew("new.txt").status; }},
       {"rename", [](Folder& d, File&) { return d.Rename(kHostExchangeName, kExchangeName); }},
-      {"remove", [](Folder& d, File&) { return d.Remove(kHostExchangeName); }},
-      {"deliver",
-       [](Folder& d, File& work) { return d.Deliver(work, kWorkName, kHostExchangeName); }},
+      {"remove", [](Folder& d, File&) { return d.RemoveIfIs(kHostExchangeName, FileIdentity{}); }},
+      {"deliver", [](Folder& d, File& work) { return d.Deliver(work, kHostExchangeName); }},
   };
   const DiskCause causes[] = {DiskCause::kMissing,     DiskCause::kTaken,  DiskCause::kNotAFile,
                               DiskCause::kDenied,      DiskCause::kHeld,   DiskCause::kChanged,

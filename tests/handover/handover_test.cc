@@ -2,7 +2,7 @@
 // it meanwhile: the spellings found by the one look at the folder, a work
 // file swapped for another before the delivery, a folder that another run
 // holds, the refusals that no wait changes, and the lines that explain them.
-#include "driver/exchange.h"
+#include "disk/file_names.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "disk/disk-posix.h"
-#include "disk/memory_disk.h"
-#include "disk/waiting_disk.h"
+#include "disk/memory_folder.h"
+#include "disk/posix_folder.h"
+#include "disk/waiting_folder.h"
 #include "driver/memory_run.h"
 #include "driver/run.h"
 #include "format/console.h"
@@ -64,8 +64,11 @@ TEST(Exchange, ARunLooksAtTheFolderOnceAndCreatesNoFileButTheWorkFile) {
     EXPECT_EQ(Count(log, "Probe"), 1) << log;
     EXPECT_EQ(Count(log, "LookUp"), 0) << "the host's own spelling: no listing\n" << log;
     EXPECT_EQ(Count(log, "Open(write, VXK_TEMP.$$$)"), 1) << log;
-    EXPECT_EQ(log.find("Remove("), std::string::npos) << "no name is deleted and made again\n"
-                                                      << log;
+    // The one removal is the input's, from the name it was taken over to,
+    // once the result stands under the host's name.
+    EXPECT_EQ(log.substr(0, log.find(kDelivery)).find("Remove("), std::string::npos)
+        << "no name is deleted and made again\n"
+        << log;
   }
 }
 
@@ -180,10 +183,7 @@ TEST(Exchange, AFileFoundOnlyUnderTheUpperCaseNameIsWorkedOnThereAndNamed) {
 
 TEST(Exchange, AWorkFileSwappedBeforeTheDeliveryIsNotDelivered) {
   FaultyFolder f(kInput);
-  f.disk.Before(kDelivery, [&f] {
-    f.folder.Remove(kWorkName);
-    f.folder.PutFile(kWorkName, "foreign\r\n");
-  });
+  f.disk.Before(kDelivery, [&f] { f.folder.PutFile(kWorkName, "foreign\r\n"); });
   const MemoryRun run = RunThrough(f, {});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
@@ -193,26 +193,35 @@ TEST(Exchange, AWorkFileSwappedBeforeTheDeliveryIsNotDelivered) {
   EXPECT_EQ(run.files, (Files{{kHostExchangeName, kInput}, {kWorkName, "foreign\r\n"}}));
 }
 
-// A folder whose delivery puts the result in place but cannot remove the
-// input that the exchange of the two files left under the work file's name.
+// A folder that delivers the result but cannot remove the input after it,
+// from the name it was taken over to.
 class InputNotRemovedFolder : public MemoryFolder {
  public:
   using MemoryFolder::MemoryFolder;
-  DiskStatus Deliver(File& work, const std::string& work_name, const std::string& target) override {
-    const std::string input = FileBytes(target);
-    const DiskStatus delivered = MemoryFolder::Deliver(work, work_name, target);
-    if (!delivered.ok()) return delivered;
-    PutFile(work_name, input);
-    return DiskStatus::Failure(DiskOp::kRemove, DiskCause::kFailed, work_name);
+  DiskStatus RemoveIfIs(const std::string& name, const FileIdentity& identity) override {
+    if (name == kExchangeName)
+      return DiskStatus::Failure(DiskOp::kRemove, DiskCause::kFailed, name);
+    return MemoryFolder::RemoveIfIs(name, identity);
   }
 };
 
-TEST(Exchange, AnInputLeftUnderTheWorkNameAfterTheDeliveryStillDelivers) {
+TEST(Exchange, AnInputLeftAfterTheDeliveryStillDelivers) {
   InputNotRemovedFolder folder(Files{{kHostExchangeName, kInput}});
   const MemoryRun run = RunIn(folder);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(folder.Files(), (Files{{kHostExchangeName, ResultOf(kInput)}, {kWorkName, kInput}}));
+  EXPECT_EQ(folder.Files(),
+            (Files{{kHostExchangeName, ResultOf(kInput)}, {kExchangeName, kInput}}));
+}
+
+// A folder on a file system without locks: the run goes on without one.
+TEST(Exchange, AFolderWithoutLocksIsWorkedOnWithoutOne) {
+  MemoryFolder folder(Files{{kHostExchangeName, kInput}});
+  folder.WithoutLocks();
+  const MemoryRun run = RunIn(folder);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(folder.Files(), (Files{{kHostExchangeName, ResultOf(kInput)}}));
 }
 
 TEST(Exchange, AFolderHeldByAnotherRunIsLeftAsItStands) {
@@ -321,14 +330,14 @@ void SwapALinkInAtTheWorkName() {
 }
 
 // A link swapped in at the work file's name before the delivery, or in the
-// window between the delivery's last check and its exchange (held open
-// through the call table), is never delivered: the whole run ends with
-// status 1 and the input kept.
+// window between the delivery's last check and its move (held open through
+// the call table), is never delivered: the whole run ends with status 1 and
+// the input kept.
 TEST(Exchange, AWorkFileSwappedForALinkIsNotDeliveredOnTheRealDisk) {
   PosixCalls exchange_after_a_swap = RealPosixCalls();
   exchange_after_a_swap.renameat2 = [real = exchange_after_a_swap.renameat2, swapped = false](
                                         const char* from, const char* to, unsigned flags) mutable {
-    if (flags == kRenameExchange && !swapped) {  // the delivery's exchange, not the one back
+    if (std::string(from) == kWorkName && !swapped) {  // the delivery's move, not the one back
       swapped = true;
       SwapALinkInAtTheWorkName();
     }
@@ -342,7 +351,7 @@ TEST(Exchange, AWorkFileSwappedForALinkIsNotDeliveredOnTheRealDisk) {
     Folder& folder;
   } cases[] = {
       {"before the delivery", swapping_before_the_delivery},
-      {"just before the delivery's exchange", *swapping_at_the_exchange},
+      {"just before the delivery's move", *swapping_at_the_exchange},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.when);

@@ -19,7 +19,7 @@ class FaultyOpenFile : public OpenFile {
     if (disk_.Fails("Write(" + real_.name() + ")")) {
       if (disk_.MadeCause() == DiskCause::kHeld) return false;  // a hold lets no byte through
       held_back_.append(static_cast<const char*>(buf), n / 2);
-      real_.Write(held_back_.data(), held_back_.size());
+      (void)real_.Write(held_back_.data(), held_back_.size());
       held_back_.clear();
       return false;
     }
@@ -38,7 +38,7 @@ class FaultyOpenFile : public OpenFile {
     if (!real_.is_open()) return DiskCause::kNone;  // closed by its delivery
     if (disk_.Fails("Close(" + real_.name() + ")")) {
       held_back_.clear();  // what was held back never reaches the file
-      real_.Close();
+      (void)real_.Close();
       return DiskCause::kFailed;
     }
     const bool written = HandOver();
@@ -46,6 +46,36 @@ class FaultyOpenFile : public OpenFile {
     return !written ? DiskCause::kFailed : closed.cause;
   }
   FileIdentity Identity() override { return real_.Identity(); }
+  DiskCause State(FileState& state) override {
+    if (disk_.Fails("State(" + real_.name() + ")")) return disk_.MadeCause();
+    const Observed observed = real_.State();
+    state = observed.state;
+    return observed.status.cause;
+  }
+  DiskCause Rewind() override {
+    if (disk_.Fails("Rewind(" + real_.name() + ")")) return disk_.MadeCause();
+    return real_.Rewind().cause;
+  }
+  // The delivery, then the close it begins with, can each fail; the bytes
+  // held back reach the real file before the real folder delivers it.
+  DiskStatus MoveTo(const std::string& own_name, const std::string& target) override {
+    if (disk_.Fails("Deliver(" + own_name + ", " + target + ")")) {
+      if (disk_.MadeCause() != DiskCause::kHeld) {
+        (void)HandOver();
+        (void)real_.Close();  // the planted failure is the one reported
+      }
+      return DiskStatus::Failure(DiskOp::kDeliver, disk_.MadeCause(), target);
+    }
+    if (disk_.Fails("Close(" + own_name + ")")) {
+      Drop();
+      return DiskStatus::Failure(DiskOp::kClose, disk_.MadeCause(), own_name);
+    }
+    if (!HandOver()) {
+      (void)real_.Close();  // the lost bytes are the failure reported
+      return DiskStatus::Failure(DiskOp::kClose, DiskCause::kFailed, own_name);
+    }
+    return disk_.inner().Deliver(real_, target);
+  }
 
   // Writes what was held back into the real file; false when that failed.
   bool HandOver() {
@@ -57,7 +87,7 @@ class FaultyOpenFile : public OpenFile {
   // Loses what was held back, and closes the real file.
   void Drop() {
     held_back_.clear();
-    real_.Close();
+    (void)real_.Close();  // what was held back is lost either way
   }
 
  private:
@@ -169,35 +199,9 @@ DiskStatus FaultyDisk::Rename(const std::string& from, const std::string& to) {
   return real_.Rename(from, to);
 }
 
-DiskStatus FaultyDisk::Remove(const std::string& name) {
+DiskStatus FaultyDisk::RemoveIfIs(const std::string& name, const FileIdentity& identity) {
   if (Fails("Remove(" + name + ")")) return DiskStatus::Failure(DiskOp::kRemove, MadeCause(), name);
-  return real_.Remove(name);
-}
-
-DiskStatus FaultyDisk::Deliver(File& work, const std::string& work_name,
-                               const std::string& target) {
-  auto* faulty = dynamic_cast<FaultyOpenFile*>(work.open_file());
-  if (faulty == nullptr) return real_.Deliver(work, work_name, target);
-  if (Fails("Deliver(" + work_name + ", " + target + ")")) {
-    if (MadeCause() != DiskCause::kHeld) work.Close();
-    return DiskStatus::Failure(DiskOp::kDeliver, MadeCause(), target);
-  }
-  // The delivery closes the file first, which is where a disk that keeps
-  // written bytes back reports their loss.
-  if (Fails("Close(" + work_name + ")")) {
-    faulty->Drop();
-    work.Close();
-    return DiskStatus::Failure(DiskOp::kClose, MadeCause(), work_name);
-  }
-  // The bytes held back reach the real file before its own delivery, which
-  // then closes it; this file is closed with it.
-  if (!faulty->HandOver()) {
-    work.Close();
-    return DiskStatus::Failure(DiskOp::kClose, DiskCause::kFailed, work_name);
-  }
-  const DiskStatus delivered = real_.Deliver(faulty->real(), work_name, target);
-  if (!faulty->real().is_open()) work.Close();  // passes nothing on: the real file is closed
-  return delivered;
+  return real_.RemoveIfIs(name, identity);
 }
 
 }  // namespace sb

@@ -56,9 +56,11 @@ class FaultyDisk : public Folder {
   Opened OpenForReading(const std::string& name) override;
   Opened CreateNew(const std::string& name) override;
   DiskStatus Rename(const std::string& from, const std::string& to) override;
-  DiskStatus Remove(const std::string& name) override;
-  DiskStatus Deliver(File& work, const std::string& work_name, const std::string& target) override;
+  DiskStatus RemoveIfIs(const std::string& name, const FileIdentity& identity) override;
   std::string Path() override { return real_.Path(); }
+
+  // The folder every operation is passed to.
+  Folder& inner() { return real_; }
 
   // Counts one operation; true when it must fail.
   bool Fails(const std::string& what);

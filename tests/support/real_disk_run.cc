@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "disk/file_names.h"
 #include "driver/run.h"
 #include "format/console.h"
 #include "tests/support/scratch_dir.h"

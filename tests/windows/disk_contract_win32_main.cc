@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "disk/disk-win32.h"
+#include "disk/win32_folder.h"
 #include "tests/disk/disk_contract.h"
 
 namespace sb {
@@ -103,6 +103,32 @@ class Win32ContractFolder : public ContractFolder {
     if (h == INVALID_HANDLE_VALUE) return;
     DWORD put = 0;
     WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+    CloseHandle(h);
+  }
+  void AppendTo(const std::string& name, const std::string& bytes) override {
+    HANDLE h = CreateFileA(name.c_str(), FILE_APPEND_DATA,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    DWORD put = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+    CloseHandle(h);
+  }
+  void ChangeLater(const std::string& name) override {
+    HANDLE h = CreateFileA(name.c_str(), FILE_WRITE_ATTRIBUTES | FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    FILETIME written;
+    if (GetFileTime(h, nullptr, nullptr, &written)) {
+      ULARGE_INTEGER t;
+      t.LowPart = written.dwLowDateTime;
+      t.HighPart = written.dwHighDateTime;
+      t.QuadPart += 10000000;  // a second, in 100 ns steps
+      written.dwLowDateTime = t.LowPart;
+      written.dwHighDateTime = t.HighPart;
+      SetFileTime(h, nullptr, nullptr, &written);
+    }
     CloseHandle(h);
   }
   void PutReadOnlyFile(const std::string& name, const std::string& bytes) override {

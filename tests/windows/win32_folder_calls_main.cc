@@ -1,7 +1,9 @@
 // The Windows folder through its table of calls, for the Windows build,
 // which has no GoogleTest: which failures count as another program's hold,
-// which file the delivery names when it is held, what the folder's lock is
-// keyed on, and the access the renames and removals by handle need. Wine is
+// what the delivery asks of the system and which file it names when it
+// cannot move, what the folder's lock is keyed on, the access the renames
+// and removals by handle need, and a sweep that fails each call of the
+// table's one list in turn while a file is delivered or removed. Wine is
 // laxer than Windows in places (it renames through a handle opened without
 // DELETE access, it does not show a delete-pending name); there the table
 // plays the part of Windows. Each case runs in a fresh folder under the
@@ -14,11 +16,13 @@
 #include <cwctype>
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "disk/disk-win32.h"
-#include "disk/waiting_disk.h"
+#include "disk/waiting_folder.h"
+#include "disk/win32_folder.h"
 
 namespace sb {
 namespace {
@@ -141,6 +145,7 @@ struct Spy {
   std::map<HANDLE, DWORD> access;  // every handle the folder holds open, with its access
   std::vector<std::wstring> mutexes;
   std::vector<std::pair<FILE_INFO_BY_HANDLE_CLASS, DWORD>> set_info;  // class, first four bytes
+  std::vector<std::wstring> renamed_to;  // the name of every rename asked for
   // A non-zero error from these makes the call fail with it.
   std::function<DWORD(const std::wstring& name, DWORD access, DWORD disposition)> create_error;
   std::function<DWORD(FILE_INFO_BY_HANDLE_CLASS what)> set_error;
@@ -179,6 +184,10 @@ Win32Calls SpiedCalls(Spy& spy) {
     DWORD first = 0;
     memcpy(&first, info, size < sizeof first ? size : sizeof first);
     spy.set_info.emplace_back(what, first);
+    if (what == FileRenameInfo || what == kRenameInfoEx) {
+      const auto* rename = static_cast<const FILE_RENAME_INFO*>(info);
+      spy.renamed_to.emplace_back(rename->FileName, rename->FileNameLength / sizeof(wchar_t));
+    }
     if (spy.set_error) {
       if (const DWORD error = spy.set_error(what)) {
         SetLastError(error);
@@ -228,8 +237,9 @@ Win32Calls SpiedCalls(Spy& spy) {
 }
 
 const char* CauseName(DiskCause cause) {
-  static const char* const names[] = {"kNone", "kMissing", "kTaken",       "kNotAFile", "kDenied",
-                                      "kHeld", "kChanged", "kLockedByRun", "kNoLock",   "kFailed"};
+  static const char* const names[] = {"kNone",   "kMissing",     "kTaken",   "kNotAFile",
+                                      "kDenied", "kHeld",        "kChanged", "kLockedByRun",
+                                      "kNoLock", "kUnsupported", "kFailed"};
   return names[static_cast<int>(cause)];
 }
 
@@ -242,6 +252,24 @@ bool ExpectStatus(Checks& checks, const DiskStatus& got, DiskCause cause, const 
   return checks.Expect(
       got.cause == cause && (cause == DiskCause::kNone || got.name == name),
       what + ": " + Said(got) + ", not " + CauseName(cause) + " on \"" + name + "\"");
+}
+
+// The identity of the file `name`, as the system gives it; zero when it
+// cannot be opened.
+FileIdentity IdentityOf(const std::string& name) {
+  const HANDLE h = CreateFileW(Wide(name).c_str(), FILE_READ_ATTRIBUTES,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  BY_HANDLE_FILE_INFORMATION info;
+  FileIdentity identity;
+  if (GetFileInformationByHandle(h, &info)) {
+    identity =
+        FileIdentity{info.dwVolumeSerialNumber,
+                     (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  }
+  CloseHandle(h);
+  return identity;
 }
 
 // A work file of the run, written and ready for the delivery.
@@ -276,7 +304,7 @@ void PutStale() { PutFile(kWork, "stale"); }
 
 DiskStatus OpenInput(Folder& folder) { return folder.OpenForReading("in.txt").status; }
 DiskStatus CreateWork(Folder& folder) { return folder.CreateNew(kWork).status; }
-DiskStatus RemoveWork(Folder& folder) { return folder.Remove(kWork); }
+DiskStatus RemoveWork(Folder& folder) { return folder.RemoveIfIs(kWork, IdentityOf(kWork)); }
 DiskStatus RenameInput(Folder& folder) { return folder.Rename("in.txt", "out.txt"); }
 
 void WhichFailuresAreHolds(Checks& checks, int& serial) {
@@ -322,7 +350,7 @@ void WhichFailuresAreHolds(Checks& checks, int& serial) {
     static std::vector<unsigned>* recorded;
     recorded = &pauses;
     WaitingFolder waiting(*folder, [](unsigned ms) { recorded->push_back(ms); });
-    c.act(waiting);
+    (void)c.act(waiting);  // only the pauses it made are looked at
     if (c.cause == DiskCause::kHeld) {
       checks.Expect(pauses.size() > 3 && pauses[0] == 1 && pauses[1] == 2 && pauses[2] == 4,
                     std::string(c.what) + ": the waiting folder waits with growing pauses");
@@ -344,7 +372,8 @@ void ARemovalPendingOnAScannerIsAHold(Checks& checks, int& serial) {
   std::unique_ptr<Folder> folder = NewWin32Folder(SpiedCalls(spy));
   Holder scanner(kWork, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
   checks.Expect(scanner.holds(), "the scanner holds the stale work file");
-  const DiskStatus removed = folder->Remove(kWork);
+  const FileIdentity stale = IdentityOf(kWork);
+  const DiskStatus removed = folder->RemoveIfIs(kWork, stale);
   checks.Expect(!spy.set_info.empty() && spy.set_info[0].first == kDispositionInfoEx &&
                     spy.set_info[0].second ==
                         (FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS),
@@ -356,7 +385,7 @@ void ARemovalPendingOnAScannerIsAHold(Checks& checks, int& serial) {
     ExpectStatus(checks, folder->CreateNew(kWork).status, DiskCause::kHeld, kWork,
                  "a new work file while the old one's removal is pending");
     scanner.Release();
-    ExpectStatus(checks, folder->Remove(kWork), DiskCause::kNone, kWork,
+    ExpectStatus(checks, folder->RemoveIfIs(kWork, stale), DiskCause::kNone, kWork,
                  "the removal once the scanner let go");
   }
   checks.Expect(Look(kWork) == "<absent>", "the stale work file is gone");
@@ -364,36 +393,57 @@ void ARemovalPendingOnAScannerIsAHold(Checks& checks, int& serial) {
                "the new work file");
 }
 
-// --- Which file the delivery names when it is held ---
+// --- What the delivery asks, and which file it names when it cannot move ---
 
-struct DeliveryHoldCase {
+// The delivery flushes, then renames the work file by its own handle to the
+// target's name with ReplaceIfExists FALSE, in one request: it never asks
+// for a replace, with or without POSIX semantics.
+void TheDeliveryAsksForARenameThatNeverReplaces(Checks& checks, int& serial) {
+  ScratchFolder scratch(serial++);
+  Spy spy;
+  std::unique_ptr<Folder> folder = NewWin32Folder(SpiedCalls(spy));
+  File work = NewWork(*folder, "result");
+  spy.set_info.clear();
+  spy.renamed_to.clear();
+  ExpectStatus(checks, folder->Deliver(work, kTarget), DiskCause::kNone, kTarget,
+               "the delivery to a free name");
+  checks.Expect(spy.set_info.size() == 1 && spy.set_info[0].first == FileRenameInfo &&
+                    spy.set_info[0].second == 0,
+                "one request: FileRenameInfo with ReplaceIfExists FALSE");
+  checks.Expect(spy.renamed_to == std::vector<std::wstring>{Wide(kTarget)},
+                "the rename names the target itself");
+  checks.Expect(Look(kTarget) == "result" && Look(kWork) == "<absent>",
+                "the result under the target alone");
+  checks.Expect(!work.is_open() && spy.access.empty(), "every handle closed");
+}
+
+struct DeliveryCase {
   const char* what;
   bool put_target;
   DWORD target_share;  // a holder on the target sharing this, unless ~0
+  bool target_read_only;
   DWORD rename_error;  // planted at the rename through the handle, unless 0
   DiskCause cause;
   const char* name;
 };
 
-void TheDeliveryNamesTheHeldFile(Checks& checks, int& serial) {
+void TheDeliveryNamesWhatKeptItOut(Checks& checks, int& serial) {
   const DWORD kNoHolder = ~0u;
-  const DeliveryHoldCase cases[] = {
-      {"the target held without delete sharing", true, FILE_SHARE_READ, 0, DiskCause::kHeld,
+  const DWORD kAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const DeliveryCase cases[] = {
+      {"a target taken by a file", true, kNoHolder, false, 0, DiskCause::kTaken, kTarget},
+      {"a target held by a scanner that shares everything", true, kAll, false, 0, DiskCause::kTaken,
        kTarget},
-      {"the target held by a scanner that shares everything", true,
-       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0, DiskCause::kHeld, kTarget},
-      {"the work file held, the target free", true, kNoHolder, ERROR_SHARING_VIOLATION,
+      {"a target held without delete sharing", true, FILE_SHARE_READ, false, 0, DiskCause::kTaken,
+       kTarget},
+      {"a read-only target", true, kNoHolder, true, 0, DiskCause::kTaken, kTarget},
+      {"the work file held, no target", false, kNoHolder, false, ERROR_SHARING_VIOLATION,
        DiskCause::kHeld, kWork},
-      {"the work file held, no target", false, kNoHolder, ERROR_SHARING_VIOLATION, DiskCause::kHeld,
-       kWork},
-      {"the target read-only", true, kNoHolder, ERROR_ACCESS_DENIED, DiskCause::kDenied, kTarget},
   };
-  for (const DeliveryHoldCase& c : cases) {
+  for (const DeliveryCase& c : cases) {
     ScratchFolder scratch(serial++);
     if (c.put_target) PutFile(kTarget, "input");
-    if (c.cause == DiskCause::kDenied) {
-      SetFileAttributesW(Wide(kTarget).c_str(), FILE_ATTRIBUTE_READONLY);
-    }
+    if (c.target_read_only) SetFileAttributesW(Wide(kTarget).c_str(), FILE_ATTRIBUTE_READONLY);
     Spy spy;
     std::unique_ptr<Folder> folder = NewWin32Folder(SpiedCalls(spy));
     File work = NewWork(*folder, "result");
@@ -406,19 +456,42 @@ void TheDeliveryNamesTheHeldFile(Checks& checks, int& serial) {
       };
     }
     const std::string what = c.what;
-    ExpectStatus(checks, folder->Deliver(work, kWork, kTarget), c.cause, c.name, what);
+    ExpectStatus(checks, folder->Deliver(work, kTarget), c.cause, c.name, what);
     checks.Expect(Look(kTarget) == (c.put_target ? "input" : "<absent>"),
                   what + ": the target as it was");
+    checks.Expect(Look(kWork) == "result", what + ": the result under the work name");
     checks.Expect(work.is_open() == (c.cause == DiskCause::kHeld),
                   what + ": the work file open for a second try exactly when held");
     if (c.cause != DiskCause::kHeld) continue;
-    holder.Release();
     spy.set_error = nullptr;
-    ExpectStatus(checks, folder->Deliver(work, kWork, kTarget), DiskCause::kNone, kTarget,
+    ExpectStatus(checks, folder->Deliver(work, kTarget), DiskCause::kNone, kTarget,
                  what + ": the second try once the hold is over");
     checks.Expect(Look(kTarget) == "result" && Look(kWork) == "<absent>",
                   what + ": the result under the target's name alone");
   }
+}
+
+// --- RemoveIfIs compares the entry on its handle ---
+
+void TheRemovalRemovesOnlyTheFileGiven(Checks& checks, int& serial) {
+  ScratchFolder scratch(serial++);
+  PutFile(kWork, "stale");
+  PutFile("other.txt", "other");
+  CreateDirectoryW(L"dir", nullptr);
+  Spy spy;
+  std::unique_ptr<Folder> folder = NewWin32Folder(SpiedCalls(spy));
+  const FileIdentity other = IdentityOf("other.txt");
+  ExpectStatus(checks, folder->RemoveIfIs(kWork, other), DiskCause::kChanged, kWork,
+               "the removal given another file's identity");
+  ExpectStatus(checks, folder->RemoveIfIs("dir", IdentityOf("dir")), DiskCause::kChanged, "dir",
+               "the removal of a directory");
+  checks.Expect(spy.set_info.empty(), "no removal asked of the system for either");
+  checks.Expect(Look(kWork) == "stale", "the stale work file stays");
+  ExpectStatus(checks, folder->RemoveIfIs(kWork, IdentityOf(kWork)), DiskCause::kNone, kWork,
+               "the removal given the file's own identity");
+  checks.Expect(Look(kWork) == "<absent>" && Look("other.txt") == "other",
+                "the one file gone, the other kept");
+  checks.Expect(spy.access.empty(), "every handle the folder opened is closed");
 }
 
 // --- The access the renames and removals by handle need ---
@@ -429,32 +502,127 @@ void RenamesAndRemovalsHaveDeleteAccess(Checks& checks, int& serial) {
   PutFile("old.txt", "old");
   Spy spy;
   std::unique_ptr<Folder> folder = NewWin32Folder(SpiedCalls(spy));
-  ExpectStatus(checks, folder->Rename("in.txt", kTarget), DiskCause::kNone, kTarget,
+  ExpectStatus(checks, folder->Rename("in.txt", "VXK_x2x2.$$"), DiskCause::kNone, "VXK_x2x2.$$",
                "a rename through a handle");
-  ExpectStatus(checks, folder->Remove("old.txt"), DiskCause::kNone, "old.txt",
-               "a removal through a handle");
+  ExpectStatus(checks, folder->RemoveIfIs("old.txt", IdentityOf("old.txt")), DiskCause::kNone,
+               "old.txt", "a removal through a handle");
   File work = NewWork(*folder, "result");
-  ExpectStatus(checks, folder->Deliver(work, kWork, kTarget), DiskCause::kNone, kTarget,
+  ExpectStatus(checks, folder->Deliver(work, kTarget), DiskCause::kNone, kTarget,
                "the delivery through the work file's handle");
-  checks.Expect(Look(kTarget) == "result" && Look("old.txt") == "<absent>",
-                "the folder after the renames and the removal");
+  checks.Expect(
+      Look(kTarget) == "result" && Look("old.txt") == "<absent>" && Look("VXK_x2x2.$$") == "input",
+      "the folder after the renames and the removal");
   checks.Expect(spy.access.empty(), "every handle the folder opened is closed");
 }
 
 // --- A failed flush ---
 
-void AFailedFlushLeavesTheTarget(Checks& checks, int& serial) {
+void AFailedFlushChangesNoName(Checks& checks, int& serial) {
   ScratchFolder scratch(serial++);
-  PutFile(kTarget, "input");
   Spy spy;
   std::unique_ptr<Folder> folder = NewWin32Folder(SpiedCalls(spy));
   File work = NewWork(*folder, "result");
   spy.flush_fails = true;
-  const DiskStatus delivered = folder->Deliver(work, kWork, kTarget);
+  const DiskStatus delivered = folder->Deliver(work, kTarget);
   checks.Expect(delivered.op == DiskOp::kFlush && delivered.cause == DiskCause::kFailed,
                 "the delivery fails at the flush: " + Said(delivered));
-  checks.Expect(Look(kTarget) == "input", "the target as it was");
+  checks.Expect(Look(kTarget) == "<absent>" && Look(kWork) == "result", "no name changed");
   checks.Expect(!work.is_open(), "the work file closed");
+}
+
+// --- Every call of the table failing in turn ---
+
+// Which call fails: the `at`-th call of `entry` once armed.
+struct Sweep {
+  std::string entry;
+  int at = 0;
+  bool armed = false;
+  std::map<std::string, int> counts;
+  bool Fails(const char* name) {
+    if (!armed) return false;
+    return ++counts[name] == at && entry == name;
+  }
+};
+
+// `real`, failing with ERROR_IO_DEVICE where the sweep says so; a handle
+// the failing CloseHandle was given is closed all the same.
+template <typename R, typename... A>
+std::function<R(A...)> Failing(const std::shared_ptr<Sweep>& sweep, const char* name,
+                               std::function<R(A...)> real,
+                               typename std::function<R(A...)>::result_type failed) {
+  const bool after = std::string(name) == "CloseHandle";
+  return [sweep, name, real, failed, after](A... args) -> R {
+    if (after) {
+      const R result = real(args...);
+      if (!sweep->Fails(name)) return result;
+      SetLastError(ERROR_IO_DEVICE);
+      return failed;
+    }
+    if (!sweep->Fails(name)) return real(args...);
+    SetLastError(ERROR_IO_DEVICE);
+    return failed;
+  };
+}
+
+// Every call of the table through the sweep, from the table's one list.
+Win32Calls SweptCalls(const std::shared_ptr<Sweep>& sweep) {
+  Win32Calls calls = RealWin32Calls();
+#define SB_SWEPT(name, result, parameters, failed) \
+  calls.name = Failing(sweep, #name, calls.name, failed);
+  SB_WIN32_CALLS(SB_SWEPT)
+#undef SB_SWEPT
+  return calls;
+}
+
+// One operation on a fresh folder with the `at`-th call of `entry` failing
+// (none where `at` is 0): returns the calls counted; a broken promise goes
+// to `checks`.
+std::map<std::string, int> SweepOnce(bool deliver, const std::string& entry, int at, Checks& checks,
+                                     int& serial) {
+  ScratchFolder scratch(serial++);
+  auto sweep = std::make_shared<Sweep>();
+  sweep->entry = entry;
+  sweep->at = at;
+  const std::string where = std::string(deliver ? "Deliver" : "RemoveIfIs") + ", " +
+                            (at ? entry + " call " + std::to_string(at) : "nothing") + " failing";
+  {
+    std::unique_ptr<Folder> folder = NewWin32Folder(SweptCalls(sweep));
+    if (deliver) {
+      File work = NewWork(*folder, "result");
+      sweep->armed = true;
+      const DiskStatus delivered = folder->Deliver(work, kTarget);
+      sweep->armed = false;
+      const bool moved = Look(kTarget) == "result" && Look(kWork) == "<absent>";
+      const bool kept = Look(kWork) == "result" && Look(kTarget) == "<absent>";
+      checks.Expect(delivered.ok() ? moved : kept,
+                    where + ": " + Said(delivered) + " with the result under exactly one name");
+      checks.Expect(!work.is_open() || delivered.held(), where + ": the work file closed");
+    } else {
+      PutFile(kWork, "stale");
+      const FileIdentity stale = IdentityOf(kWork);
+      sweep->armed = true;
+      const DiskStatus removed = folder->RemoveIfIs(kWork, stale);
+      sweep->armed = false;
+      // A hold is tried again, and the next try tells whether the name went.
+      checks.Expect(
+          removed.held() || (removed.ok() ? Look(kWork) == "<absent>" : Look(kWork) == "stale"),
+          where + ": " + Said(removed) + " as the folder stands");
+    }
+  }
+  return sweep->counts;
+}
+
+void EveryFailedCallLosesNothing(Checks& checks, int& serial) {
+  int swept = 0;
+  for (const bool deliver : {true, false}) {
+    for (const auto& [entry, count] : SweepOnce(deliver, "", 0, checks, serial)) {
+      for (int at = 1; at <= count; ++at) {
+        SweepOnce(deliver, entry, at, checks, serial);
+        ++swept;
+      }
+    }
+  }
+  checks.Expect(swept > 10, "the sweep failed " + std::to_string(swept) + " calls");
 }
 
 // --- The folder's lock ---
@@ -581,9 +749,12 @@ int RunAll() {
   const Case cases[] = {
       {"WhichFailuresAreHolds", WhichFailuresAreHolds},
       {"ARemovalPendingOnAScannerIsAHold", ARemovalPendingOnAScannerIsAHold},
-      {"TheDeliveryNamesTheHeldFile", TheDeliveryNamesTheHeldFile},
+      {"TheDeliveryAsksForARenameThatNeverReplaces", TheDeliveryAsksForARenameThatNeverReplaces},
+      {"TheDeliveryNamesWhatKeptItOut", TheDeliveryNamesWhatKeptItOut},
+      {"TheRemovalRemovesOnlyTheFileGiven", TheRemovalRemovesOnlyTheFileGiven},
       {"RenamesAndRemovalsHaveDeleteAccess", RenamesAndRemovalsHaveDeleteAccess},
-      {"AFailedFlushLeavesTheTarget", AFailedFlushLeavesTheTarget},
+      {"AFailedFlushChangesNoName", AFailedFlushChangesNoName},
+      {"EveryFailedCallLosesNothing", EveryFailedCallLosesNothing},
       {"TheLockIsKeyedOnTheFolder", TheLockIsKeyedOnTheFolder},
       {"TheLookTellsWhetherCasesAreApart", TheLookTellsWhetherCasesAreApart},
   };

@@ -3,7 +3,7 @@
 // go through a handle of the entry itself, checked to be that entry, so that
 // they never reach through a link: the system renames or removes the file a
 // handle names, and under Wine a Unix link opens as its target.
-#include "disk/disk-win32.h"
+#include "disk/win32_folder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -86,10 +86,13 @@ class Handle {
   HANDLE h_;
 };
 
+class Win32Folder;
+
 class Win32OpenFile final : public OpenFile {
  public:
-  Win32OpenFile(std::shared_ptr<const Win32Calls> calls, HANDLE h, FileIdentity identity)
-      : calls_(std::move(calls)), h_(h), identity_(identity) {}
+  Win32OpenFile(Win32Folder& folder, std::shared_ptr<const Win32Calls> calls, HANDLE h,
+                FileIdentity identity)
+      : folder_(folder), calls_(std::move(calls)), h_(h), identity_(identity) {}
   ~Win32OpenFile() override {
     if (h_ != INVALID_HANDLE_VALUE) calls_->CloseHandle(h_);
   }
@@ -129,9 +132,33 @@ class Win32OpenFile final : public OpenFile {
 
   FileIdentity Identity() override { return identity_; }
 
+  DiskCause State(FileState& state) override {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (h_ == INVALID_HANDLE_VALUE || !calls_->GetFileInformationByHandle(h_, &info)) {
+      return DiskCause::kFailed;
+    }
+    const uint64_t written = (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                             info.ftLastWriteTime.dwLowDateTime;
+    state = FileState{IdentityOf(info),
+                      (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+                      static_cast<int64_t>(written) * 100};  // 100 ns steps since 1601
+    return DiskCause::kNone;
+  }
+
+  DiskCause Rewind() override {
+    LARGE_INTEGER start;
+    start.QuadPart = 0;
+    return h_ != INVALID_HANDLE_VALUE && calls_->SetFilePointerEx(h_, start, nullptr, FILE_BEGIN)
+               ? DiskCause::kNone
+               : DiskCause::kFailed;
+  }
+
+  DiskStatus MoveTo(const std::string& own_name, const std::string& target) override;
+
   HANDLE handle() const { return h_; }
 
  private:
+  Win32Folder& folder_;
   std::shared_ptr<const Win32Calls> calls_;
   HANDLE h_;
   FileIdentity identity_;
@@ -149,9 +176,12 @@ class Win32Folder final : public Folder {
   Opened OpenForReading(const std::string& name) override;
   Opened CreateNew(const std::string& name) override;
   DiskStatus Rename(const std::string& from, const std::string& to) override;
-  DiskStatus Remove(const std::string& name) override;
-  DiskStatus Deliver(File& work, const std::string& work_name, const std::string& target) override;
+  DiskStatus RemoveIfIs(const std::string& name, const FileIdentity& identity) override;
   std::string Path() override;
+
+  // The delivery of `file`, open under `own_name`, to the free name `target`.
+  DiskStatus MoveOpenFile(Win32OpenFile& file, const std::string& own_name,
+                          const std::string& target);
 
  private:
   // A handle on the current folder itself, for its identity and its flags.
@@ -181,6 +211,9 @@ class Win32Folder final : public Folder {
   DiskCause CauseOf(DWORD error, const std::string& name);
   bool IsDeletePending(const std::string& name);
   DiskStatus DeliveryFailure(DWORD error, const std::string& work_name, const std::string& target);
+  // True when the entry open as `h` is the regular file `identity`, or a
+  // link whose target is; the entry itself is identified on the handle.
+  bool EntryReaches(HANDLE h, const std::string& name, const FileIdentity& identity);
 
   Opened Keep(HANDLE h, const std::string& name);
 
@@ -251,14 +284,22 @@ FolderLook Win32Folder::LookUp(const std::vector<std::string>& names) {
                      [&](const std::string& asked) { return SameNameIgnoringCase(asked, name); })) {
       continue;
     }
-    FolderEntry entry{name, EntryKind::kRegularFile, false};
+    FolderEntry entry{name, EntryKind::kRegularFile, false, {}};
     DWORD attributes = found.dwFileAttributes;
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {  // a link: seen through to its target
-      Handle target(c_, c_.CreateFileW(found.cFileName, FILE_READ_ATTRIBUTES, kShareAll,
-                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
-      FileIdentity unused;
-      if (!target.ok() || !Identify(target.get(), &unused, &attributes)) {
-        entry.kind = EntryKind::kAbsent;
+    {
+      // What the name reaches, a link seen through to its target; a link
+      // that reaches nothing is absent. Another entry that cannot be opened
+      // for its attributes (a name pending removal) keeps a zero identity.
+      Handle reached(c_, c_.CreateFileW(found.cFileName, FILE_READ_ATTRIBUTES, kShareAll,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
+      DWORD seen = attributes;
+      const bool identified = reached.ok() && Identify(reached.get(), &entry.identity, &seen);
+      if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        if (identified) {
+          attributes = seen;
+        } else {
+          entry.kind = EntryKind::kAbsent;
+        }
       }
     }
     if (entry.kind != EntryKind::kAbsent) {
@@ -352,13 +393,17 @@ DiskStatus Win32Folder::Rename(const std::string& from, const std::string& to) {
 // Removes the entry with POSIX semantics where the system offers them: the
 // name goes at once, even while another program (a scanner that shares
 // delete) keeps the file open. Elsewhere the name stays until that program
-// closes the file: a hold, which a later Remove of the name sees end.
-DiskStatus Win32Folder::Remove(const std::string& name) {
-  const auto remembered =
-      std::find_if(pending_.begin(), pending_.end(),
-                   [&](const std::pair<std::string, FileIdentity>& p) { return p.first == name; });
+// closes the file: a hold, which a later RemoveIfIs of the name sees end.
+// The entry is opened itself, compared on its handle and removed through
+// it, so that a removal tried again never reaches another spelling or
+// another file.
+DiskStatus Win32Folder::RemoveIfIs(const std::string& name, const FileIdentity& identity) {
+  const auto remembered = std::find_if(pending_.begin(), pending_.end(),
+                                       [&](const std::pair<std::string, FileIdentity>& p) {
+                                         return p.first == name && p.second == identity;
+                                       });
   DWORD error = 0;
-  Handle h(c_, OpenEntryItself(name, DELETE, &error));
+  Handle h(c_, OpenEntryItself(name, DELETE | FILE_READ_ATTRIBUTES, &error));
   if (!h.ok()) {
     const DiskCause cause = CauseOf(error, name);
     if (cause == DiskCause::kMissing && remembered != pending_.end()) {
@@ -367,13 +412,8 @@ DiskStatus Win32Folder::Remove(const std::string& name) {
     }
     return DiskStatus::Failure(DiskOp::kRemove, cause, name);
   }
-  FileIdentity identity;
-  DWORD attributes = 0;
-  if (!Identify(h.get(), &identity, &attributes)) {
-    return DiskStatus::Failure(DiskOp::kRemove, CauseOf(c_.GetLastError(), name), name);
-  }
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-    return DiskStatus::Failure(DiskOp::kRemove, DiskCause::kNotAFile, name);
+  if (!EntryReaches(h.get(), name, identity)) {
+    return DiskStatus::Failure(DiskOp::kRemove, DiskCause::kChanged, name);
   }
   DWORD flags = kDispositionDelete | kDispositionPosixSemantics;
   if (c_.SetFileInformationByHandle(h.get(), kDispositionInfoEx, &flags, sizeof flags)) {
@@ -394,33 +434,51 @@ DiskStatus Win32Folder::Remove(const std::string& name) {
   return DiskStatus::Failure(DiskOp::kRemove, DiskCause::kHeld, name);
 }
 
-DiskStatus Win32Folder::Deliver(File& work, const std::string& work_name,
-                                const std::string& target) {
-  auto* open = dynamic_cast<Win32OpenFile*>(work.open_file());
-  if (!work.is_open() || open == nullptr) {
-    return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kFailed, work_name);
-  }
-  FileIdentity under_work_name;
-  if (!IdentityUnder(work_name, &under_work_name) || under_work_name != work.Identity()) {
-    work.Close();
-    return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kChanged, work_name);
-  }
-  // Every byte on the device before the target changes: a failed flush
-  // leaves the target as it was.
-  const DiskStatus flushed = work.Flush();
-  if (!flushed.ok()) {
-    work.Close();
-    return flushed;
-  }
-  const DWORD error = RenameHandle(open->handle(), target, true);
-  if (error != ERROR_SUCCESS) {
-    const DiskStatus failure = DeliveryFailure(error, work_name, target);
-    if (!failure.held()) work.Close();
+bool Win32Folder::EntryReaches(HANDLE h, const std::string& name, const FileIdentity& identity) {
+  FileIdentity itself;
+  DWORD attributes = 0;
+  if (!Identify(h, &itself, &attributes) || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return itself == identity;
+  Handle target(c_, c_.CreateFileW(Wide(name).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
+  FileIdentity reached;
+  return target.ok() && Identify(target.get(), &reached, &attributes) &&
+         !(attributes & FILE_ATTRIBUTE_DIRECTORY) && reached == identity;
+}
+
+// The flush rule of Folder::Deliver: FlushFileBuffers before the name
+// changes, and a failed flush changes none. The rename goes through the
+// work file's own handle, so it moves that file object and no entry another
+// program put under its name; ReplaceIfExists is FALSE, so it never
+// replaces. The handle closes afterwards: the bytes are on the device
+// since the flush, so a failing close loses none.
+DiskStatus Win32Folder::MoveOpenFile(Win32OpenFile& file, const std::string& own_name,
+                                     const std::string& target) {
+  if (!c_.FlushFileBuffers(file.handle())) {
+    DiskStatus failure = DiskStatus::Failure(DiskOp::kFlush, DiskCause::kFailed, own_name);
+    (void)file.Close();  // the flush failure is the one to report
     return failure;
   }
-  // The bytes are on the device since the flush; a failing close loses none.
-  work.Close();
+  FileIdentity under_own_name;
+  if (!IdentityUnder(own_name, &under_own_name) || under_own_name != file.Identity()) {
+    (void)file.Close();  // nothing moved; the changed name is what is reported
+    return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kChanged, own_name);
+  }
+  const DWORD error = RenameHandle(file.handle(), target, false);
+  if (error != ERROR_SUCCESS) {
+    DiskStatus failure = DeliveryFailure(error, own_name, target);
+    if (!failure.held()) (void)file.Close();  // nothing moved; the failure is reported
+    return failure;
+  }
+  (void)file.Close();  // the bytes are on the device since the flush
   return DiskStatus::Ok();
+}
+
+DiskStatus Win32OpenFile::MoveTo(const std::string& own_name, const std::string& target) {
+  if (h_ == INVALID_HANDLE_VALUE) {
+    return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kFailed, own_name);
+  }
+  return folder_.MoveOpenFile(*this, own_name, target);
 }
 
 std::string Win32Folder::Path() {
@@ -601,29 +659,19 @@ bool Win32Folder::IsDeletePending(const std::string& name) {
   return true;
 }
 
-// What kept the delivery out, and on which name: the target, when another
-// program holds it or it may not be replaced, or else the work file.
+// What kept the delivery out, and on which name: the target when an entry
+// stands under it (taken, or held while its removal is pending), or else
+// the work file.
 DiskStatus Win32Folder::DeliveryFailure(DWORD error, const std::string& work_name,
                                         const std::string& target) {
-  DWORD probe_error = 0;
-  Handle probe(c_, OpenEntryItself(target, DELETE, &probe_error));
-  if (!probe.ok()) {
-    const DiskCause cause = CauseOf(probe_error, target);
-    if (cause != DiskCause::kMissing) return DiskStatus::Failure(DiskOp::kDeliver, cause, target);
-    return DiskStatus::Failure(DiskOp::kDeliver, CauseOf(error, work_name), work_name);
+  const bool exists = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ||
+                      c_.GetFileAttributesW(Wide(target).c_str()) != INVALID_FILE_ATTRIBUTES;
+  if (exists) {
+    const DiskCause cause = CauseOf(ERROR_ALREADY_EXISTS, target);
+    return DiskStatus::Failure(DiskOp::kDeliver, cause, target);
   }
-  FileIdentity identity;
-  DWORD attributes = 0;
-  if (Identify(probe.get(), &identity, &attributes) && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kNotAFile, target);
-  }
-  if (error == ERROR_ACCESS_DENIED) {
-    // The target may be removed but not replaced: it is read-only, or
-    // another program has it open (a replace without POSIX semantics waits
-    // for every handle on the target, shared for deletion or not).
-    return DiskStatus::Failure(
-        DiskOp::kDeliver,
-        (attributes & FILE_ATTRIBUTE_READONLY) ? DiskCause::kDenied : DiskCause::kHeld, target);
+  if (error == ERROR_ACCESS_DENIED && IsDeletePending(target)) {
+    return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kHeld, target);
   }
   return DiskStatus::Failure(DiskOp::kDeliver, CauseOf(error, work_name), work_name);
 }
@@ -632,39 +680,32 @@ Opened Win32Folder::Keep(HANDLE h, const std::string& name) {
   FileIdentity identity;
   DWORD attributes = 0;
   Identify(h, &identity, &attributes);
-  return Opened{File(std::make_unique<Win32OpenFile>(calls_, h, identity), name), DiskStatus::Ok()};
+  return Opened{File(std::make_unique<Win32OpenFile>(*this, calls_, h, identity), name),
+                DiskStatus::Ok()};
 }
+
+// The calls whose table form leaves out what the folder never passes.
+HANDLE CreateFileW(const wchar_t* name, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+  return ::CreateFileW(name, access, share, nullptr, disposition, flags, nullptr);
+}
+BOOL ReadFile(HANDLE h, void* buf, DWORD n, DWORD* got) {
+  return ::ReadFile(h, buf, n, got, nullptr);
+}
+BOOL WriteFile(HANDLE h, const void* buf, DWORD n, DWORD* put) {
+  return ::WriteFile(h, buf, n, put, nullptr);
+}
+HANDLE CreateMutexW(const wchar_t* name) { return ::CreateMutexW(nullptr, FALSE, name); }
 
 }  // namespace
 
 Win32Calls RealWin32Calls() {
   Win32Calls calls;
-  calls.CreateFileW = [](const wchar_t* name, DWORD access, DWORD share, DWORD disposition,
-                         DWORD flags) {
-    return ::CreateFileW(name, access, share, nullptr, disposition, flags, nullptr);
-  };
-  calls.ReadFile = [](HANDLE h, void* buf, DWORD n, DWORD* got) {
-    return ::ReadFile(h, buf, n, got, nullptr);
-  };
-  calls.WriteFile = [](HANDLE h, const void* buf, DWORD n, DWORD* put) {
-    return ::WriteFile(h, buf, n, put, nullptr);
-  };
-  calls.FlushFileBuffers = ::FlushFileBuffers;
-  calls.CloseHandle = ::CloseHandle;
-  calls.SetFileInformationByHandle = ::SetFileInformationByHandle;
-  calls.GetFileInformationByHandle = ::GetFileInformationByHandle;
-  calls.GetFileInformationByHandleEx = ::GetFileInformationByHandleEx;
-  calls.GetFileAttributesW = ::GetFileAttributesW;
-  calls.GetFileType = ::GetFileType;
-  calls.GetFinalPathNameByHandleW = ::GetFinalPathNameByHandleW;
-  calls.FindFirstFileW = ::FindFirstFileW;
-  calls.FindNextFileW = ::FindNextFileW;
-  calls.FindClose = ::FindClose;
-  calls.CreateMutexW = [](const wchar_t* name) { return ::CreateMutexW(nullptr, FALSE, name); };
-  calls.WaitForSingleObject = ::WaitForSingleObject;
-  calls.ReleaseMutex = ::ReleaseMutex;
-  calls.GetCurrentDirectoryW = ::GetCurrentDirectoryW;
-  calls.GetLastError = ::GetLastError;
+  // Each entry calls the system's function of its name; the few whose table
+  // form leaves out a parameter have this file's own version above.
+#define SB_REAL_WIN32_CALL(name, result, parameters, failed) \
+  calls.name = [](auto... args) -> result { return name(args...); };
+  SB_WIN32_CALLS(SB_REAL_WIN32_CALL)
+#undef SB_REAL_WIN32_CALL
   return calls;
 }
 

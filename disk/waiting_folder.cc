@@ -1,4 +1,4 @@
-#include "disk/waiting_disk.h"
+#include "disk/waiting_folder.h"
 
 namespace sb {
 
@@ -38,15 +38,16 @@ DiskStatus WaitingFolder::Rename(const std::string& from, const std::string& to)
   return Retried([&] { return inner_.Rename(from, to); });
 }
 
-DiskStatus WaitingFolder::Remove(const std::string& name) {
-  return Retried([&] { return inner_.Remove(name); });
+// Each try compares the entry with `identity` again, so that a removal
+// tried again never reaches another file that took the name meanwhile.
+DiskStatus WaitingFolder::RemoveIfIs(const std::string& name, const FileIdentity& identity) {
+  return Retried([&] { return inner_.RemoveIfIs(name, identity); });
 }
 
 // A delivery that met a hold leaves the work file open, so it can be tried
 // again with the same file.
-DiskStatus WaitingFolder::Deliver(File& work, const std::string& work_name,
-                                  const std::string& target) {
-  return Retried([&] { return inner_.Deliver(work, work_name, target); });
+DiskStatus WaitingFolder::Deliver(File& work, const std::string& target) {
+  return Retried([&] { return inner_.Deliver(work, target); });
 }
 
 }  // namespace sb

@@ -30,8 +30,8 @@ class WaitingFolder : public Folder {
   Opened OpenForReading(const std::string& name) override;
   Opened CreateNew(const std::string& name) override;
   DiskStatus Rename(const std::string& from, const std::string& to) override;
-  DiskStatus Remove(const std::string& name) override;
-  DiskStatus Deliver(File& work, const std::string& work_name, const std::string& target) override;
+  DiskStatus RemoveIfIs(const std::string& name, const FileIdentity& identity) override;
+  DiskStatus Deliver(File& work, const std::string& target) override;
   std::string Path() override { return inner_.Path(); }
 
   // The milliseconds spent pausing so far.

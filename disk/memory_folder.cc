@@ -1,4 +1,4 @@
-#include "disk/memory_disk.h"
+#include "disk/memory_folder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,15 +7,13 @@
 #include "format/ascii.h"
 
 namespace sb {
-namespace {
-
 // An open file: the entry itself, not its name, as on a real disk: it stays
 // open when the entry is renamed, and goes on reading the bytes it opened
 // when another entry replaces it under its name.
-class MemoryOpenFile : public OpenFile {
+class MemoryFolder::OpenEntry : public OpenFile {
  public:
-  MemoryOpenFile(std::shared_ptr<MemoryFolder::Entry> entry, bool writable)
-      : entry_(std::move(entry)), writable_(writable) {}
+  OpenEntry(MemoryFolder& folder, std::shared_ptr<Entry> entry, bool writable)
+      : folder_(folder), entry_(std::move(entry)), writable_(writable) {}
 
   long Read(void* buf, size_t n) override {
     if (writable_) return -1;
@@ -29,19 +27,37 @@ class MemoryOpenFile : public OpenFile {
   bool Write(const void* buf, size_t n) override {
     if (!writable_) return false;
     entry_->bytes.append(static_cast<const char*>(buf), n);
+    ++entry_->changes;
     return true;
   }
   DiskCause Flush() override { return DiskCause::kNone; }
   DiskCause Close() override { return DiskCause::kNone; }
   FileIdentity Identity() override { return FileIdentity{0, entry_->number}; }
-
-  const std::shared_ptr<MemoryFolder::Entry>& entry() const { return entry_; }
+  DiskCause State(FileState& state) override {
+    state = FileState{Identity(), entry_->bytes.size(), static_cast<int64_t>(entry_->changes)};
+    return DiskCause::kNone;
+  }
+  DiskCause Rewind() override {
+    pos_ = 0;
+    return DiskCause::kNone;
+  }
+  DiskStatus MoveTo(const std::string& own_name, const std::string& target) override {
+    return folder_.MoveEntry(entry_, own_name, target);
+  }
 
  private:
-  std::shared_ptr<MemoryFolder::Entry> entry_;
+  MemoryFolder& folder_;
+  std::shared_ptr<Entry> entry_;
   bool writable_;
   size_t pos_ = 0;
 };
+
+namespace {
+
+// The entry `name` as a look gives it.
+FolderEntry Described(const std::string& name, const MemoryFolder::Entry& entry) {
+  return FolderEntry{name, entry.kind, entry.read_only, FileIdentity{0, entry.number}};
+}
 
 }  // namespace
 
@@ -52,7 +68,7 @@ MemoryFolder::MemoryFolder(std::map<std::string, std::string> files, CaseRule ru
 void MemoryFolder::Put(const std::string& name, EntryKind kind, std::string bytes) {
   auto found = Find(name);
   if (found != entries_.end()) entries_.erase(found);
-  entries_[name] = std::make_shared<Entry>(Entry{kind, std::move(bytes), false, next_number_++});
+  entries_[name] = std::make_shared<Entry>(Entry{kind, std::move(bytes), false, next_number_++, 0});
 }
 
 void MemoryFolder::PutFile(const std::string& name, std::string bytes) {
@@ -62,6 +78,13 @@ void MemoryFolder::PutFile(const std::string& name, std::string bytes) {
 void MemoryFolder::PutDirectory(const std::string& name) { Put(name, EntryKind::kDirectory, {}); }
 
 void MemoryFolder::PutSpecial(const std::string& name) { Put(name, EntryKind::kSpecial, {}); }
+
+void MemoryFolder::AppendTo(const std::string& name, const std::string& bytes) {
+  auto found = Find(name);
+  if (found == entries_.end()) return;
+  found->second->bytes += bytes;
+  ++found->second->changes;
+}
 
 void MemoryFolder::SetReadOnly(const std::string& name, bool read_only) {
   auto found = Find(name);
@@ -98,6 +121,7 @@ std::map<std::string, std::shared_ptr<MemoryFolder::Entry>>::iterator MemoryFold
 }
 
 DiskStatus MemoryFolder::Lock() {
+  if (!offers_locks_) return DiskStatus::Failure(DiskOp::kLock, DiskCause::kUnsupported, Path());
   if (locked_) return DiskStatus::Failure(DiskOp::kLock, DiskCause::kLockedByRun, Path());
   locked_ = true;
   return DiskStatus::Ok();
@@ -109,7 +133,7 @@ FolderLook MemoryFolder::LookUp(const std::vector<std::string>& names) {
   for (const auto& [name, entry] : entries_) {
     for (const std::string& asked : names) {
       if (!SameNameIgnoringCase(name, asked)) continue;
-      look.entries.push_back(FolderEntry{name, entry->kind, entry->read_only});
+      look.entries.push_back(Described(name, *entry));
       break;
     }
   }
@@ -126,8 +150,7 @@ FolderLook MemoryFolder::Probe(const std::vector<std::string>& spellings) {
     const bool seen = std::any_of(look.entries.begin(), look.entries.end(),
                                   [&](const FolderEntry& e) { return e.name == found->first; });
     if (!seen) {
-      look.entries.push_back(
-          FolderEntry{found->first, found->second->kind, found->second->read_only});
+      look.entries.push_back(Described(found->first, *found->second));
     }
   }
   std::sort(look.entries.begin(), look.entries.end(),
@@ -143,7 +166,7 @@ Opened MemoryFolder::OpenForReading(const std::string& name) {
   } else if (found->second->kind != EntryKind::kRegularFile) {
     opened.status = DiskStatus::Failure(DiskOp::kOpen, DiskCause::kNotAFile, name);
   } else {
-    opened.file = File(std::make_unique<MemoryOpenFile>(found->second, false), name);
+    opened.file = File(std::make_unique<OpenEntry>(*this, found->second, false), name);
   }
   return opened;
 }
@@ -154,9 +177,10 @@ Opened MemoryFolder::CreateNew(const std::string& name) {
     opened.status = DiskStatus::Failure(DiskOp::kCreate, DiskCause::kTaken, name);
     return opened;
   }
-  auto created = std::make_shared<Entry>(Entry{EntryKind::kRegularFile, {}, false, next_number_++});
+  auto created =
+      std::make_shared<Entry>(Entry{EntryKind::kRegularFile, {}, false, next_number_++, 0});
   entries_[name] = created;
-  opened.file = File(std::make_unique<MemoryOpenFile>(created, true), name);
+  opened.file = File(std::make_unique<OpenEntry>(*this, created, true), name);
   return opened;
 }
 
@@ -174,37 +198,34 @@ DiskStatus MemoryFolder::Rename(const std::string& from, const std::string& to) 
   return DiskStatus::Ok();
 }
 
-DiskStatus MemoryFolder::Remove(const std::string& name) {
+DiskStatus MemoryFolder::RemoveIfIs(const std::string& name, const FileIdentity& identity) {
   auto found = Find(name);
-  if (found == entries_.end())
+  if (found == entries_.end()) {
     return DiskStatus::Failure(DiskOp::kRemove, DiskCause::kMissing, name);
-  if (found->second->kind == EntryKind::kDirectory) {
-    return DiskStatus::Failure(DiskOp::kRemove, DiskCause::kNotAFile, name);
+  }
+  const Entry& entry = *found->second;
+  if (entry.kind != EntryKind::kRegularFile || FileIdentity{0, entry.number} != identity) {
+    return DiskStatus::Failure(DiskOp::kRemove, DiskCause::kChanged, name);
   }
   entries_.erase(found);
   return DiskStatus::Ok();
 }
 
-DiskStatus MemoryFolder::Deliver(File& work, const std::string& work_name,
-                                 const std::string& target) {
-  const auto* open = dynamic_cast<const MemoryOpenFile*>(work.open_file());
-  auto source = Find(work_name);
-  if (open == nullptr || source == entries_.end() || source->second != open->entry()) {
-    work.Close();
-    return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kChanged, work_name);
+// The node moves: the bytes are all in place already, so nothing is flushed.
+DiskStatus MemoryFolder::MoveEntry(const std::shared_ptr<Entry>& entry, const std::string& own_name,
+                                   const std::string& target) {
+  auto source = Find(own_name);
+  if (source == entries_.end() || source->second != entry) {
+    return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kChanged, own_name);
   }
-  auto replaced = Find(target);
-  if (replaced != entries_.end() && replaced->second->kind == EntryKind::kDirectory) {
-    work.Close();
-    return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kNotAFile, target);
+  // Another spelling of the entry itself, where letter case is ignored, is
+  // no other entry.
+  const auto taken = Find(target);
+  if (taken != entries_.end() && taken != source) {
+    return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kTaken, target);
   }
-  if (DiskStatus closed = work.Close(); !closed.ok()) return closed;
-  std::shared_ptr<Entry> delivered = source->second;
   entries_.erase(source);
-  replaced = Find(target);
-  const std::string stored = replaced == entries_.end() ? target : replaced->first;
-  if (replaced != entries_.end()) entries_.erase(replaced);
-  entries_[stored] = std::move(delivered);
+  entries_[target] = entry;
   return DiskStatus::Ok();
 }
 

@@ -30,6 +30,15 @@ class MemoryFolder : public Folder {
   void SetReadOnly(const std::string& name, bool read_only);
   // Holds the folder's lock, as another run would.
   void HoldLock() { locked_ = true; }
+  // Makes this a folder on a file system without locks: Lock is then
+  // kUnsupported, as on a network share mounted without them.
+  MemoryFolder& WithoutLocks() {
+    offers_locks_ = false;
+    return *this;
+  }
+  // Appends `bytes` to the file stored under `name` in place, as a host
+  // still writing it would: the same file, longer and changed.
+  void AppendTo(const std::string& name, const std::string& bytes);
   // Every regular file, by the name it is stored under.
   std::map<std::string, std::string> Files() const;
   // Every entry, by the name it is stored under.
@@ -44,8 +53,7 @@ class MemoryFolder : public Folder {
   Opened OpenForReading(const std::string& name) override;
   Opened CreateNew(const std::string& name) override;
   DiskStatus Rename(const std::string& from, const std::string& to) override;
-  DiskStatus Remove(const std::string& name) override;
-  DiskStatus Deliver(File& work, const std::string& work_name, const std::string& target) override;
+  DiskStatus RemoveIfIs(const std::string& name, const FileIdentity& identity) override;
   std::string Path() override { return "(memory)"; }
 
   struct Entry {
@@ -53,9 +61,15 @@ class MemoryFolder : public Folder {
     std::string bytes;
     bool read_only = false;
     uint64_t number = 0;
+    uint64_t changes = 0;  // counts the writes, as a clock of its own
   };
 
  private:
+  // A file open on one entry; it moves that entry itself on its delivery.
+  class OpenEntry;
+
+  DiskStatus MoveEntry(const std::shared_ptr<Entry>& entry, const std::string& own_name,
+                       const std::string& target);
   // The stored name that answers to `name` under the folder's case rule;
   // end() when none does.
   std::map<std::string, std::shared_ptr<Entry>>::iterator Find(const std::string& name);
@@ -65,6 +79,7 @@ class MemoryFolder : public Folder {
   std::map<std::string, std::shared_ptr<Entry>> entries_;
   uint64_t next_number_ = 1;
   bool locked_ = false;
+  bool offers_locks_ = true;
 };
 
 }  // namespace sb

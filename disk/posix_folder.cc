@@ -3,7 +3,7 @@
 // Windows share), the look finds that out and a rename that changes only the
 // letter case of an entry is made to succeed there. Every system call goes
 // through the PosixCalls table.
-#include "disk/disk-posix.h"
+#include "disk/posix_folder.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -66,31 +66,17 @@ FileIdentity IdentityOf(const struct stat& st) {
   return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
-// True when the entry `name` itself (a link not followed) is the regular file
-// `identity`.
-bool EntryIs(const PosixCalls& calls, const std::string& name, const FileIdentity& identity) {
+// Whether the entry `name` itself (a link not followed) is the regular file
+// `identity`: 0 when it is, -1 when another entry or nothing stands there,
+// and the errno when the system cannot say.
+int EntryIs(const PosixCalls& calls, const std::string& name, const FileIdentity& identity) {
   struct stat st;
-  return calls.lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && IdentityOf(st) == identity;
+  if (calls.lstat(name.c_str(), &st) != 0) return errno == ENOENT ? -1 : errno;
+  return S_ISREG(st.st_mode) && IdentityOf(st) == identity ? 0 : -1;
 }
 
-// `name` with the letter case of every ASCII letter turned over.
-std::string CaseFlipped(const std::string& name) {
-  std::string flipped = name;
-  for (char& c : flipped) c = c == AsciiLower(c) ? AsciiUpper(c) : AsciiLower(c);
-  return flipped;
-}
-
-// True when the listed name `entry` matches one of `names` without regard to
-// letter case. Called for every entry of the folder, so it makes no string.
-bool AnswersToOneOf(const char* entry, const std::vector<std::string>& names) {
-  const size_t length = strlen(entry);
-  for (const std::string& name : names) {
-    if (name.size() != length) continue;
-    size_t i = 0;
-    while (i < length && AsciiLower(entry[i]) == AsciiLower(name[i])) ++i;
-    if (i == length) return true;
-  }
-  return false;
+int64_t ModifiedNs(const struct stat& st) {
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 // True when `a` and `b` are one entry: the same device and inode.
@@ -143,11 +129,96 @@ class PosixOpenFile : public OpenFile {
 
   FileIdentity Identity() override { return identity_; }
 
+  DiskCause State(FileState& state) override {
+    struct stat st;
+    if (fd_ < 0) return DiskCause::kFailed;
+    if (calls_->fstat(fd_, &st) != 0) return CauseOf(errno);
+    state = FileState{IdentityOf(st), static_cast<uint64_t>(st.st_size), ModifiedNs(st)};
+    return DiskCause::kNone;
+  }
+
+  DiskCause Rewind() override {
+    if (fd_ < 0) return DiskCause::kFailed;
+    return calls_->lseek(fd_, 0, SEEK_SET) == 0 ? DiskCause::kNone : CauseOf(errno);
+  }
+
+  DiskStatus MoveTo(const std::string& own_name, const std::string& target) override;
+
  private:
+  // Where renameat2 cannot refuse to replace by itself: a link under the
+  // new name, checked, then the removal of the old name. link(2) never
+  // replaces either, and the file keeps one of its names at every step.
+  DiskStatus LinkAndUnlink(const std::string& own_name, const std::string& target);
+  // After the move, the entry under `target` must be this file: an entry
+  // that another program swapped in under the work name between the check
+  // and the move goes back there.
+  DiskStatus CheckMoved(const std::string& own_name, const std::string& target);
+
   Calls calls_;
   int fd_;
   FileIdentity identity_;
 };
+
+// The flush rule of Folder::Deliver: fsync, then close, before any name
+// changes; a failure of either leaves every name as it was.
+DiskStatus PosixOpenFile::MoveTo(const std::string& own_name, const std::string& target) {
+  if (fd_ < 0) return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kFailed, own_name);
+  if (calls_->fsync(fd_) != 0) {
+    DiskStatus failure = Failed(DiskOp::kFlush, errno, own_name);
+    (void)Close();  // the flush failure is the one to report
+    return failure;
+  }
+  if (const DiskCause closed = Close(); closed != DiskCause::kNone) {
+    return DiskStatus::Failure(DiskOp::kClose, closed, own_name);
+  }
+  if (const int is = EntryIs(*calls_, own_name, identity_); is != 0) {
+    return is < 0 ? DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kChanged, own_name)
+                  : Failed(DiskOp::kDeliver, is, own_name);
+  }
+  if (calls_->renameat2(own_name.c_str(), target.c_str(), kRenameNoReplace) == 0) {
+    return CheckMoved(own_name, target);
+  }
+  switch (const int error = errno) {
+    case EINVAL:
+    case ENOSYS:
+      return LinkAndUnlink(own_name, target);
+    case ENOENT:  // the work file went between the check and the move
+      return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kChanged, own_name);
+    default:
+      return Failed(DiskOp::kDeliver, error, target);
+  }
+}
+
+DiskStatus PosixOpenFile::LinkAndUnlink(const std::string& own_name, const std::string& target) {
+  if (calls_->link(own_name.c_str(), target.c_str()) != 0) {
+    return errno == ENOENT ? DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kChanged, own_name)
+                           : Failed(DiskOp::kDeliver, errno, target);
+  }
+  if (const int is = EntryIs(*calls_, target, identity_); is != 0) {
+    // The new name reaches another entry (or the system cannot say): it goes
+    // again, and that entry keeps the name it had.
+    if (calls_->unlink(target.c_str()) != 0) return Failed(DiskOp::kDeliver, errno, target);
+    return is < 0 ? DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kChanged, own_name)
+                  : Failed(DiskOp::kDeliver, is, target);
+  }
+  if (calls_->unlink(own_name.c_str()) != 0) {
+    const int error = errno;
+    if (calls_->unlink(target.c_str()) != 0) return Failed(DiskOp::kDeliver, errno, target);
+    return Failed(DiskOp::kDeliver, error, own_name);
+  }
+  return DiskStatus::Ok();
+}
+
+DiskStatus PosixOpenFile::CheckMoved(const std::string& own_name, const std::string& target) {
+  const int is = EntryIs(*calls_, target, identity_);
+  if (is == 0) return DiskStatus::Ok();
+  // Another entry, or one the system cannot tell: it goes back where it was.
+  if (calls_->renameat2(target.c_str(), own_name.c_str(), kRenameNoReplace) != 0) {
+    return Failed(DiskOp::kDeliver, errno, target);  // the entry stays under `target`
+  }
+  return is < 0 ? DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kChanged, own_name)
+                : Failed(DiskOp::kDeliver, is, own_name);
+}
 
 // `look` failed on `name` with errno: no entries, the failure said.
 FolderLook FailedLook(FolderLook& look, const std::string& name) {
@@ -183,8 +254,10 @@ class PosixFolder : public Folder {
       return DiskStatus::Failure(DiskOp::kLock, DiskCause::kLockedByRun, Path());
     }
     // A file system without advisory locks cannot tell two runs apart; the
-    // run goes on as it did before there was a lock.
-    if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS) return DiskStatus::Ok();
+    // run goes on without a lock.
+    if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS) {
+      return DiskStatus::Failure(DiskOp::kLock, DiskCause::kUnsupported, Path());
+    }
     return DiskStatus::Failure(DiskOp::kLock, DiskCause::kNoLock, Path());
   }
 
@@ -193,14 +266,15 @@ class PosixFolder : public Folder {
     lock_ = -1;
   }
 
-  // The entry `name` as a look gives it: its kind seen through a link, and
-  // whether it is a file no one may write. False when the system cannot
-  // say; a dangling link (or one gone since it was listed) is kAbsent.
+  // The entry `name` as a look gives it: its kind and identity seen through
+  // a link, and whether it is a file no one may write. False when the system
+  // cannot say; a dangling link (or one gone since it was listed) is kAbsent.
   bool Describe(const std::string& name, FolderEntry& entry) {
-    entry = FolderEntry{name, EntryKind::kAbsent, false};
+    entry = FolderEntry{name, EntryKind::kAbsent, false, {}};
     struct stat st;
     if (calls_->stat(name.c_str(), &st) != 0) return errno == ENOENT;
     entry.kind = KindOf(st);
+    entry.identity = IdentityOf(st);
     entry.read_only = S_ISREG(st.st_mode) && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
     return true;
   }
@@ -315,50 +389,34 @@ class PosixFolder : public Folder {
   }
 
   DiskStatus Rename(const std::string& from, const std::string& to) override {
-    if (calls_->renameat2(from.c_str(), to.c_str(), kRenameNoReplace) == 0) return DiskStatus::Ok();
-    int error = errno;
-    if (error == EINVAL || error == ENOSYS) {
-      error = LinkAndUnlink(from, to);
-      if (error == 0) return DiskStatus::Ok();
-    }
+    const int error = RenameWithoutReplacing(from, to);
+    if (error == 0) return DiskStatus::Ok();
     // Where the folder ignores letter case, a new spelling of the same entry
-    // is "taken" by that entry itself; rename(2) gives it the new spelling.
+    // is "taken" by that entry itself: it moves to its new spelling through
+    // a transit name of its own, since no call that never replaces can give
+    // it the spelling in one step.
     if (error == EEXIST && from != to && SameNameIgnoringCase(from, to) &&
         OneEntry(*calls_, from, to)) {
-      if (calls_->rename(from.c_str(), to.c_str()) == 0) return DiskStatus::Ok();
-      error = errno;
+      return RespellThroughTransit(from, to);
     }
     return Failed(DiskOp::kRename, error, error == EEXIST ? to : from);
   }
 
-  DiskStatus Remove(const std::string& name) override {
-    if (calls_->unlink(name.c_str()) == 0) return DiskStatus::Ok();
-    return Failed(DiskOp::kRemove, errno, name);
-  }
-
-  DiskStatus Deliver(File& work, const std::string& work_name, const std::string& target) override {
-    const FileIdentity identity = work.Identity();
-    if (work.is_open()) {
-      if (DiskStatus closed = work.Close(); !closed.ok()) return closed;
+  // lstat for the entry itself, stat for what a link reaches; the check and
+  // the unlink name the same entry unless another program swaps it between
+  // the two, which no POSIX call can rule out.
+  DiskStatus RemoveIfIs(const std::string& name, const FileIdentity& identity) override {
+    struct stat itself;
+    if (calls_->lstat(name.c_str(), &itself) != 0) return Failed(DiskOp::kRemove, errno, name);
+    struct stat reached = itself;
+    if (S_ISLNK(itself.st_mode) && calls_->stat(name.c_str(), &reached) != 0) {
+      if (errno != ENOENT) return Failed(DiskOp::kRemove, errno, name);
+      return DiskStatus::Failure(DiskOp::kRemove, DiskCause::kChanged, name);  // it dangles
     }
-    if (identity == FileIdentity{}) {
-      return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kChanged, work_name);
+    if (!S_ISREG(reached.st_mode) || IdentityOf(reached) != identity) {
+      return DiskStatus::Failure(DiskOp::kRemove, DiskCause::kChanged, name);
     }
-    if (calls_->renameat2(work_name.c_str(), target.c_str(), kRenameExchange) == 0) {
-      return Exchanged(identity, work_name, target);
-    }
-    if (const int error = errno; error != EINVAL && error != ENOSYS && error != ENOENT) {
-      return Failed(DiskOp::kDeliver, error, target);
-    }
-    // No exchange here (or nothing under `target` to exchange with): the
-    // entry is checked, then renamed over the target. Another program that
-    // swaps the entry between the two is not seen on such a file system.
-    if (!EntryIs(*calls_, work_name, identity)) {
-      return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kChanged, work_name);
-    }
-    if (calls_->rename(work_name.c_str(), target.c_str()) != 0) {
-      return Failed(DiskOp::kDeliver, errno, target);
-    }
+    if (calls_->unlink(name.c_str()) != 0) return Failed(DiskOp::kRemove, errno, name);
     return DiskStatus::Ok();
   }
 
@@ -388,46 +446,44 @@ class PosixFolder : public Folder {
     return DiskStatus::Ok();
   }
 
-  // A rename that never replaces, where renameat2 cannot refuse by itself:
-  // link the new name, then unlink the old one; when that fails, the new
-  // name goes again. Returns 0, or the errno of the failure.
-  int LinkAndUnlink(const std::string& from, const std::string& to) {
+  // renameat2 with RENAME_NOREPLACE, or where it cannot refuse by itself a
+  // link under the new name and the removal of the old one (undone when
+  // the removal fails). Returns 0, or the errno of the failure.
+  int RenameWithoutReplacing(const std::string& from, const std::string& to) {
+    if (calls_->renameat2(from.c_str(), to.c_str(), kRenameNoReplace) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
     if (calls_->link(from.c_str(), to.c_str()) != 0) return errno;
     if (calls_->unlink(from.c_str()) != 0) {
       const int error = errno;
-      calls_->unlink(to.c_str());
+      if (calls_->unlink(to.c_str()) != 0) return errno;
       return error;
     }
     return 0;
   }
 
-  // After the exchange the target holds what stood under `work_name`, and
-  // `work_name` what stood under the target. Only the run's own file is
-  // kept there; anything else is exchanged back.
-  DiskStatus Exchanged(const FileIdentity& identity, const std::string& work_name,
-                       const std::string& target) {
-    struct stat replaced;
-    const bool ours = EntryIs(*calls_, target, identity);
-    const bool directory =
-        calls_->lstat(work_name.c_str(), &replaced) == 0 && S_ISDIR(replaced.st_mode);
-    if (!ours || directory) {
-      calls_->renameat2(work_name.c_str(), target.c_str(), kRenameExchange);
-      return ours ? DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kNotAFile, target)
-                  : DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kChanged, work_name);
+  // `from` to the spelling `to` of the same entry, by way of a transit name;
+  // back to `from` when the second step fails.
+  DiskStatus RespellThroughTransit(const std::string& from, const std::string& to) {
+    const std::string transit = to + ".~respelt";
+    if (const int error = RenameWithoutReplacing(from, transit); error != 0) {
+      return Failed(DiskOp::kRename, error, from);
     }
-    // The result is delivered; the input left under the work name goes.
-    if (calls_->unlink(work_name.c_str()) != 0) return Failed(DiskOp::kRemove, errno, work_name);
-    return DiskStatus::Ok();
+    const int error = RenameWithoutReplacing(transit, to);
+    if (error == 0) return DiskStatus::Ok();
+    if (const int back = RenameWithoutReplacing(transit, from); back != 0) {
+      return Failed(DiskOp::kRename, back, transit);  // the entry waits under the transit name
+    }
+    return Failed(DiskOp::kRename, error, from);
   }
 
   Calls calls_;
   int lock_ = -1;
 };
 
-int KernelRenameAt2(const char* from, const char* to, unsigned flags) {
+// renameat2(2) in the current directory.
+int renameat2(const char* from, const char* to, unsigned flags) {
 #ifdef RENAME_NOREPLACE
-  static_assert(kRenameNoReplace == RENAME_NOREPLACE && kRenameExchange == RENAME_EXCHANGE,
-                "the table's rename flags are the kernel's");
+  static_assert(kRenameNoReplace == RENAME_NOREPLACE, "the table's rename flag is the kernel's");
   return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, flags);
 #else
   (void)from;
@@ -442,23 +498,12 @@ int KernelRenameAt2(const char* from, const char* to, unsigned flags) {
 
 PosixCalls RealPosixCalls() {
   PosixCalls calls;
-  calls.open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); };
-  calls.close = ::close;
-  calls.read = ::read;
-  calls.write = ::write;
-  calls.fsync = ::fsync;
-  calls.unlink = ::unlink;
-  calls.renameat2 = KernelRenameAt2;
-  calls.rename = ::rename;
-  calls.link = ::link;
-  calls.stat = [](const char* path, struct stat* st) { return ::stat(path, st); };
-  calls.lstat = [](const char* path, struct stat* st) { return ::lstat(path, st); };
-  calls.fstat = [](int fd, struct stat* st) { return ::fstat(fd, st); };
-  calls.flock = ::flock;
-  calls.opendir = ::opendir;
-  calls.readdir = ::readdir;
-  calls.closedir = ::closedir;
-  calls.getcwd = ::getcwd;
+  // Each entry calls the system's function of its name; renameat2, the one
+  // whose table form differs from the system's, is this file's own.
+#define SB_REAL_POSIX_CALL(name, result, parameters, failed) \
+  calls.name = [](auto... args) -> result { return name(args...); };
+  SB_POSIX_CALLS(SB_REAL_POSIX_CALL)
+#undef SB_REAL_POSIX_CALL
   return calls;
 }
 

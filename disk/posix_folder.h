@@ -1,0 +1,60 @@
+// The POSIX folder, reachable for its tests: every system call it makes goes
+// through a table, so that a test can make any one of them fail, or let
+// another process race in just before it. The product's one folder,
+// RealFolder(), uses the system's own calls.
+#pragma once
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+#include "disk/disk.h"
+
+namespace sb {
+
+// The flag of PosixCalls::renameat2, as renameat2(2) takes it.
+constexpr unsigned kRenameNoReplace = 1u << 0;  // RENAME_NOREPLACE
+
+// Every system call of the POSIX folder, once:
+// X(name, result, (parameters), the result that says it failed).
+// renameat2 acts in the current directory and takes kRenameNoReplace; it
+// fails with EINVAL or ENOSYS where the kernel or the file system refuses
+// the flag. No call of the table replaces an entry.
+#define SB_POSIX_CALLS(X)                                                   \
+  X(open, int, (const char* path, int flags, mode_t mode), -1)              \
+  X(close, int, (int fd), -1)                                               \
+  X(read, ssize_t, (int fd, void* buf, size_t n), -1)                       \
+  X(write, ssize_t, (int fd, const void* buf, size_t n), -1)                \
+  X(lseek, off_t, (int fd, off_t offset, int whence), -1)                   \
+  X(fsync, int, (int fd), -1)                                               \
+  X(unlink, int, (const char* path), -1)                                    \
+  X(renameat2, int, (const char* from, const char* to, unsigned flags), -1) \
+  X(link, int, (const char* from, const char* to), -1)                      \
+  X(stat, int, (const char* path, struct stat* st), -1)                     \
+  X(lstat, int, (const char* path, struct stat* st), -1)                    \
+  X(fstat, int, (int fd, struct stat* st), -1)                              \
+  X(flock, int, (int fd, int operation), -1)                                \
+  X(opendir, DIR*, (const char* path), nullptr)                             \
+  X(readdir, dirent*, (DIR * dir), nullptr)                                 \
+  X(closedir, int, (DIR * dir), -1)                                         \
+  X(getcwd, char*, (char* buf, size_t size), nullptr)
+
+// The table the folder makes its calls through: one entry for each call.
+struct PosixCalls {
+#define SB_POSIX_CALL_ENTRY(name, result, parameters, failed) std::function<result parameters> name;
+  SB_POSIX_CALLS(SB_POSIX_CALL_ENTRY)
+#undef SB_POSIX_CALL_ENTRY
+};
+
+// The system's own calls.
+PosixCalls RealPosixCalls();
+
+// A folder on the current directory that makes its system calls through
+// `calls`.
+std::unique_ptr<Folder> NewPosixFolder(PosixCalls calls);
+
+}  // namespace sb
