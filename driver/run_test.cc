@@ -29,7 +29,7 @@ struct OutcomeCase {
 
 TEST(RunOutcome, EachFailureLeavesTheInputAndSaysWhy) {
   FaultyFolder clean(kInput);
-  const MemoryRun normal = RunThrough(clean, {});
+  const RunResult normal = RunThrough(clean, {});
   ASSERT_EQ(normal.status, 0);
   const std::string result = normal.files.at("vxk_temp.txt");
 
@@ -60,7 +60,7 @@ TEST(RunOutcome, EachFailureLeavesTheInputAndSaysWhy) {
     SCOPED_TRACE(std::string(c.failing) + " #" + std::to_string(c.occurrence));
     FaultyFolder f(kInput);
     f.disk.FailOn(c.failing, c.occurrence);
-    const MemoryRun run = RunThrough(f, c.words);
+    const RunResult run = RunThrough(f, c.words);
     ASSERT_EQ(f.disk.faults(), 1) << f.disk.log();
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, c.err);

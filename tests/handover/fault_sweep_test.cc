@@ -51,7 +51,7 @@ bool IsTransitName(const std::string& name) {
 }
 
 // Checks one run with injected faults against the fault-free result.
-void CheckRun(const SweepCase& c, const std::string& result, const MemoryRun& run,
+void CheckRun(const SweepCase& c, const std::string& result, const RunResult& run,
               FaultyDisk::Mode mode) {
   const bool test_level = KeepsInput(c.words);
   // Where the host's content is now: its own name, or (only after a failure
@@ -105,7 +105,7 @@ TEST(FaultSweep, EveryFailedFileOperationLeavesTheHostsFileWholeAndSaysSo) {
   long swept = 0;
   for (const SweepCase& c : Cases()) {
     FaultyFolder clean_folder(c.input);
-    const MemoryRun clean = RunThrough(clean_folder, c.words);
+    const RunResult clean = RunThrough(clean_folder, c.words);
     const long operations = clean_folder.disk.operations();
     ASSERT_EQ(clean.status, 0) << c.name << ": " << clean.err;
     const std::string result =
@@ -117,7 +117,7 @@ TEST(FaultSweep, EveryFailedFileOperationLeavesTheHostsFileWholeAndSaysSo) {
         FaultyFolder f(c.input);
         FaultyDisk& disk = f.disk;
         disk.FailAt(n, mode);
-        const MemoryRun run = RunThrough(f, c.words);
+        const RunResult run = RunThrough(f, c.words);
         SCOPED_TRACE(std::string(c.name) + (mode == FaultyDisk::Mode::kOnce ? ", " : ", from ") +
                      "operation " + std::to_string(n) + " of " + std::to_string(operations) + ": " +
                      disk.first_fault());
@@ -149,13 +149,13 @@ TEST(FaultSweep, AFailedLastTakeOverRenameAndAFailedWayBackStillEndUnderTheHosts
   const std::string input = "lc5\nhn 0 0 40 30\n";
   for (const std::vector<std::string>& words : {std::vector<std::string>{}, {"/t1"}}) {
     FaultyFolder clean(input);
-    const MemoryRun expected = RunThrough(clean, words);
+    const RunResult expected = RunThrough(clean, words);
     const long third = OperationNumber(clean.disk.log(), "Rename(VXK_x2x2.$$$, VXK_TEMP.TXT)");
     ASSERT_GT(third, 0) << clean.disk.log();
 
     FaultyFolder f(input);
     f.disk.FailAtEach({third, third + 1});  // the last rename, then the first way back
-    const MemoryRun run = RunThrough(f, words);
+    const RunResult run = RunThrough(f, words);
     SCOPED_TRACE(f.disk.log());
     ASSERT_EQ(f.disk.faults(), 2);
     EXPECT_EQ(run.status, 0);
@@ -183,7 +183,7 @@ long NthOperationNumber(const std::string& log, const std::string& what, int nth
 TEST(FaultSweep, AFailedTakeOverRenameIsUndoneBeforeTheRunGoesOn) {
   const SweepCase c = Cases()[0];
   FaultyFolder clean_folder(c.input);
-  const MemoryRun clean = RunThrough(clean_folder, c.words);
+  const RunResult clean = RunThrough(clean_folder, c.words);
   const std::string result = clean.files.at(kHostExchangeName);
   const long operations = clean_folder.disk.operations();
   for (const char* rename :
@@ -197,7 +197,7 @@ TEST(FaultSweep, AFailedTakeOverRenameIsUndoneBeforeTheRunGoesOn) {
       for (long n = lost; n <= operations + 8; ++n) failing.insert(n);
       FaultyFolder f(c.input);
       f.disk.FailAtEach(failing);
-      const MemoryRun run = RunThrough(f, c.words);
+      const RunResult run = RunThrough(f, c.words);
       SCOPED_TRACE(std::string(rename) + " failed, disk lost from operation " +
                    std::to_string(lost) + "\n" + f.disk.log());
       CheckRun(c, result, run, FaultyDisk::Mode::kOnce);
@@ -235,7 +235,7 @@ TEST(FaultSweep, AFailedGiveBackKeepsTheStatusOfTheFailureBeforeIt) {
     ASSERT_GT(give_back, first) << probe.disk.log();
     FaultyFolder f(input);
     f.disk.FailAtEach({first, give_back});
-    const MemoryRun run = RunThrough(f, {});
+    const RunResult run = RunThrough(f, {});
     ASSERT_EQ(f.disk.faults(), 2) << f.disk.log();
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, std::string(c.err) + "Cannot rename file: VXK_TEMP.TXT \n");
@@ -246,7 +246,7 @@ TEST(FaultSweep, AFailedGiveBackKeepsTheStatusOfTheFailureBeforeIt) {
 // A run as the tool makes it, through a disk that waits out holds; its
 // pauses take no time here, and are added up.
 struct WaitingRun {
-  MemoryRun run;
+  RunResult run;
   unsigned waited_ms = 0;
 };
 

@@ -17,8 +17,6 @@
 #include "disk/memory_disk.h"
 #include "disk/waiting_disk.h"
 #include "driver/memory_run.h"
-#include "driver/run.h"
-#include "format/console.h"
 #include "tests/support/faulty_folder.h"
 #include "tests/support/faulty_run.h"
 #include "tests/support/real_disk_run.h"
@@ -31,16 +29,6 @@ using Files = std::map<std::string, std::string>;
 
 const char kInput[] = "# drawn by the host\nlc5\nhn 0 0 40 30\n";
 const char kDelivery[] = "Deliver(VXK_TEMP.$$$, vxk_temp.txt)";
-
-// Runs the tool in `folder` with `words`.
-MemoryRun RunIn(Folder& folder, const std::vector<std::string>& words = {}) {
-  StringConsole console;
-  MemoryRun run;
-  run.status = RunMain(words, folder, console);
-  run.out = console.out;
-  run.err = console.err;
-  return run;
-}
 
 // The result a fault-free run delivers for `input` with `words`.
 std::string ResultOf(const std::string& input, const std::vector<std::string>& words = {}) {
@@ -87,7 +75,7 @@ TEST(Exchange, TheListingIsReadOnlyWhereTheQuickLookCannotTell) {
     if (c.stored) folder.PutFile(c.stored, kInput);
     FaultyDisk disk(folder);
     if (c.probe_fails) disk.FailOn("Probe");
-    const MemoryRun run = RunIn(disk);
+    const RunResult run = RunInMemory({}, disk, folder);
     EXPECT_EQ(run.status, c.stored ? 0 : -1) << run.err;
     EXPECT_EQ(Count(disk.log(), "LookUp"), 1) << disk.log();
     if (c.stored) {
@@ -113,7 +101,7 @@ TEST(Exchange, ATypicalRunReadsNoListingOnTheRealDisk) {
     };
     const std::unique_ptr<Folder> folder = NewPosixFolder(calls);
     WaitingFolder waiting(*folder, [](unsigned) {});
-    const RealDiskRun run = RunInFolder(dir, waiting, {});
+    const RunResult run = RunInFolder(dir, waiting, {});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(listings, std::string(stored) == kHostExchangeName ? 0 : 1);
   }
@@ -133,13 +121,13 @@ TEST(Exchange, AWorkFileLeftByAnEarlierRunIsRemovedBeforeTheNewOneIsCreated) {
 TEST(Exchange, AFolderThatIgnoresLetterCaseKeepsTheUpperCaseName) {
   MemoryFolder folder({{kHostExchangeName, kInput}}, CaseRule::kIgnores);
   FaultyDisk disk(folder);
-  const MemoryRun run = RunIn(disk);
+  const RunResult run = RunInMemory({}, disk, folder);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(folder.Files(), (Files{{kExchangeName, ResultOf(kInput)}}));
   EXPECT_EQ(disk.log().find("Rename(VXK_TEMP.TXT, vxk_temp.txt)"), std::string::npos);
 
   MemoryFolder kept({{kHostExchangeName, kInput}}, CaseRule::kIgnores);
-  EXPECT_EQ(RunIn(kept, {"/t1"}).status, 0);
+  EXPECT_EQ(RunInMemory({"/t1"}, kept, kept).status, 0);
   EXPECT_EQ(kept.Files().at(kExchangeName), kInput);
 }
 
@@ -160,7 +148,7 @@ TEST(Exchange, WhereLetterCasesCountTheSpellingsFoundDecideWhereTheResultGoes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    const MemoryRun run = RunInMemory({}, c.before);
+    const RunResult run = RunInMemory({}, c.before);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.files, c.after);
   }
@@ -169,7 +157,7 @@ TEST(Exchange, WhereLetterCasesCountTheSpellingsFoundDecideWhereTheResultGoes) {
 // A run stopped in the middle of its take-over leaves the file under the
 // upper-case name; the next run works on it there and says where the result is.
 TEST(Exchange, AFileFoundOnlyUnderTheUpperCaseNameIsWorkedOnThereAndNamed) {
-  const MemoryRun run = RunInMemory({}, {{kExchangeName, kInput}});
+  const RunResult run = RunInMemory({}, {{kExchangeName, kInput}});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.files, (Files{{kExchangeName, ResultOf(kInput)}}));
   EXPECT_EQ(run.err,
@@ -184,7 +172,7 @@ TEST(Exchange, AWorkFileSwappedBeforeTheDeliveryIsNotDelivered) {
     f.folder.Remove(kWorkName);
     f.folder.PutFile(kWorkName, "foreign\r\n");
   });
-  const MemoryRun run = RunThrough(f, {});
+  const RunResult run = RunThrough(f, {});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "Cannot write file: VXK_TEMP.TXT \nChanged file: another entry took the name "
@@ -209,7 +197,7 @@ class InputNotRemovedFolder : public MemoryFolder {
 
 TEST(Exchange, AnInputLeftUnderTheWorkNameAfterTheDeliveryStillDelivers) {
   InputNotRemovedFolder folder(Files{{kHostExchangeName, kInput}});
-  const MemoryRun run = RunIn(folder);
+  const RunResult run = RunInMemory({}, folder, folder);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(folder.Files(), (Files{{kHostExchangeName, ResultOf(kInput)}, {kWorkName, kInput}}));
@@ -219,7 +207,7 @@ TEST(Exchange, AFolderHeldByAnotherRunIsLeftAsItStands) {
   for (const std::vector<std::string>& words : {std::vector<std::string>{}, {"/t1"}}) {
     FaultyFolder f(kInput);
     f.folder.HoldLock();
-    const MemoryRun run = RunThrough(f, words);
+    const RunResult run = RunThrough(f, words);
     EXPECT_EQ(run.status, -1);
     EXPECT_EQ(run.err,
               "Cannot open file: VXK_TEMP.TXT \nAnother run of shadowbox is using the exchange "
@@ -274,7 +262,7 @@ TEST(Exchange, ARefusalOfTheSystemIsNamedForWhatItRefused) {
     }
     f.disk.FailWith(c.cause);
     f.disk.FailOn(c.failing);
-    const MemoryRun run = RunThrough(f, {});
+    const RunResult run = RunThrough(f, {});
     ASSERT_EQ(f.disk.faults(), 1) << f.disk.log();
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, c.err);
@@ -285,7 +273,7 @@ TEST(Exchange, ARefusalOfTheSystemIsNamedForWhatItRefused) {
 TEST(Exchange, AFileRefusedForItsLengthSaysWhatToDo) {
   std::string input;
   for (int i = 0; i <= 50000; ++i) input += "lc1\n";
-  const MemoryRun run = RunInMemory({}, {{kHostExchangeName, input}});
+  const RunResult run = RunInMemory({}, {{kHostExchangeName, input}});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "Refused file: VXK_TEMP.TXT has more than 50000 lines \nThe exchange file is left as "
@@ -300,7 +288,7 @@ TEST(Exchange, AFileRefusedForItsLengthSaysWhatToDo) {
 TEST(Exchange, AFileThatPickedNoRangeSaysWhereTheBoxWent) {
   for (const char* input : {"", "lc5\nlt1\n", "\x01\x02\xff binary\n", "hn x y\n"}) {
     SCOPED_TRACE(input);
-    const MemoryRun run = RunInMemory({"/f1"}, {{kHostExchangeName, input}});
+    const RunResult run = RunInMemory({"/f1"}, {{kHostExchangeName, input}});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err,
               "No range picked: no hn record of the exchange file gives a corner, so the box was "
@@ -349,7 +337,7 @@ TEST(Exchange, AWorkFileSwappedForALinkIsNotDeliveredOnTheRealDisk) {
     ScratchDir dir;
     dir.Write(kHostExchangeName, kInput);
     dir.Write("foreign.txt", "not the tool's\n");
-    const RealDiskRun run = RunInFolder(dir, c.folder, {});
+    const RunResult run = RunInFolder(dir, c.folder, {});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.rfind("Cannot write file: VXK_TEMP.TXT \nChanged file: ", 0), 0u) << run.err;
     const Files expected = {{kHostExchangeName, kInput},
@@ -365,7 +353,7 @@ TEST(Exchange, AFolderLockedByAnotherProcessKeepsTheRunOutOnTheRealDisk) {
   const int held = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
-  RealDiskRun run = RunInFolder(dir, RealFolder(), {});
+  RunResult run = RunInFolder(dir, RealFolder(), {});
   EXPECT_EQ(run.status, -1);
   EXPECT_NE(run.err.find("Another run of shadowbox is using the exchange file in "),
             std::string::npos)

@@ -14,8 +14,6 @@
 namespace sb {
 namespace {
 
-using e2e::RunResult;
-
 const char kSample[] =
     "# drawn by the host\nlc5\nlt1\nly3\nlg1\npn2\ncn3\nhn 10 20 110 70\nhp1 10 20\nhp2 110 70\n";
 

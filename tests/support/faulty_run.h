@@ -22,6 +22,6 @@ struct FaultyFolder {
 };
 
 // Runs the tool with `words` on `f.disk`; the folder's files afterwards.
-MemoryRun RunThrough(FaultyFolder& f, const std::vector<std::string>& words);
+RunResult RunThrough(FaultyFolder& f, const std::vector<std::string>& words);
 
 }  // namespace sb
