@@ -2,6 +2,9 @@
 // it meanwhile: the spellings found by the one look at the folder, a work
 // file swapped for another before the delivery, a folder that another run
 // holds, the refusals that no wait changes, and the lines that explain them.
+// What a folder can hold when a run starts (a take-over interrupted under
+// each name, a stale work file, two spellings, a read-only exchange file) is
+// kept as data in tests/runs (handover-*.run), which every face runs.
 #include "driver/exchange.h"
 
 #include <fcntl.h>
@@ -129,41 +132,6 @@ TEST(Exchange, AFolderThatIgnoresLetterCaseKeepsTheUpperCaseName) {
   MemoryFolder kept({{kHostExchangeName, kInput}}, CaseRule::kIgnores);
   EXPECT_EQ(RunInMemory({"/t1"}, kept, kept).status, 0);
   EXPECT_EQ(kept.Files().at(kExchangeName), kInput);
-}
-
-// Where letter cases count, the names found decide what is taken over.
-TEST(Exchange, WhereLetterCasesCountTheSpellingsFoundDecideWhereTheResultGoes) {
-  const std::string result = ResultOf(kInput);
-  const struct {
-    const char* why;
-    Files before;
-    Files after;
-  } cases[] = {
-      {"two spellings: the host's file is worked on where it stands, the other is left alone",
-       {{kHostExchangeName, kInput}, {kExchangeName, "old\r\n"}},
-       {{kHostExchangeName, result}, {kExchangeName, "old\r\n"}}},
-      {"a work file in another spelling is another file",
-       {{kHostExchangeName, kInput}, {"vxk_temp.$$$", "mine\r\n"}},
-       {{kHostExchangeName, result}, {"vxk_temp.$$$", "mine\r\n"}}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.why);
-    const RunResult run = RunInMemory({}, c.before);
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.files, c.after);
-  }
-}
-
-// A run stopped in the middle of its take-over leaves the file under the
-// upper-case name; the next run works on it there and says where the result is.
-TEST(Exchange, AFileFoundOnlyUnderTheUpperCaseNameIsWorkedOnThereAndNamed) {
-  const RunResult run = RunInMemory({}, {{kExchangeName, kInput}});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.files, (Files{{kExchangeName, ResultOf(kInput)}}));
-  EXPECT_EQ(run.err,
-            "No vxk_temp.txt here: the run worked on VXK_TEMP.TXT, the name a run stopped in the "
-            "middle leaves the exchange file under, and left its result there; rename it to "
-            "vxk_temp.txt if the host looks for that name.\n");
 }
 
 TEST(Exchange, AWorkFileSwappedBeforeTheDeliveryIsNotDelivered) {

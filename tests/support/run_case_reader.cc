@@ -115,9 +115,14 @@ class CaseParser {
       }
       return problem;
     }
+    if (line == "names exact") {
+      section_ = Section{};
+      case_.exact_names = true;
+      return "";
+    }
     if (StartsWith(line, "needs ")) return Needs(Words(line.substr(6)));
     if (StartsWith(line, "== ")) return Header(Words(line.substr(3)));
-    return "a line that is no content, no repeat, no words, no needs and no section";
+    return "a line that is no content, no repeat, no words, no needs, no names and no section";
   }
 
  private:
@@ -154,6 +159,7 @@ class CaseParser {
     section_ = Section{};
     if (w.size() == 1 && w[0] == "case-sensitive-names") {
       case_.needs_case_sensitive_names = true;
+      case_.exact_names = true;  // where letter cases count, names are kept as they are
       return "";
     }
     return "an unknown need";

@@ -27,9 +27,14 @@ struct RunCase {
   RunResult expected;
   std::set<std::string> left_read_only;  // the files left that are still marked read-only
   // Whether only a folder where letter cases count can make the case (two
-  // spellings of the host's name side by side, say). Its names are then
-  // compared exactly; a face whose folders ignore letter case skips it.
+  // spellings of the host's name side by side, say); a face whose folders
+  // ignore letter case skips it.
   bool needs_case_sensitive_names = false;
+  // Whether the files are left under exactly the names of `expected` on
+  // every face, as where nothing was taken over; otherwise the names are
+  // compared without regard to letter case, since the host's platform keeps
+  // a delivered exchange file as "VXK_TEMP.TXT" and Linux the host's spelling.
+  bool exact_names = false;
 };
 
 // What the folders of a face of the tool can be made to hold.
@@ -63,10 +68,8 @@ constexpr char kAnyText = '\x01';
 bool ConsoleMatches(const std::string& expected, const std::string& actual);
 
 // "" when the files left by a run are those of the case, otherwise what
-// differs: names are compared without regard to letter case (the host's
-// platform stores the exchange file as "VXK_TEMP.TXT", Linux keeps the host's
-// spelling) unless `exact_names`, contents byte for byte, the first
-// difference shown.
+// differs: names exactly or without regard to letter case, contents byte for
+// byte, the first difference shown.
 std::string CompareLeftFiles(const std::map<std::string, std::string>& expected,
                              const std::map<std::string, std::string>& actual,
                              bool exact_names = false);

@@ -79,12 +79,13 @@ int Json(const std::vector<sb::RunCase>& cases) {
     printf(
         "{\"name\":%s,\"words\":[%s],\"files\":%s,\"readOnly\":[%s],\"status\":%d,"
         "\"out\":%s,\"err\":%s,\"left\":%s,\"leftReadOnly\":[%s],"
-        "\"needsCaseSensitiveNames\":%s}%s\n",
+        "\"needsCaseSensitiveNames\":%s,\"exactNames\":%s}%s\n",
         Quoted(c.name).c_str(), words.c_str(), FilesJson(c.files).c_str(),
         NamesJson(c.read_only).c_str(), sb::ShellStatus(expected.status),
         Quoted(Base64(expected.out)).c_str(), Quoted(Base64(expected.err)).c_str(),
         FilesJson(expected.files).c_str(), NamesJson(c.left_read_only).c_str(),
-        c.needs_case_sensitive_names ? "true" : "false", k + 1 < cases.size() ? "," : "");
+        c.needs_case_sensitive_names ? "true" : "false", c.exact_names ? "true" : "false",
+        k + 1 < cases.size() ? "," : "");
   }
   printf("]\n");
   return 0;

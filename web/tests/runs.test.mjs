@@ -60,7 +60,7 @@ function difference(expected, actual) {
 }
 
 // Names compared without regard to letter case, as the host's platform does,
-// unless the case needs a folder where letter cases count.
+// unless the case says its files keep exactly their names.
 function compareFiles(expected, actual, exactNames) {
   const key = (name) => (exactNames ? name : name.toLowerCase());
   const left = new Map(Object.entries(actual).map(([name, bytes]) => [key(name), [name, bytes]]));
@@ -139,8 +139,8 @@ test("the cases of tests/runs are there", () => {
 });
 
 for (const c of cases) {
-  // The page's folder in memory is one where letter cases count, but its run
-  // takes no read-only mark.
+  // The page's folder in memory is one where letter cases count (so it runs
+  // the cases that need one), but its run takes no read-only mark.
   const skip = c.readOnly.length > 0 && "the case marks a file read-only; the page cannot mark one";
   test(`tests/runs/${c.name}.run in the page`, { skip }, async () => {
     const run = await page.evaluate(runCaseInPage, { words: c.words, files: c.files });
@@ -151,6 +151,6 @@ for (const c of cases) {
     assert.ok(consoleMatches(bytes(c.err), err), `standard error: ${difference(bytes(c.err), err)}`);
     const expected = Object.fromEntries(Object.entries(c.left).map(([name, b]) => [name, bytes(b)]));
     const actual = Object.fromEntries(Object.entries(run.files).map(([name, b]) => [name, bytes(b)]));
-    assert.deepEqual(compareFiles(expected, actual, c.needsCaseSensitiveNames), [], "the files left");
+    assert.deepEqual(compareFiles(expected, actual, c.exactNames), [], "the files left");
   });
 }
