@@ -142,7 +142,7 @@ listing() {
 # A console stream as the comparison sees it: CR LF as LF, and the folder that
 # a message names (a POSIX path natively, a drive path under Wine) as FOLDER.
 console() {
-  sed -e 's/\r$//' -e 's/^\(No exchange file vxk_temp\.txt in \).*\(; the host\)/\1FOLDER\2/' "$1"
+  sed -e 's/\r$//' -e 's/^\(No exchange file vxk_temp\.txt in \).*\(; the host\|, but \)/\1FOLDER\2/' "$1"
 }
 
 # compare_case LINUX_DIR WINDOWS_DIR LABEL: prints every difference; returns 1
