@@ -52,7 +52,7 @@ bool IsTransitName(const std::string& name) {
 
 // Checks one run with injected faults against the fault-free result.
 void CheckRun(const SweepCase& c, const std::string& result, const RunResult& run,
-              FaultyDisk::Mode mode) {
+              FaultyFolder::Mode mode) {
   const bool test_level = KeepsInput(c.words);
   // Where the host's content is now: its own name, or (only after a failure
   // that says where) the take-over's upper-case name or a transit name.
@@ -96,7 +96,7 @@ void CheckRun(const SweepCase& c, const std::string& result, const RunResult& ru
   if (holder != kHostExchangeName) {
     EXPECT_NE(run.err.find(holder), std::string::npos) << "the message names " << holder;
   }
-  if (mode == FaultyDisk::Mode::kOnce) {
+  if (mode == FaultyFolder::Mode::kOnce) {
     EXPECT_FALSE(IsTransitName(holder)) << "one failed rename strands nothing";
   }
 }
@@ -104,7 +104,7 @@ void CheckRun(const SweepCase& c, const std::string& result, const RunResult& ru
 TEST(FaultSweep, EveryFailedFileOperationLeavesTheHostsFileWholeAndSaysSo) {
   long swept = 0;
   for (const SweepCase& c : Cases()) {
-    FaultyFolder clean_folder(c.input);
+    MemoryFolderWithFaults clean_folder(c.input);
     const RunResult clean = RunThrough(clean_folder, c.words);
     const long operations = clean_folder.disk.operations();
     ASSERT_EQ(clean.status, 0) << c.name << ": " << clean.err;
@@ -112,13 +112,13 @@ TEST(FaultSweep, EveryFailedFileOperationLeavesTheHostsFileWholeAndSaysSo) {
         KeepsInput(c.words) ? clean.files.at(kWorkName) : clean.files.at(kHostExchangeName);
     ASSERT_NE(result, c.input) << c.name;
 
-    for (FaultyDisk::Mode mode : {FaultyDisk::Mode::kOnce, FaultyDisk::Mode::kFromThenOn}) {
+    for (FaultyFolder::Mode mode : {FaultyFolder::Mode::kOnce, FaultyFolder::Mode::kFromThenOn}) {
       for (long n = 1; n <= operations; ++n) {
-        FaultyFolder f(c.input);
-        FaultyDisk& disk = f.disk;
+        MemoryFolderWithFaults f(c.input);
+        FaultyFolder& disk = f.disk;
         disk.FailAt(n, mode);
         const RunResult run = RunThrough(f, c.words);
-        SCOPED_TRACE(std::string(c.name) + (mode == FaultyDisk::Mode::kOnce ? ", " : ", from ") +
+        SCOPED_TRACE(std::string(c.name) + (mode == FaultyFolder::Mode::kOnce ? ", " : ", from ") +
                      "operation " + std::to_string(n) + " of " + std::to_string(operations) + ": " +
                      disk.first_fault());
         ASSERT_GE(disk.faults(), 1) << "the run takes the same course every time";
@@ -148,12 +148,12 @@ long OperationNumber(const std::string& log, const std::string& what) {
 TEST(FaultSweep, AFailedLastTakeOverRenameAndAFailedWayBackStillEndUnderTheHostsName) {
   const std::string input = "lc5\nhn 0 0 40 30\n";
   for (const std::vector<std::string>& words : {std::vector<std::string>{}, {"/t1"}}) {
-    FaultyFolder clean(input);
+    MemoryFolderWithFaults clean(input);
     const RunResult expected = RunThrough(clean, words);
     const long third = OperationNumber(clean.disk.log(), "Rename(VXK_x2x2.$$$, VXK_TEMP.TXT)");
     ASSERT_GT(third, 0) << clean.disk.log();
 
-    FaultyFolder f(input);
+    MemoryFolderWithFaults f(input);
     f.disk.FailAtEach({third, third + 1});  // the last rename, then the first way back
     const RunResult run = RunThrough(f, words);
     SCOPED_TRACE(f.disk.log());
@@ -182,7 +182,7 @@ long NthOperationNumber(const std::string& log, const std::string& what, int nth
 // under its own name.
 TEST(FaultSweep, AFailedTakeOverRenameIsUndoneBeforeTheRunGoesOn) {
   const SweepCase c = Cases()[0];
-  FaultyFolder clean_folder(c.input);
+  MemoryFolderWithFaults clean_folder(c.input);
   const RunResult clean = RunThrough(clean_folder, c.words);
   const std::string result = clean.files.at(kHostExchangeName);
   const long operations = clean_folder.disk.operations();
@@ -195,12 +195,12 @@ TEST(FaultSweep, AFailedTakeOverRenameIsUndoneBeforeTheRunGoesOn) {
     for (long lost = failed + 2; lost <= operations + 1; ++lost) {
       std::set<long> failing = {failed};
       for (long n = lost; n <= operations + 8; ++n) failing.insert(n);
-      FaultyFolder f(c.input);
+      MemoryFolderWithFaults f(c.input);
       f.disk.FailAtEach(failing);
       const RunResult run = RunThrough(f, c.words);
       SCOPED_TRACE(std::string(rename) + " failed, disk lost from operation " +
                    std::to_string(lost) + "\n" + f.disk.log());
-      CheckRun(c, result, run, FaultyDisk::Mode::kOnce);
+      CheckRun(c, result, run, FaultyFolder::Mode::kOnce);
       EXPECT_EQ(run.files.count(kHostExchangeName), 1u) << "the input under the host's name";
       if (::testing::Test::HasFailure()) return;
     }
@@ -212,7 +212,7 @@ TEST(FaultSweep, AFailedTakeOverRenameIsUndoneBeforeTheRunGoesOn) {
 TEST(FaultSweep, AFailedGiveBackKeepsTheStatusOfTheFailureBeforeIt) {
   const std::string input = "lc5\nhn 0 0 40 30\n";
   const struct {
-    const char* failing;  // the first failure, as FaultyDisk describes it
+    const char* failing;  // the first failure, as FaultyFolder describes it
     int occurrence;
     int status;
     const char* err;
@@ -221,19 +221,19 @@ TEST(FaultSweep, AFailedGiveBackKeepsTheStatusOfTheFailureBeforeIt) {
       {"Open(read, VXK_TEMP.TXT)", 2, 1, "Cannot open file: VXK_TEMP.TXT \n"},
       {"Read(VXK_TEMP.TXT)", 1, 1, "Cannot read file: VXK_TEMP.TXT \n"},
   };
-  FaultyFolder clean(input);
+  MemoryFolderWithFaults clean(input);
   RunThrough(clean, {});
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.failing) + " #" + std::to_string(c.occurrence));
     const long first = NthOperationNumber(clean.disk.log(), c.failing, c.occurrence);
     ASSERT_GT(first, 0);
-    FaultyFolder probe(input);
+    MemoryFolderWithFaults probe(input);
     probe.disk.FailAtEach({first});
     RunThrough(probe, {});
     const long give_back =
         NthOperationNumber(probe.disk.log(), "Rename(VXK_TEMP.TXT, vxk_temp.txt)", 1);
     ASSERT_GT(give_back, first) << probe.disk.log();
-    FaultyFolder f(input);
+    MemoryFolderWithFaults f(input);
     f.disk.FailAtEach({first, give_back});
     const RunResult run = RunThrough(f, {});
     ASSERT_EQ(f.disk.faults(), 2) << f.disk.log();
@@ -250,7 +250,7 @@ struct WaitingRun {
   unsigned waited_ms = 0;
 };
 
-WaitingRun RunWaitingThrough(FaultyFolder& f, const std::vector<std::string>& words) {
+WaitingRun RunWaitingThrough(MemoryFolderWithFaults& f, const std::vector<std::string>& words) {
   WaitingFolder disk(f.disk, [](unsigned) {});
   StringConsole console;
   WaitingRun w;
@@ -287,16 +287,16 @@ std::vector<std::string> Operations(const std::string& log) {
 TEST(FaultSweep, AShortHoldOnAnyFileIsWaitedOutAndTheRunDeliversAsWithout) {
   long swept = 0;
   for (const SweepCase& c : Cases()) {
-    FaultyFolder clean_folder(c.input);
+    MemoryFolderWithFaults clean_folder(c.input);
     const WaitingRun clean = RunWaitingThrough(clean_folder, c.words);
     ASSERT_EQ(clean.run.status, 0) << c.name;
     EXPECT_EQ(clean.waited_ms, 0u) << c.name << ": no hold, no wait";
     const std::vector<std::string> operations = Operations(clean_folder.disk.log());
     for (size_t i = 0; i < operations.size(); ++i) {
       if (!WaitedOut(operations[i])) continue;
-      FaultyFolder f(c.input);
+      MemoryFolderWithFaults f(c.input);
       f.disk.FailWith(DiskCause::kHeld);
-      f.disk.FailAt(static_cast<long>(i + 1), FaultyDisk::Mode::kOnce);
+      f.disk.FailAt(static_cast<long>(i + 1), FaultyFolder::Mode::kOnce);
       const WaitingRun w = RunWaitingThrough(f, c.words);
       SCOPED_TRACE(std::string(c.name) + ", held once: " + operations[i]);
       ASSERT_EQ(f.disk.faults(), 1);
@@ -316,19 +316,19 @@ TEST(FaultSweep, AShortHoldOnAnyFileIsWaitedOutAndTheRunDeliversAsWithout) {
 TEST(FaultSweep, AHoldThatOutlastsTheWaitFailsTheRunWithALineNamingTheFile) {
   long swept = 0;
   for (const SweepCase& c : Cases()) {
-    FaultyFolder clean_folder(c.input);
+    MemoryFolderWithFaults clean_folder(c.input);
     const WaitingRun clean = RunWaitingThrough(clean_folder, c.words);
     const std::string result =
         KeepsInput(c.words) ? clean.run.files.at(kWorkName) : clean.run.files.at(kHostExchangeName);
     const std::vector<std::string> operations = Operations(clean_folder.disk.log());
     for (size_t i = 0; i < operations.size(); ++i) {
       if (!WaitedOut(operations[i])) continue;
-      FaultyFolder f(c.input);
+      MemoryFolderWithFaults f(c.input);
       f.disk.FailWith(DiskCause::kHeld);
-      f.disk.FailAt(static_cast<long>(i + 1), FaultyDisk::Mode::kFromThenOn);
+      f.disk.FailAt(static_cast<long>(i + 1), FaultyFolder::Mode::kFromThenOn);
       const WaitingRun w = RunWaitingThrough(f, c.words);
       SCOPED_TRACE(std::string(c.name) + ", held from: " + operations[i]);
-      CheckRun(c, result, w.run, FaultyDisk::Mode::kFromThenOn);
+      CheckRun(c, result, w.run, FaultyFolder::Mode::kFromThenOn);
       EXPECT_NE(w.run.status, 0);
       EXPECT_EQ(w.waited_ms, WaitingFolder::kWaitPerRunMs) << "the whole wait, and no more";
       const std::string line = "In use: another program is using ";

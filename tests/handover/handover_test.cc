@@ -49,7 +49,7 @@ int Count(const std::string& log, const std::string& what) {
 
 TEST(Exchange, ARunLooksAtTheFolderOnceAndCreatesNoFileButTheWorkFile) {
   for (const std::vector<std::string>& words : {std::vector<std::string>{}, {"/t1"}}) {
-    FaultyFolder f(kInput);
+    MemoryFolderWithFaults f(kInput);
     ASSERT_EQ(RunThrough(f, words).status, 0);
     const std::string& log = f.disk.log();
     EXPECT_EQ(Count(log, "Probe"), 1) << log;
@@ -76,7 +76,7 @@ TEST(Exchange, TheListingIsReadOnlyWhereTheQuickLookCannotTell) {
     SCOPED_TRACE(c.why);
     MemoryFolder folder;
     if (c.stored) folder.PutFile(c.stored, kInput);
-    FaultyDisk disk(folder);
+    FaultyFolder disk(folder);
     if (c.probe_fails) disk.FailOn("Probe");
     const RunResult run = RunInMemory({}, disk, folder);
     EXPECT_EQ(run.status, c.stored ? 0 : -1) << run.err;
@@ -111,7 +111,7 @@ TEST(Exchange, ATypicalRunReadsNoListingOnTheRealDisk) {
 }
 
 TEST(Exchange, AWorkFileLeftByAnEarlierRunIsRemovedBeforeTheNewOneIsCreated) {
-  FaultyFolder f(kInput);
+  MemoryFolderWithFaults f(kInput);
   f.folder.PutFile(kWorkName, "old result\r\n");
   ASSERT_EQ(RunThrough(f, {}).status, 0);
   EXPECT_LT(f.disk.log().find("Remove(VXK_TEMP.$$$)"), f.disk.log().find("Open(write"));
@@ -123,7 +123,7 @@ TEST(Exchange, AWorkFileLeftByAnEarlierRunIsRemovedBeforeTheNewOneIsCreated) {
 // stays so, and no rename changes the letter case alone.
 TEST(Exchange, AFolderThatIgnoresLetterCaseKeepsTheUpperCaseName) {
   MemoryFolder folder({{kHostExchangeName, kInput}}, CaseRule::kIgnores);
-  FaultyDisk disk(folder);
+  FaultyFolder disk(folder);
   const RunResult run = RunInMemory({}, disk, folder);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(folder.Files(), (Files{{kExchangeName, ResultOf(kInput)}}));
@@ -135,7 +135,7 @@ TEST(Exchange, AFolderThatIgnoresLetterCaseKeepsTheUpperCaseName) {
 }
 
 TEST(Exchange, AWorkFileSwappedBeforeTheDeliveryIsNotDelivered) {
-  FaultyFolder f(kInput);
+  MemoryFolderWithFaults f(kInput);
   f.disk.Before(kDelivery, [&f] {
     f.folder.Remove(kWorkName);
     f.folder.PutFile(kWorkName, "foreign\r\n");
@@ -173,7 +173,7 @@ TEST(Exchange, AnInputLeftUnderTheWorkNameAfterTheDeliveryStillDelivers) {
 
 TEST(Exchange, AFolderHeldByAnotherRunIsLeftAsItStands) {
   for (const std::vector<std::string>& words : {std::vector<std::string>{}, {"/t1"}}) {
-    FaultyFolder f(kInput);
+    MemoryFolderWithFaults f(kInput);
     f.folder.HoldLock();
     const RunResult run = RunThrough(f, words);
     EXPECT_EQ(run.status, -1);
@@ -187,7 +187,7 @@ TEST(Exchange, AFolderHeldByAnotherRunIsLeftAsItStands) {
 }
 
 TEST(Exchange, TheFolderIsFreeAgainAfterEveryRun) {
-  FaultyFolder f(kInput);
+  MemoryFolderWithFaults f(kInput);
   EXPECT_EQ(RunThrough(f, {"/t1"}).status, 0);
   EXPECT_EQ(RunThrough(f, {}).status, 0) << "the first run let the folder go";
   f.disk.FailOn("Read(VXK_TEMP.TXT)");
@@ -223,7 +223,7 @@ TEST(Exchange, ARefusalOfTheSystemIsNamedForWhatItRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.failing);
-    FaultyFolder f(kInput);
+    MemoryFolderWithFaults f(kInput);
     if (c.stale_read_only_work_file) {
       f.folder.PutFile(kWorkName, "old\r\n");
       f.folder.SetReadOnly(kWorkName, true);
@@ -291,7 +291,7 @@ TEST(Exchange, AWorkFileSwappedForALinkIsNotDeliveredOnTheRealDisk) {
     return real(from, to, flags);
   };
   const std::unique_ptr<Folder> swapping_at_the_exchange = NewPosixFolder(exchange_after_a_swap);
-  FaultyDisk swapping_before_the_delivery(RealFolder());
+  FaultyFolder swapping_before_the_delivery(RealFolder());
   swapping_before_the_delivery.Before(kDelivery, SwapALinkInAtTheWorkName);
   const struct {
     const char* when;

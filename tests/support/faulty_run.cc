@@ -2,11 +2,11 @@
 
 namespace sb {
 
-FaultyFolder::FaultyFolder(const std::string& exchange) {
+MemoryFolderWithFaults::MemoryFolderWithFaults(const std::string& exchange) {
   folder.PutFile(kHostExchangeName, exchange);
 }
 
-RunResult RunThrough(FaultyFolder& f, const std::vector<std::string>& words) {
+RunResult RunThrough(MemoryFolderWithFaults& f, const std::vector<std::string>& words) {
   return RunInMemory(words, f.disk, f.folder);
 }
 

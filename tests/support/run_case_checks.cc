@@ -39,8 +39,7 @@ void ExpectOutcome(const RunCase& c, const RunResult& run,
       << "standard output: " << DescribeDifference(expected.out, run.out);
   EXPECT_TRUE(ConsoleMatches(expected.err, run.err))
       << "standard error: " << DescribeDifference(expected.err, run.err);
-  EXPECT_EQ(CompareLeftFiles(expected.files, run.files, c.exact_names), "")
-      << "the files left";
+  EXPECT_EQ(CompareLeftFiles(expected.files, run.files, c.exact_names), "") << "the files left";
   if (!c.read_only.empty()) {
     EXPECT_EQ(read_only_left, c.left_read_only) << "the files left marked read-only";
   }

@@ -109,7 +109,8 @@ int Folders(const std::vector<sb::RunCase>& cases, const std::string& dir) {
     for (const std::string& w : c.words) words += w + "\n";
     bool ok = mkdir(folder.c_str(), 0755) == 0 && WriteFile(folder + ".words", words);
     for (const auto& [name, bytes] : c.files) ok = ok && WriteFile(folder + "/" + name, bytes);
-    for (const std::string& name : c.read_only) ok = ok && chmod((folder + "/" + name).c_str(), 0444) == 0;
+    for (const std::string& name : c.read_only)
+      ok = ok && chmod((folder + "/" + name).c_str(), 0444) == 0;
     if (c.needs_case_sensitive_names) {
       ok = ok && WriteFile(folder + ".needs", "case-sensitive-names\n");
     }
