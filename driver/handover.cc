@@ -264,8 +264,15 @@ const HandoverEnd& Handover::Finish(Ending ending, size_t pieces) {
   return end_;
 }
 
+// A rename that failed for a moment (a full queue of a network disk, say)
+// is tried once more, so that one failure alone never strands the input;
+// a home name that another entry took stays taken.
 bool Handover::GiveBack() {
-  if (const DiskStatus renamed = folder_.Rename(end_.claim, home_); !renamed.ok()) {
+  DiskStatus renamed = folder_.Rename(end_.claim, home_);
+  if (!renamed.ok() && renamed.cause != DiskCause::kTaken) {
+    renamed = folder_.Rename(end_.claim, home_);
+  }
+  if (!renamed.ok()) {
     end_.host.place = HostFile::Place::kStranded;
     if (end_.failure.ok()) end_.failure = renamed;
     return false;

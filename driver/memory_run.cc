@@ -8,13 +8,18 @@
 
 namespace sb {
 
-MemoryRun RunInMemory(const std::vector<std::string>& words,
+RunResult RunInMemory(const std::vector<std::string>& words,
                       std::map<std::string, std::string> files) {
   MemoryFolder folder(std::move(files));
+  return RunInMemory(words, folder, folder);
+}
+
+RunResult RunInMemory(const std::vector<std::string>& words, Folder& folder,
+                      const MemoryFolder& stored) {
   StringConsole console;
-  MemoryRun run;
+  RunResult run;
   run.status = RunMain(words, folder, console);
-  run.files = folder.Files();
+  run.files = stored.Files();
   run.out = std::move(console.out);
   run.err = std::move(console.err);
   return run;

@@ -8,20 +8,24 @@
 #include <string>
 #include <vector>
 
+#include "driver/run_result.h"
+
 namespace sb {
 
-struct MemoryRun {
-  int status = 0;                            // the exit status, as main returns it
-  std::map<std::string, std::string> files;  // every file left in the folder, by name
-  std::string out;                           // what went to standard output (traces)
-  std::string err;                           // what went to standard error (messages)
-};
+class Folder;
+class MemoryFolder;
 
 // Runs the tool as the host starts it, with `words` as its option words (the
 // program name not included), in a folder that holds `files` (normally just
-// "vxk_temp.txt"). Names are matched without regard to letter case, as on the
-// host's platform; the folder keeps the spelling of each name it stores.
-MemoryRun RunInMemory(const std::vector<std::string>& words,
+// "vxk_temp.txt"). Names are exact and letter cases count, as on most Linux
+// folders; the look matches them without regard to letter case.
+RunResult RunInMemory(const std::vector<std::string>& words,
                       std::map<std::string, std::string> files);
+
+// The same through `folder`, which is `stored` itself or stands over it (a
+// folder that fails or waits on demand, say): the files of the result are
+// those that `stored` holds afterwards.
+RunResult RunInMemory(const std::vector<std::string>& words, Folder& folder,
+                      const MemoryFolder& stored);
 
 }  // namespace sb

@@ -90,10 +90,10 @@ TEST(OptionWords, StoredOnlyWordsChangeNothingThatIsReadOrEchoed) {
                                                 "/u5",  "-e",  "-m",    "/w", "-s0"};
   for (const std::string level : {"/t0", "/t1"}) {
     SCOPED_TRACE(level);
-    const MemoryRun plain = RunInMemory({level, "/f5"}, folder);
+    const RunResult plain = RunInMemory({level, "/f5"}, folder);
     std::vector<std::string> words = stored_only;
     words.insert(words.begin() + 3, {level, "/f5"});
-    const MemoryRun with_them = RunInMemory(words, folder);
+    const RunResult with_them = RunInMemory(words, folder);
     EXPECT_EQ(with_them.status, plain.status);
     EXPECT_EQ(with_them.files, plain.files);
     EXPECT_EQ(with_them.out, plain.out);
@@ -334,8 +334,8 @@ TEST(OptionWords, IgnoredWordsLeaveTheRunAsItWas) {
       {{"c1", "/f3", "x"}, {"/f3"}},
   };
   for (const auto& c : cases) {
-    const MemoryRun run = RunInMemory(c.words, folder);
-    const MemoryRun plain = RunInMemory(c.same_as, folder);
+    const RunResult run = RunInMemory(c.words, folder);
+    const RunResult plain = RunInMemory(c.same_as, folder);
     EXPECT_EQ(run.status, plain.status) << c.words.front();
     EXPECT_EQ(run.files, plain.files) << c.words.front();
     EXPECT_EQ(run.out, plain.out) << c.words.front();
@@ -346,8 +346,8 @@ TEST(OptionWords, IgnoredWordsLeaveTheRunAsItWas) {
 // Not only the settings: the result of the run is that of the later word.
 TEST(OptionWords, ALaterWordOverridesAnEarlierOneThroughTheWholeRun) {
   const std::map<std::string, std::string> folder = {{"vxk_temp.txt", "lc5\nhn 0 0 40 30\n"}};
-  const MemoryRun square = RunInMemory({"/f1"}, folder);
-  const MemoryRun round = RunInMemory({"/f2"}, folder);
+  const RunResult square = RunInMemory({"/f1"}, folder);
+  const RunResult round = RunInMemory({"/f2"}, folder);
   ASSERT_EQ(square.status, 0);
   ASSERT_EQ(round.status, 0);
   ASSERT_NE(square.files, round.files);  // the two frame styles tell apart

@@ -37,7 +37,7 @@ TEST(Pipeline, AfterAnEarlyStopTheFrameIsDrawnOnThePickedPointsAsTheyStand) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    const MemoryRun run = RunInMemory({"/f1"}, {{"vxk_temp.txt", c.input}});
+    const RunResult run = RunInMemory({"/f1"}, {{"vxk_temp.txt", c.input}});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.files.at("vxk_temp.txt"), c.result);
   }

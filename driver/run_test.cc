@@ -19,7 +19,7 @@ const char kInput[] = "# drawn by the host\nlc5\nhn 0 0 40 30\n";
 enum class Work { kNone, kEmpty, kResult, kPartial };
 
 struct OutcomeCase {
-  const char* failing;  // the operation made to fail, as FaultyDisk describes it
+  const char* failing;  // the operation made to fail, as FaultyFolder describes it
   long occurrence;
   std::vector<std::string> words;
   int status;
@@ -28,8 +28,8 @@ struct OutcomeCase {
 };
 
 TEST(RunOutcome, EachFailureLeavesTheInputAndSaysWhy) {
-  FaultyFolder clean(kInput);
-  const MemoryRun normal = RunThrough(clean, {});
+  MemoryFolderWithFaults clean(kInput);
+  const RunResult normal = RunThrough(clean, {});
   ASSERT_EQ(normal.status, 0);
   const std::string result = normal.files.at("vxk_temp.txt");
 
@@ -58,9 +58,9 @@ TEST(RunOutcome, EachFailureLeavesTheInputAndSaysWhy) {
   };
   for (const OutcomeCase& c : cases) {
     SCOPED_TRACE(std::string(c.failing) + " #" + std::to_string(c.occurrence));
-    FaultyFolder f(kInput);
+    MemoryFolderWithFaults f(kInput);
     f.disk.FailOn(c.failing, c.occurrence);
-    const MemoryRun run = RunThrough(f, c.words);
+    const RunResult run = RunThrough(f, c.words);
     ASSERT_EQ(f.disk.faults(), 1) << f.disk.log();
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, c.err);

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> words = OptionWords(provider);
   const std::string content = provider.ConsumeRemainingBytesAsString();
 
-  const sb::MemoryRun run = sb::RunInMemory(words, {{sb::kHostExchangeName, content}});
+  const sb::RunResult run = sb::RunInMemory(words, {{sb::kHostExchangeName, content}});
   if (run.status != 0) return 0;  // only an input of more than 50000 lines is refused
   if (sb::HelpRequested(words) != sb::HelpRequest::kNone) {  // "-h", "-v": only a text printed
     if (run.files.size() != 1 || run.files.begin()->second != content) {

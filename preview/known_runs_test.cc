@@ -25,7 +25,7 @@ const char kExchange[] =
 // The picture of a run's result: the exchange file after a normal run, the
 // work file at a test level.
 std::string PictureOfRun(const std::vector<std::string>& words) {
-  e2e::RunResult run = e2e::RunOn(kExchange, words);
+  RunResult run = e2e::RunOn(kExchange, words);
   EXPECT_EQ(run.status, 0);
   const std::string result_name = KeepsInput(words) ? "VXK_TEMP.$$$" : e2e::StoredExchangeName();
   return PreviewOf(run.files[result_name]);

@@ -92,7 +92,7 @@ std::vector<std::string> ShadowRecordsOfRun(const std::string& name) {
   std::string problem;
   for (const RunCase& c : ReadRunCases(RunCasesFolder(), &problem)) {
     if (c.name != name) continue;
-    const std::vector<std::string> lines = Lines(c.left.begin()->second);
+    const std::vector<std::string> lines = Lines(c.expected.files.begin()->second);
     return {lines.begin(), std::find(lines.begin(), lines.end(), "lt1 ")};
   }
   ADD_FAILURE() << "no run case " << name << ": " << problem;

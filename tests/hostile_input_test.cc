@@ -33,17 +33,19 @@ bool Contains(const std::string& text, const std::string& part) {
 // The peak memory that a run on a small file adds to the process (the
 // second such run, after the first has paid for what is set up only once).
 long SmallRunMemoryKb() {
+  long peak_kb = -1;
   RunOnRealDisk("hn 0 0 40 30\n", {"/f3"});
-  return RunOnRealDisk("hn 0 0 40 30\n", {"/f3"}).peak_memory_kb;
+  RunOnRealDisk("hn 0 0 40 30\n", {"/f3"}, &peak_kb);
+  return peak_kb;
 }
 
 // A large input may cost no more than half a megabyte beyond that: any of
 // them held in memory, even the smallest of a megabyte, would show.
 constexpr long kFlatMemoryKb = 512;
 
-void ExpectFlatMemory(const RealDiskRun& run, long small_run_kb, const char* name) {
-  if (run.peak_memory_kb < 0 || small_run_kb < 0) return;  // the system cannot tell
-  EXPECT_LT(run.peak_memory_kb - small_run_kb, kFlatMemoryKb) << name;
+void ExpectFlatMemory(long peak_kb, long small_run_kb, const char* name) {
+  if (peak_kb < 0 || small_run_kb < 0) return;  // the system cannot tell
+  EXPECT_LT(peak_kb - small_run_kb, kFlatMemoryKb) << name;
 }
 
 TEST(HostileInput, EveryOutputStaysOneRecordPerLine) {
@@ -70,7 +72,8 @@ TEST(HostileInput, EveryOutputStaysOneRecordPerLine) {
   };
   const long small_run_kb = SmallRunMemoryKb();
   for (const Case& c : cases) {
-    const RealDiskRun run = RunOnRealDisk(c.input, c.words);
+    long peak_kb = -1;
+    const RunResult run = RunOnRealDisk(c.input, c.words, &peak_kb);
     EXPECT_EQ(run.status, 0) << c.name;
     // Only a file without an "hn" record says something: where the box went.
     EXPECT_TRUE(run.err.empty() || run.err.rfind("No range picked: ", 0) == 0)
@@ -81,7 +84,7 @@ TEST(HostileInput, EveryOutputStaysOneRecordPerLine) {
     }
     const std::string& output = run.files.at(test_level ? kWorkName : kHostExchangeName);
     EXPECT_EQ(CheckRecordLines(c.input, output), "") << c.name;
-    ExpectFlatMemory(run, small_run_kb, c.name);
+    ExpectFlatMemory(peak_kb, small_run_kb, c.name);
   }
 }
 
@@ -89,12 +92,13 @@ TEST(HostileInput, FiftyThousandLinesOf254CharactersAreTwiceTooMany) {
   // A line of exactly 254 characters is read as two: the text, then its newline.
   const std::string input = Repeated(50000, std::string(254, 'x') + "\n");
   const long small_run_kb = SmallRunMemoryKb();
-  const RealDiskRun run = RunOnRealDisk(input, {});
+  long peak_kb = -1;
+  const RunResult run = RunOnRealDisk(input, {}, &peak_kb);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.files.at(kHostExchangeName), input);
   EXPECT_EQ(run.files.at(kWorkName),
             "he  \x97\x76\x91\x66\x90\x94\x83\x49\x81\x5b\x83\x6f\x81\x5b    MAX=50000\r\n");
-  ExpectFlatMemory(run, small_run_kb, "over the limit");
+  ExpectFlatMemory(peak_kb, small_run_kb, "over the limit");
 }
 
 // Integer fields beyond 32 bits are clamped (the field readers say why),
@@ -106,7 +110,7 @@ TEST(HostileInput, NumbersBeyondEveryRangeGiveDefinedRecords) {
   const std::string input = "lc" + digits40 + "\nlt-" + digits40 + "\nly" + std::string(40, 'f') +
                             "\nlg-ffffffffffff\npn" + digits40 + "\ncn0 1e400 nan -1e-400 " +
                             digits40 + "\nhn 1e99999 -inf nan 1e308\nhp" + digits40 + " 1 2\n";
-  const RealDiskRun run = RunOnRealDisk(input, {"/f2"});
+  const RunResult run = RunOnRealDisk(input, {"/f2"});
   EXPECT_EQ(run.status, 0);
   const std::string& output = run.files.at(kHostExchangeName);
   EXPECT_EQ(CheckRecordLines(input, output), "");

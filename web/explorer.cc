@@ -165,7 +165,7 @@ val RunWords(const val& words, const val& files) {
     const std::string name = names[i].as<std::string>();
     folder[name] = files[name].as<std::string>();
   }
-  const sb::MemoryRun run = sb::RunInMemory(word_list, folder);
+  const sb::RunResult run = sb::RunInMemory(word_list, folder);
   val outcome = val::object();
   outcome.set("status", run.status);
   outcome.set("out", ByteArray(run.out));

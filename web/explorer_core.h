@@ -92,7 +92,7 @@ Viewed View(const std::string& exchange);
 struct Explored {
   std::string command;  // the host's command line for the choice
   std::string input;    // the exchange file the run started with
-  MemoryRun run;
+  RunResult run;
   std::string result_name;  // the exchange file's name as the run left it
   std::string result;       // its content: the result, or the input after a failure
   std::string svg;          // the preview's picture of the result; empty after a failure

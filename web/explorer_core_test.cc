@@ -95,7 +95,7 @@ TEST(ExplorerCore, ARunIsTheToolsRunInMemoryWithItsPictureAndMessageRecords) {
     SCOPED_TRACE(c.name);
     const Explored explored = Explore(c.choice, c.exchange);
     const std::vector<std::string> words = WordsOf(c.choice);
-    const MemoryRun run = RunInMemory(words, {{kHostExchangeName, c.exchange}});
+    const RunResult run = RunInMemory(words, {{kHostExchangeName, c.exchange}});
     EXPECT_EQ(explored.command, HostCommand(words));
     EXPECT_EQ(explored.input, c.exchange);
     EXPECT_EQ(explored.run.status, run.status);

@@ -502,7 +502,8 @@ class QuirkyMount {
   explicit QuirkyMount(const std::string& quirk) {
 #ifndef SHADOWBOX_QUIRKY_FS
     (void)quirk;
-    unavailable = "the FUSE fixture tests/disk/quirky_fs.cc was not built (libfuse3-dev is missing)";
+    unavailable =
+        "the FUSE fixture tests/disk/quirky_fs.cc was not built (libfuse3-dev is missing)";
 #else
     if (access("/dev/fuse", R_OK | W_OK) != 0) {
       unavailable = std::string("/dev/fuse cannot be opened: ") + strerror(errno);

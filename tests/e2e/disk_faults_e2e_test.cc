@@ -1,7 +1,8 @@
 // Real faults around a run of the built tool, as root would meet them too: a
 // disk that fills up, directories standing where the tool wants to put a
-// file, files left by an interrupted run, and an exchange file that is a
-// directory. The host's file must end holding its input or the whole result.
+// file, and an exchange file that is a directory. The host's file must end
+// holding its input or the whole result. (Files left by an interrupted run
+// are cases of tests/runs: handover-*.run.)
 #include <gtest/gtest.h>
 
 #include <map>
@@ -94,34 +95,6 @@ TEST(FaultsEndToEnd, ADirectoryOnATakeOverNameLeavesTheRunOnTheHostsName) {
     EXPECT_EQ(HostFile(r), result) << name;
     EXPECT_EQ(r.files[name], "<directory>") << name;
     EXPECT_EQ(r.files.size(), 2u) << name;
-  }
-}
-
-TEST(FaultsEndToEnd, FilesLeftByAnInterruptedRunAreNeitherReadNorLost) {
-  const std::string input = Input();
-  const std::string result = ResultOf(input, {});
-  // Each stale file alone, then all of them at once. A second spelling of the
-  // exchange file can only exist where names tell letter cases apart.
-  std::vector<std::vector<std::string>> stale_sets = {{"VXK_TEMP.$$$"}};
-  if (!TargetIsWindows()) stale_sets.push_back({"VXK_TEMP.TXT"});
-  stale_sets.push_back({"VXK_x2x2.$$", "VXK_x2x2.$$$", "VXK_TEMP.$$$"});
-  if (!TargetIsWindows()) stale_sets.back().push_back("VXK_TEMP.TXT");
-  for (const std::vector<std::string>& stale : stale_sets) {
-    const std::string label = stale.size() == 1 ? stale[0] : "all at once";
-    ScratchDir dir;
-    dir.Write(kHost, input);
-    for (const std::string& name : stale) dir.Write(name, "stale " + name + "\n");
-    RunResult r = e2e::Run(dir, {});
-    EXPECT_EQ(r.status, 0) << label;
-    EXPECT_EQ(r.err, "") << label;
-    EXPECT_EQ(HostFile(r), result) << label << ": the host's fresh file was the one read";
-    for (const std::string& name : stale) {
-      if (name == "VXK_TEMP.$$$") {
-        EXPECT_EQ(r.files.count(name), 0u) << label << ": the work file became the result";
-      } else {
-        EXPECT_EQ(r.files[name], "stale " + name + "\n") << label;
-      }
-    }
   }
 }
 

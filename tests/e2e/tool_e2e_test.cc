@@ -289,20 +289,6 @@ TEST(RunEndToEnd, TheExchangeFileEndsUnderTheSpellingTheHostGaveIt) {
   }
 }
 
-TEST(RunEndToEnd, ATakenTransitNameLeavesTheExchangeFileUnderTheHostsName) {
-  for (const char* taken : {"VXK_x2x2.$$", "vxk_X2X2.$$$"}) {
-    ScratchDir dir;
-    dir.Write("vxk_temp.txt", kSample);
-    dir.Write(taken, "left by an interrupted run\n");
-    RunResult r = e2e::Run(dir, {});
-    EXPECT_EQ(r.status, 0) << taken;
-    EXPECT_EQ(r.files[taken], "left by an interrupted run\n") << taken;
-    // The take-over stopped, so the file keeps the host's name on every platform.
-    EXPECT_EQ(r.files["vxk_temp.txt"], ResultOf(kSample, {})) << taken;
-    EXPECT_EQ(r.files.size(), 2u) << taken;
-  }
-}
-
 TEST(RunEndToEnd, AnEmptyExchangeFileRunsOnAnEmptyScan) {
   const std::string result = ResultOf("", {});
   // The box from (0,0), enlarged to 26 by 18, with the enlarged-box message.

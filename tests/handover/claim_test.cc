@@ -36,11 +36,11 @@ std::string ResultOf(const std::string& input) {
 // Another run that claims the host's file between this run's look and its
 // claim: this run touches nothing, and says who has the file.
 TEST(Claim, AFileTakenAwayBeforeTheClaimIsLeftToWhoTookIt) {
-  FaultyFolder f(kInput);
+  MemoryFolderWithFaults f(kInput);
   f.disk.Before("Rename(vxk_temp.txt, VXK_x2x2.$$)", [&f] {
     ASSERT_TRUE(f.folder.Rename(kHostExchangeName, kTransitName1).ok()) << "the other run's claim";
   });
-  const MemoryRun run = RunThrough(f, {});
+  const RunResult run = RunThrough(f, {});
   EXPECT_EQ(run.status, -1);
   EXPECT_EQ(run.err,
             "Cannot open file: VXK_TEMP.TXT \nTaken away: another program moved vxk_temp.txt "
@@ -92,10 +92,10 @@ TEST(Claim, TransitNamesThatHoldFilesAreKept) {
 // program that copies files in): the result is not delivered over it, and
 // the input stays under the claim name, which the lines give.
 TEST(Claim, AHostsNameTakenWhileTheRunWorkedIsNotReplaced) {
-  FaultyFolder f(kInput);
+  MemoryFolderWithFaults f(kInput);
   f.disk.Before("Deliver(VXK_TEMP.$$$, vxk_temp.txt)",
                 [&f] { f.folder.PutFile(kHostExchangeName, "foreign\r\n"); });
-  const MemoryRun run = RunThrough(f, {});
+  const RunResult run = RunThrough(f, {});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "Cannot write file: VXK_TEMP.TXT \nChanged file: another entry took the name "
@@ -109,9 +109,9 @@ TEST(Claim, AHostsNameTakenWhileTheRunWorkedIsNotReplaced) {
 }
 
 TEST(Claim, AnInputThatCannotBeRemovedAfterTheDeliveryIsNamed) {
-  FaultyFolder f(kInput);
+  MemoryFolderWithFaults f(kInput);
   f.disk.FailOn("RemoveIfIs(VXK_x2x2.$$$)");
-  const MemoryRun run = RunThrough(f, {});
+  const RunResult run = RunThrough(f, {});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err,
             "Input left: the result is in vxk_temp.txt, but VXK_x2x2.$$$, which holds the "
@@ -145,7 +145,7 @@ TEST(Claim, AHostsFileThatLeadsToAFileOfTheToolsOwnIsRefused) {
     if (c.absolute) target = dir.path() + "/" + c.own;
     ASSERT_EQ(symlink(target.c_str(), (dir.path() + "/" + kHostExchangeName).c_str()), 0);
     const Files before = dir.Files();
-    const RealDiskRun run = RunInFolder(dir, RealFolder(), {});
+    const RunResult run = RunInFolder(dir, RealFolder(), {});
     EXPECT_EQ(run.status, -1);
     EXPECT_EQ(run.err, "Cannot open file: VXK_TEMP.TXT \nRefused file: vxk_temp.txt leads to " +
                            std::string(c.own) +
@@ -204,7 +204,7 @@ TEST(Claim, AFileThatChangesBetweenTheCountAndTheScanGetsNoResult) {
       return real(path, flags, mode);
     };
     const std::unique_ptr<Folder> folder = NewPosixFolder(calls);
-    const RealDiskRun run = RunInFolder(dir, *folder, {});
+    const RunResult run = RunInFolder(dir, *folder, {});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
               "Cannot read file: VXK_TEMP.TXT \nChanged file: vxk_temp.txt changed while the tool "

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "disk/waiting_folder.h"
+#include "driver/report.h"
 #include "driver/run.h"
 #include "format/console.h"
 #include "tests/support/faulty_folder.h"
@@ -51,98 +52,103 @@ bool IsTransitName(const std::string& name) {
   return name == kTransitName1 || name == kTransitName2;
 }
 
-// True when the run's first failure was the removal of its input once the
-// result stood under the host's name.
-bool OnlyTheInputsRemovalFailed(const std::string& first_fault) {
-  return first_fault == std::string("Remove(") + kExchangeName + ")";
+// True when every line of `err` begins as a line the tool writes at the end
+// of a run: a failure's first line, or a line of the report table's.
+bool EveryLineIsTheTools(const std::string& err) {
+  std::vector<std::string> leads = {"Cannot open file: ", "Cannot read file: ",
+                                    "Cannot write file: ", "Cannot rename file: ",
+                                    "Refused file: ", "In use: ", "Access denied: ",
+                                    "Input kept: ", "No range picked: "};
+  for (size_t i = 0; i < kOutcomeTableSize; ++i) {
+    const std::string lead = LeadOf(kOutcomeTable[i].reason);
+    if (!lead.empty()) leads.push_back(lead);
+  }
+  size_t start = 0;
+  while (start < err.size()) {
+    const size_t end = err.find('\n', start);
+    if (end == std::string::npos) return false;
+    const std::string line = err.substr(start, end - start);
+    if (std::none_of(leads.begin(), leads.end(),
+                     [&](const std::string& lead) { return line.rfind(lead, 0) == 0; })) {
+      return false;
+    }
+    start = end + 1;
+  }
+  return true;
 }
 
-// True when the run's last operation, `log`'s last line, was a removal of
-// `name`: where the file is still there, that removal failed.
-bool EndedRemoving(const std::string& log, const std::string& name) {
-  const std::string line = "Remove(" + name + ")\n";
-  return log.size() >= line.size() && log.compare(log.size() - line.size(), line.size(), line) == 0;
-}
-
-// Checks one run with injected faults against the fault-free result.
-void CheckRun(const SweepCase& c, const std::string& result, const MemoryRun& run,
-              FaultyDisk::Mode mode, const std::string& log) {
+// Checks one run with injected faults against the fault-free result. The
+// host's input is never lost: a completed run leaves the result under the
+// host's name (at a test level the input, and the result in the work file);
+// a failed one leaves the input under the host's name, or under a transit
+// name that its lines give. Only the removal of the input after the
+// delivery may leave both, and says so.
+void CheckRun(const SweepCase& c, const std::string& result, const RunResult& run,
+              FaultyFolder::Mode mode) {
   const bool test_level = KeepsInput(c.words);
-  // Where the host's content is now: its own name, or (only after a failure
-  // that says where) the take-over's upper-case name or a transit name. A
-  // run whose removal of the input after the delivery failed leaves the
-  // input beside its result, under the name it had then.
   std::vector<std::string> holders;
   for (const auto& [name, contents] : run.files) {
     if (name == kWorkName) continue;
-    if (run.status == 0 && EndedRemoving(log, name)) {
-      EXPECT_EQ(contents, c.input) << "the input left beside the result";
-      continue;
-    }
-    EXPECT_TRUE(name == kHostExchangeName || name == kExchangeName || IsTransitName(name))
-        << "unexpected file " << name;
+    EXPECT_TRUE(name == kHostExchangeName || IsTransitName(name)) << "unexpected file " << name;
     holders.push_back(name);
+  }
+  const auto at = [&run](const std::string& name) {
+    return run.files.count(name) ? run.files.at(name) : "(none)";
+  };
+  EXPECT_TRUE(run.status == 0 || run.status == 1 || run.status == -1) << run.status;
+  EXPECT_TRUE(EveryLineIsTheTools(run.err)) << "stderr: \"" << run.err << "\"";
+  if (run.status == 0) {
+    EXPECT_EQ(at(kHostExchangeName), test_level ? c.input : result);
+    if (test_level) {
+      EXPECT_EQ(at(kWorkName), result);
+    } else {
+      EXPECT_EQ(run.files.count(kWorkName), 0u) << "the work file went over";
+    }
+    for (const std::string& holder : holders) {
+      if (holder == kHostExchangeName) continue;
+      EXPECT_EQ(at(holder), c.input) << "the input left beside the result";
+      EXPECT_NE(run.err.find("Input left: the result is in vxk_temp.txt, but " + holder),
+                std::string::npos)
+          << run.err;
+    }
+    return;
   }
   ASSERT_EQ(holders.size(), 1u) << "the host's content lies under exactly one name";
   const std::string& holder = holders[0];
-  const std::string& contents = run.files.at(holder);
-
-  EXPECT_TRUE(run.status == 0 || run.status == 1 || run.status == -1) << run.status;
-  const bool delivered = !test_level && contents == result;
-  if (test_level) {
-    EXPECT_EQ(contents, c.input) << "a test run leaves the input as it was";
-    if (run.status == 0) {
-      EXPECT_EQ(run.files.count(kWorkName) ? run.files.at(kWorkName) : "", result);
-    }
-  } else {
-    EXPECT_TRUE(delivered || contents == c.input) << "neither the input nor the result";
-    EXPECT_EQ(run.status == 0, delivered) << "status 0 exactly when the result was delivered";
-    if (delivered) {
-      EXPECT_EQ(run.files.count(kWorkName), 0u) << "the work file went over";
-    }
-  }
-  // A completed run says nothing, but for a file that picked no range.
-  static const std::regex no_range("(No range picked: .*\n)?");
-  if (run.status == 0) {
-    EXPECT_TRUE(std::regex_match(run.err, no_range)) << "stderr: \"" << run.err << "\"";
-    EXPECT_EQ(holder, kHostExchangeName);
-    return;
-  }
-  static const std::regex message(
-      "((Cannot (open|read|write|rename) file: [^ ]+ \n)|(No range picked: .*\n)|"
-      "(Another run of shadowbox is using the exchange file in .*\n)|"
-      "(In use: another program is using .*\n))+");
-  EXPECT_TRUE(std::regex_match(run.err, message)) << "stderr: \"" << run.err << "\"";
+  EXPECT_EQ(at(holder), c.input) << "a failed run leaves the input";
+  EXPECT_NE(run.err, "") << "a failure says so";
   if (holder != kHostExchangeName) {
-    EXPECT_NE(run.err.find(holder), std::string::npos) << "the message names " << holder;
+    EXPECT_NE(run.err.find("Input kept: the exchange file as the host wrote it is in " + holder),
+              std::string::npos)
+        << run.err;
   }
-  if (mode == FaultyDisk::Mode::kOnce) {
-    EXPECT_FALSE(IsTransitName(holder)) << "one failed rename strands nothing";
+  if (mode == FaultyFolder::Mode::kOnce) {
+    EXPECT_EQ(holder, kHostExchangeName) << "one failure strands nothing";
   }
 }
 
 TEST(FaultSweep, EveryFailedFileOperationLeavesTheHostsFileWholeAndSaysSo) {
   long swept = 0;
   for (const SweepCase& c : Cases()) {
-    FaultyFolder clean_folder(c.input);
-    const MemoryRun clean = RunThrough(clean_folder, c.words);
+    MemoryFolderWithFaults clean_folder(c.input);
+    const RunResult clean = RunThrough(clean_folder, c.words);
     const long operations = clean_folder.disk.operations();
     ASSERT_EQ(clean.status, 0) << c.name << ": " << clean.err;
     const std::string result =
         KeepsInput(c.words) ? clean.files.at(kWorkName) : clean.files.at(kHostExchangeName);
     ASSERT_NE(result, c.input) << c.name;
 
-    for (FaultyDisk::Mode mode : {FaultyDisk::Mode::kOnce, FaultyDisk::Mode::kFromThenOn}) {
+    for (FaultyFolder::Mode mode : {FaultyFolder::Mode::kOnce, FaultyFolder::Mode::kFromThenOn}) {
       for (long n = 1; n <= operations; ++n) {
-        FaultyFolder f(c.input);
-        FaultyDisk& disk = f.disk;
+        MemoryFolderWithFaults f(c.input);
+        FaultyFolder& disk = f.disk;
         disk.FailAt(n, mode);
-        const MemoryRun run = RunThrough(f, c.words);
-        SCOPED_TRACE(std::string(c.name) + (mode == FaultyDisk::Mode::kOnce ? ", " : ", from ") +
+        const RunResult run = RunThrough(f, c.words);
+        SCOPED_TRACE(std::string(c.name) + (mode == FaultyFolder::Mode::kOnce ? ", " : ", from ") +
                      "operation " + std::to_string(n) + " of " + std::to_string(operations) + ": " +
-                     disk.first_fault());
+                     disk.first_fault() + "\n" + disk.log());
         ASSERT_GE(disk.faults(), 1) << "the run takes the same course every time";
-        CheckRun(c, result, run, mode, disk.log());
+        CheckRun(c, result, run, mode);
         if (::testing::Test::HasFailure()) return;
         ++swept;
       }
@@ -150,38 +156,6 @@ TEST(FaultSweep, EveryFailedFileOperationLeavesTheHostsFileWholeAndSaysSo) {
   }
   std::cout << "faults swept: " << swept << "\n";
   ::testing::Test::RecordProperty("faults_swept", static_cast<int>(swept));
-}
-
-// The number of the operation described as `what` in a fault-free run's log.
-long OperationNumber(const std::string& log, const std::string& what) {
-  long n = 0;
-  size_t start = 0;
-  while (start < log.size()) {
-    const size_t end = log.find('\n', start);
-    ++n;
-    if (log.compare(start, end - start, what) == 0) return n;
-    start = end + 1;
-  }
-  return 0;
-}
-
-TEST(FaultSweep, AFailedLastTakeOverRenameAndAFailedWayBackStillEndUnderTheHostsName) {
-  const std::string input = "lc5\nhn 0 0 40 30\n";
-  for (const std::vector<std::string>& words : {std::vector<std::string>{}, {"/t1"}}) {
-    FaultyFolder clean(input);
-    const MemoryRun expected = RunThrough(clean, words);
-    const long third = OperationNumber(clean.disk.log(), "Rename(VXK_x2x2.$$$, VXK_TEMP.TXT)");
-    ASSERT_GT(third, 0) << clean.disk.log();
-
-    FaultyFolder f(input);
-    f.disk.FailAtEach({third, third + 1});  // the last rename, then the first way back
-    const MemoryRun run = RunThrough(f, words);
-    SCOPED_TRACE(f.disk.log());
-    ASSERT_EQ(f.disk.faults(), 2);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.files, expected.files) << "the host's name holds what a fault-free run leaves";
-    EXPECT_EQ(run.files.count(kTransitName2), 0u);
-  }
 }
 
 // The operation numbers of `what` in a log, each occurrence in turn.
@@ -197,90 +171,81 @@ long NthOperationNumber(const std::string& log, const std::string& what, int nth
   return 0;
 }
 
-// A take-over rename that fails is undone before the run does anything else:
-// however soon after it the disk goes away for good, the host finds its input
-// under its own name.
-TEST(FaultSweep, AFailedTakeOverRenameIsUndoneBeforeTheRunGoesOn) {
+// Once the result stands under the host's name, only the removal of the
+// input is left to do: when that alone fails, the run has still completed,
+// with the input named, whatever else the disk does from then on.
+TEST(FaultSweep, OnlyTheCleanUpAfterTheDeliveryFailingStillCompletes) {
   const SweepCase c = Cases()[0];
-  FaultyFolder clean_folder(c.input);
-  const MemoryRun clean = RunThrough(clean_folder, c.words);
-  const std::string result = clean.files.at(kHostExchangeName);
-  const long operations = clean_folder.disk.operations();
-  for (const char* rename :
-       {"Rename(VXK_x2x2.$$, VXK_x2x2.$$$)", "Rename(VXK_x2x2.$$$, VXK_TEMP.TXT)"}) {
-    const long failed = OperationNumber(clean_folder.disk.log(), rename);
-    ASSERT_GT(failed, 0) << rename;
-    // The undo is the operation right after the failed rename; the disk is
-    // lost from any later operation on.
-    for (long lost = failed + 2; lost <= operations + 1; ++lost) {
-      std::set<long> failing = {failed};
-      for (long n = lost; n <= operations + 8; ++n) failing.insert(n);
-      FaultyFolder f(c.input);
-      f.disk.FailAtEach(failing);
-      const MemoryRun run = RunThrough(f, c.words);
-      SCOPED_TRACE(std::string(rename) + " failed, disk lost from operation " +
-                   std::to_string(lost) + "\n" + f.disk.log());
-      // The delivery makes way under the host's name by moving the input to
-      // the first transit name; a disk lost from then on may leave it
-      // there, which the message then names.
-      const std::string aside =
-          std::string("Rename(") + kHostExchangeName + ", " + kTransitName1 + ")";
-      const bool delivery_begun = NthOperationNumber(f.disk.log(), aside, 2) > 0;
-      CheckRun(c, result, run,
-               delivery_begun ? FaultyDisk::Mode::kFromThenOn : FaultyDisk::Mode::kOnce,
-               f.disk.log());
-      if (!delivery_begun) {
-        EXPECT_EQ(run.files.count(kHostExchangeName), 1u) << "the input under the host's name";
-      }
-      if (::testing::Test::HasFailure()) return;
-    }
+  MemoryFolderWithFaults clean(c.input);
+  const RunResult expected = RunThrough(clean, c.words);
+  const long removal = NthOperationNumber(clean.disk.log(), "Remove(VXK_x2x2.$$$)", 1);
+  ASSERT_GT(removal, 0) << clean.disk.log();
+  EXPECT_EQ(removal, clean.disk.operations()) << "the removal is the last operation";
+  for (FaultyFolder::Mode mode : {FaultyFolder::Mode::kOnce, FaultyFolder::Mode::kFromThenOn}) {
+    MemoryFolderWithFaults f(c.input);
+    f.disk.FailAt(removal, mode);
+    const RunResult run = RunThrough(f, c.words);
+    SCOPED_TRACE(f.disk.log());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+              "Input left: the result is in vxk_temp.txt, but VXK_x2x2.$$$, which holds the "
+              "exchange file as the host wrote it, could not be removed; delete it.\n");
+    EXPECT_EQ(run.files.at(kHostExchangeName), expected.files.at(kHostExchangeName));
+    EXPECT_EQ(run.files.at(kTransitName2), c.input);
   }
 }
 
 // When the host's name cannot be given back after a failure, the status is
-// the first failure's, and both failures are reported.
-TEST(FaultSweep, AFailedGiveBackKeepsTheStatusOfTheFailureBeforeIt) {
+// the first failure's, or 1 where that failure left the host's file alone
+// too little to say -1, and both failures are reported with the name that
+// holds the input.
+TEST(FaultSweep, AFailedGiveBackNamesTheInputsName) {
   const std::string input = "lc5\nhn 0 0 40 30\n";
+  const std::string tail =
+      "Cannot rename file: VXK_x2x2.$$$ \nInput kept: the exchange file as the host wrote it is "
+      "in VXK_x2x2.$$$; rename it to vxk_temp.txt and start the command again.\n";
   const struct {
-    const char* failing;  // the first failure, as FaultyDisk describes it
+    const char* failing;  // the first failure, as FaultyFolder describes it
     int occurrence;
-    int status;
-    const char* err;
+    const char* first_lines;
   } cases[] = {
-      {"Open(write, VXK_TEMP.$$$)", 1, -1, "Cannot open file: VXK_TEMP.$$$ \n"},
-      {"Open(read, VXK_TEMP.TXT)", 2, 1, "Cannot open file: VXK_TEMP.TXT \n"},
-      {"Read(VXK_TEMP.TXT)", 1, 1, "Cannot read file: VXK_TEMP.TXT \n"},
+      {"Open(write, VXK_TEMP.$$$)", 1, "Cannot open file: VXK_TEMP.$$$ \n"},
+      {"Open(read, VXK_x2x2.$$$)", 1, "Cannot open file: VXK_TEMP.TXT \n"},
+      {"Read(VXK_x2x2.$$$)", 1, "Cannot read file: VXK_TEMP.TXT \n"},
+      {"Deliver(VXK_TEMP.$$$, vxk_temp.txt)", 1, "Cannot write file: VXK_TEMP.TXT \n"},
   };
-  FaultyFolder clean(input);
-  RunThrough(clean, {});
+  MemoryFolderWithFaults clean(input);
+  (void)RunThrough(clean, {});
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.failing) + " #" + std::to_string(c.occurrence));
     const long first = NthOperationNumber(clean.disk.log(), c.failing, c.occurrence);
-    ASSERT_GT(first, 0);
-    FaultyFolder probe(input);
+    ASSERT_GT(first, 0) << clean.disk.log();
+    MemoryFolderWithFaults probe(input);
     probe.disk.FailAtEach({first});
-    RunThrough(probe, {});
+    (void)RunThrough(probe, {});
     const long give_back =
-        NthOperationNumber(probe.disk.log(), "Rename(VXK_TEMP.TXT, vxk_temp.txt)", 1);
+        NthOperationNumber(probe.disk.log(), "Rename(VXK_x2x2.$$$, vxk_temp.txt)", 1);
     ASSERT_GT(give_back, first) << probe.disk.log();
-    FaultyFolder f(input);
-    f.disk.FailAtEach({first, give_back});
-    const MemoryRun run = RunThrough(f, {});
-    ASSERT_EQ(f.disk.faults(), 2) << f.disk.log();
-    EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.err, std::string(c.err) + "Cannot rename file: VXK_TEMP.TXT \n");
-    EXPECT_EQ(run.files.count(kExchangeName) ? run.files.at(kExchangeName) : "", input);
+    MemoryFolderWithFaults f(input);
+    // The give-back, and the one try again that it makes.
+    f.disk.FailAtEach({first, give_back, give_back + 1});
+    const RunResult run = RunThrough(f, {});
+    ASSERT_EQ(f.disk.faults(), 3) << f.disk.log();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, std::string(c.first_lines) + tail);
+    EXPECT_EQ(run.files.at(kTransitName2), input);
+    EXPECT_EQ(run.files.count(kHostExchangeName), 0u);
   }
 }
 
 // A run as the tool makes it, through a disk that waits out holds; its
 // pauses take no time here, and are added up.
 struct WaitingRun {
-  MemoryRun run;
+  RunResult run;
   unsigned waited_ms = 0;
 };
 
-WaitingRun RunWaitingThrough(FaultyFolder& f, const std::vector<std::string>& words) {
+WaitingRun RunWaitingThrough(MemoryFolderWithFaults& f, const std::vector<std::string>& words) {
   WaitingFolder disk(f.disk, [](unsigned) {});
   StringConsole console;
   WaitingRun w;
@@ -317,16 +282,16 @@ std::vector<std::string> Operations(const std::string& log) {
 TEST(FaultSweep, AShortHoldOnAnyFileIsWaitedOutAndTheRunDeliversAsWithout) {
   long swept = 0;
   for (const SweepCase& c : Cases()) {
-    FaultyFolder clean_folder(c.input);
+    MemoryFolderWithFaults clean_folder(c.input);
     const WaitingRun clean = RunWaitingThrough(clean_folder, c.words);
     ASSERT_EQ(clean.run.status, 0) << c.name;
     EXPECT_EQ(clean.waited_ms, 0u) << c.name << ": no hold, no wait";
     const std::vector<std::string> operations = Operations(clean_folder.disk.log());
     for (size_t i = 0; i < operations.size(); ++i) {
       if (!WaitedOut(operations[i])) continue;
-      FaultyFolder f(c.input);
+      MemoryFolderWithFaults f(c.input);
       f.disk.FailWith(DiskCause::kHeld);
-      f.disk.FailAt(static_cast<long>(i + 1), FaultyDisk::Mode::kOnce);
+      f.disk.FailAt(static_cast<long>(i + 1), FaultyFolder::Mode::kOnce);
       const WaitingRun w = RunWaitingThrough(f, c.words);
       SCOPED_TRACE(std::string(c.name) + ", held once: " + operations[i]);
       ASSERT_EQ(f.disk.faults(), 1);
@@ -346,24 +311,19 @@ TEST(FaultSweep, AShortHoldOnAnyFileIsWaitedOutAndTheRunDeliversAsWithout) {
 TEST(FaultSweep, AHoldThatOutlastsTheWaitFailsTheRunWithALineNamingTheFile) {
   long swept = 0;
   for (const SweepCase& c : Cases()) {
-    FaultyFolder clean_folder(c.input);
+    MemoryFolderWithFaults clean_folder(c.input);
     const WaitingRun clean = RunWaitingThrough(clean_folder, c.words);
     const std::string result =
         KeepsInput(c.words) ? clean.run.files.at(kWorkName) : clean.run.files.at(kHostExchangeName);
     const std::vector<std::string> operations = Operations(clean_folder.disk.log());
     for (size_t i = 0; i < operations.size(); ++i) {
       if (!WaitedOut(operations[i])) continue;
-      FaultyFolder f(c.input);
+      MemoryFolderWithFaults f(c.input);
       f.disk.FailWith(DiskCause::kHeld);
-      f.disk.FailAt(static_cast<long>(i + 1), FaultyDisk::Mode::kFromThenOn);
+      f.disk.FailAt(static_cast<long>(i + 1), FaultyFolder::Mode::kFromThenOn);
       const WaitingRun w = RunWaitingThrough(f, c.words);
       SCOPED_TRACE(std::string(c.name) + ", held from: " + operations[i]);
-      CheckRun(c, result, w.run, FaultyDisk::Mode::kFromThenOn, f.disk.log());
-      if (OnlyTheInputsRemovalFailed(f.disk.first_fault())) {
-        EXPECT_EQ(w.run.status, 0) << "the result stands under the host's name";
-        ++swept;
-        continue;
-      }
+      CheckRun(c, result, w.run, FaultyFolder::Mode::kFromThenOn);
       EXPECT_NE(w.run.status, 0);
       EXPECT_EQ(w.waited_ms, WaitingFolder::kWaitPerRunMs) << "the whole wait, and no more";
       const std::string line = "In use: another program is using ";
@@ -406,18 +366,18 @@ TEST(FaultSweep, TheWaitingFolderWaitsOutHoldsAloneAndOnlyForTheRunsTime) {
   static std::vector<unsigned>* recorded;
   // The attempts at the operation made to fail, and not the closing of the
   // work file that a failed delivery does.
-  const auto attempts = [](const FaultyDisk& disk) {
+  const auto attempts = [](const FaultyFolder& disk) {
     const std::vector<std::string> operations = Operations(disk.log());
     return std::count(operations.begin(), operations.end(), disk.first_fault());
   };
   for (const WaitedCall& c : calls) {
     for (const DiskCause cause : causes) {
       SCOPED_TRACE(std::string(c.what) + ", cause " + std::to_string(static_cast<int>(cause)));
-      FaultyFolder f("input");
+      MemoryFolderWithFaults f("input");
       Opened work = f.disk.CreateNew(kWorkName);
       ASSERT_TRUE(work.status.ok());
       f.disk.FailWith(cause);
-      f.disk.FailAt(1, FaultyDisk::Mode::kFromThenOn);
+      f.disk.FailAt(1, FaultyFolder::Mode::kFromThenOn);
       std::vector<unsigned> pauses;
       recorded = &pauses;
       WaitingFolder waiting(f.disk, [](unsigned ms) { recorded->push_back(ms); });

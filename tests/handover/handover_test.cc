@@ -2,6 +2,9 @@
 // it meanwhile: the spellings found by the one look at the folder, a work
 // file swapped for another before the delivery, a folder that another run
 // holds, the refusals that no wait changes, and the lines that explain them.
+// What a folder can hold when a run starts (a take-over interrupted under
+// each name, a stale work file, two spellings, a read-only exchange file) is
+// kept as data in tests/runs (handover-*.run), which every face runs.
 #include "disk/file_names.h"
 
 #include <fcntl.h>
@@ -17,8 +20,6 @@
 #include "disk/posix_folder.h"
 #include "disk/waiting_folder.h"
 #include "driver/memory_run.h"
-#include "driver/run.h"
-#include "format/console.h"
 #include "tests/support/faulty_folder.h"
 #include "tests/support/faulty_run.h"
 #include "tests/support/real_disk_run.h"
@@ -31,16 +32,6 @@ using Files = std::map<std::string, std::string>;
 
 const char kInput[] = "# drawn by the host\nlc5\nhn 0 0 40 30\n";
 const char kDelivery[] = "Deliver(VXK_TEMP.$$$, vxk_temp.txt)";
-
-// Runs the tool in `folder` with `words`.
-MemoryRun RunIn(Folder& folder, const std::vector<std::string>& words = {}) {
-  StringConsole console;
-  MemoryRun run;
-  run.status = RunMain(words, folder, console);
-  run.out = console.out;
-  run.err = console.err;
-  return run;
-}
 
 // The result a fault-free run delivers for `input` with `words`.
 std::string ResultOf(const std::string& input, const std::vector<std::string>& words = {}) {
@@ -58,7 +49,7 @@ int Count(const std::string& log, const std::string& what) {
 
 TEST(Exchange, ARunLooksAtTheFolderOnceAndCreatesNoFileButTheWorkFile) {
   for (const std::vector<std::string>& words : {std::vector<std::string>{}, {"/t1"}}) {
-    FaultyFolder f(kInput);
+    MemoryFolderWithFaults f(kInput);
     ASSERT_EQ(RunThrough(f, words).status, 0);
     const std::string& log = f.disk.log();
     EXPECT_EQ(Count(log, "Probe"), 1) << log;
@@ -88,9 +79,9 @@ TEST(Exchange, TheListingIsReadOnlyWhereTheQuickLookCannotTell) {
     SCOPED_TRACE(c.why);
     MemoryFolder folder;
     if (c.stored) folder.PutFile(c.stored, kInput);
-    FaultyDisk disk(folder);
+    FaultyFolder disk(folder);
     if (c.probe_fails) disk.FailOn("Probe");
-    const MemoryRun run = RunIn(disk);
+    const RunResult run = RunInMemory({}, disk, folder);
     EXPECT_EQ(run.status, c.stored ? 0 : -1) << run.err;
     EXPECT_EQ(Count(disk.log(), "LookUp"), 1) << disk.log();
     if (c.stored) {
@@ -116,14 +107,14 @@ TEST(Exchange, ATypicalRunReadsNoListingOnTheRealDisk) {
     };
     const std::unique_ptr<Folder> folder = NewPosixFolder(calls);
     WaitingFolder waiting(*folder, [](unsigned) {});
-    const RealDiskRun run = RunInFolder(dir, waiting, {});
+    const RunResult run = RunInFolder(dir, waiting, {});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(listings, std::string(stored) == kHostExchangeName ? 0 : 1);
   }
 }
 
 TEST(Exchange, AWorkFileLeftByAnEarlierRunIsRemovedBeforeTheNewOneIsCreated) {
-  FaultyFolder f(kInput);
+  MemoryFolderWithFaults f(kInput);
   f.folder.PutFile(kWorkName, "old result\r\n");
   ASSERT_EQ(RunThrough(f, {}).status, 0);
   EXPECT_LT(f.disk.log().find("Remove(VXK_TEMP.$$$)"), f.disk.log().find("Open(write"));
@@ -135,56 +126,21 @@ TEST(Exchange, AWorkFileLeftByAnEarlierRunIsRemovedBeforeTheNewOneIsCreated) {
 // stays so, and no rename changes the letter case alone.
 TEST(Exchange, AFolderThatIgnoresLetterCaseKeepsTheUpperCaseName) {
   MemoryFolder folder({{kHostExchangeName, kInput}}, CaseRule::kIgnores);
-  FaultyDisk disk(folder);
-  const MemoryRun run = RunIn(disk);
+  FaultyFolder disk(folder);
+  const RunResult run = RunInMemory({}, disk, folder);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(folder.Files(), (Files{{kExchangeName, ResultOf(kInput)}}));
   EXPECT_EQ(disk.log().find("Rename(VXK_TEMP.TXT, vxk_temp.txt)"), std::string::npos);
 
   MemoryFolder kept({{kHostExchangeName, kInput}}, CaseRule::kIgnores);
-  EXPECT_EQ(RunIn(kept, {"/t1"}).status, 0);
+  EXPECT_EQ(RunInMemory({"/t1"}, kept, kept).status, 0);
   EXPECT_EQ(kept.Files().at(kExchangeName), kInput);
 }
 
-// Where letter cases count, the names found decide what is taken over.
-TEST(Exchange, WhereLetterCasesCountTheSpellingsFoundDecideWhereTheResultGoes) {
-  const std::string result = ResultOf(kInput);
-  const struct {
-    const char* why;
-    Files before;
-    Files after;
-  } cases[] = {
-      {"two spellings: the host's file is worked on where it stands, the other is left alone",
-       {{kHostExchangeName, kInput}, {kExchangeName, "old\r\n"}},
-       {{kHostExchangeName, result}, {kExchangeName, "old\r\n"}}},
-      {"a work file in another spelling is another file",
-       {{kHostExchangeName, kInput}, {"vxk_temp.$$$", "mine\r\n"}},
-       {{kHostExchangeName, result}, {"vxk_temp.$$$", "mine\r\n"}}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.why);
-    const MemoryRun run = RunInMemory({}, c.before);
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.files, c.after);
-  }
-}
-
-// A run stopped in the middle of its take-over leaves the file under the
-// upper-case name; the next run works on it there and says where the result is.
-TEST(Exchange, AFileFoundOnlyUnderTheUpperCaseNameIsWorkedOnThereAndNamed) {
-  const MemoryRun run = RunInMemory({}, {{kExchangeName, kInput}});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.files, (Files{{kExchangeName, ResultOf(kInput)}}));
-  EXPECT_EQ(run.err,
-            "No vxk_temp.txt here: the run worked on VXK_TEMP.TXT, the name a run stopped in the "
-            "middle leaves the exchange file under, and left its result there; rename it to "
-            "vxk_temp.txt if the host looks for that name.\n");
-}
-
 TEST(Exchange, AWorkFileSwappedBeforeTheDeliveryIsNotDelivered) {
-  FaultyFolder f(kInput);
+  MemoryFolderWithFaults f(kInput);
   f.disk.Before(kDelivery, [&f] { f.folder.PutFile(kWorkName, "foreign\r\n"); });
-  const MemoryRun run = RunThrough(f, {});
+  const RunResult run = RunThrough(f, {});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "Cannot write file: VXK_TEMP.TXT \nChanged file: another entry took the name "
@@ -207,7 +163,7 @@ class InputNotRemovedFolder : public MemoryFolder {
 
 TEST(Exchange, AnInputLeftAfterTheDeliveryStillDelivers) {
   InputNotRemovedFolder folder(Files{{kHostExchangeName, kInput}});
-  const MemoryRun run = RunIn(folder);
+  const RunResult run = RunInMemory({}, folder, folder);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(folder.Files(),
@@ -218,7 +174,7 @@ TEST(Exchange, AnInputLeftAfterTheDeliveryStillDelivers) {
 TEST(Exchange, AFolderWithoutLocksIsWorkedOnWithoutOne) {
   MemoryFolder folder(Files{{kHostExchangeName, kInput}});
   folder.WithoutLocks();
-  const MemoryRun run = RunIn(folder);
+  const RunResult run = RunInMemory({}, folder, folder);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(folder.Files(), (Files{{kHostExchangeName, ResultOf(kInput)}}));
@@ -226,9 +182,9 @@ TEST(Exchange, AFolderWithoutLocksIsWorkedOnWithoutOne) {
 
 TEST(Exchange, AFolderHeldByAnotherRunIsLeftAsItStands) {
   for (const std::vector<std::string>& words : {std::vector<std::string>{}, {"/t1"}}) {
-    FaultyFolder f(kInput);
+    MemoryFolderWithFaults f(kInput);
     f.folder.HoldLock();
-    const MemoryRun run = RunThrough(f, words);
+    const RunResult run = RunThrough(f, words);
     EXPECT_EQ(run.status, -1);
     EXPECT_EQ(run.err,
               "Cannot open file: VXK_TEMP.TXT \nAnother run of shadowbox is using the exchange "
@@ -240,7 +196,7 @@ TEST(Exchange, AFolderHeldByAnotherRunIsLeftAsItStands) {
 }
 
 TEST(Exchange, TheFolderIsFreeAgainAfterEveryRun) {
-  FaultyFolder f(kInput);
+  MemoryFolderWithFaults f(kInput);
   EXPECT_EQ(RunThrough(f, {"/t1"}).status, 0);
   EXPECT_EQ(RunThrough(f, {}).status, 0) << "the first run let the folder go";
   f.disk.FailOn("Read(VXK_TEMP.TXT)");
@@ -276,14 +232,14 @@ TEST(Exchange, ARefusalOfTheSystemIsNamedForWhatItRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.failing);
-    FaultyFolder f(kInput);
+    MemoryFolderWithFaults f(kInput);
     if (c.stale_read_only_work_file) {
       f.folder.PutFile(kWorkName, "old\r\n");
       f.folder.SetReadOnly(kWorkName, true);
     }
     f.disk.FailWith(c.cause);
     f.disk.FailOn(c.failing);
-    const MemoryRun run = RunThrough(f, {});
+    const RunResult run = RunThrough(f, {});
     ASSERT_EQ(f.disk.faults(), 1) << f.disk.log();
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.err, c.err);
@@ -294,7 +250,7 @@ TEST(Exchange, ARefusalOfTheSystemIsNamedForWhatItRefused) {
 TEST(Exchange, AFileRefusedForItsLengthSaysWhatToDo) {
   std::string input;
   for (int i = 0; i <= 50000; ++i) input += "lc1\n";
-  const MemoryRun run = RunInMemory({}, {{kHostExchangeName, input}});
+  const RunResult run = RunInMemory({}, {{kHostExchangeName, input}});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "Refused file: VXK_TEMP.TXT has more than 50000 lines \nThe exchange file is left as "
@@ -309,7 +265,7 @@ TEST(Exchange, AFileRefusedForItsLengthSaysWhatToDo) {
 TEST(Exchange, AFileThatPickedNoRangeSaysWhereTheBoxWent) {
   for (const char* input : {"", "lc5\nlt1\n", "\x01\x02\xff binary\n", "hn x y\n"}) {
     SCOPED_TRACE(input);
-    const MemoryRun run = RunInMemory({"/f1"}, {{kHostExchangeName, input}});
+    const RunResult run = RunInMemory({"/f1"}, {{kHostExchangeName, input}});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err,
               "No range picked: no hn record of the exchange file gives a corner, so the box was "
@@ -344,7 +300,7 @@ TEST(Exchange, AWorkFileSwappedForALinkIsNotDeliveredOnTheRealDisk) {
     return real(from, to, flags);
   };
   const std::unique_ptr<Folder> swapping_at_the_exchange = NewPosixFolder(exchange_after_a_swap);
-  FaultyDisk swapping_before_the_delivery(RealFolder());
+  FaultyFolder swapping_before_the_delivery(RealFolder());
   swapping_before_the_delivery.Before(kDelivery, SwapALinkInAtTheWorkName);
   const struct {
     const char* when;
@@ -358,7 +314,7 @@ TEST(Exchange, AWorkFileSwappedForALinkIsNotDeliveredOnTheRealDisk) {
     ScratchDir dir;
     dir.Write(kHostExchangeName, kInput);
     dir.Write("foreign.txt", "not the tool's\n");
-    const RealDiskRun run = RunInFolder(dir, c.folder, {});
+    const RunResult run = RunInFolder(dir, c.folder, {});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.rfind("Cannot write file: VXK_TEMP.TXT \nChanged file: ", 0), 0u) << run.err;
     const Files expected = {{kHostExchangeName, kInput},
@@ -374,7 +330,7 @@ TEST(Exchange, AFolderLockedByAnotherProcessKeepsTheRunOutOnTheRealDisk) {
   const int held = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
-  RealDiskRun run = RunInFolder(dir, RealFolder(), {});
+  RunResult run = RunInFolder(dir, RealFolder(), {});
   EXPECT_EQ(run.status, -1);
   EXPECT_NE(run.err.find("Another run of shadowbox is using the exchange file in "),
             std::string::npos)

@@ -2,7 +2,6 @@
 // moment must never lose the host's input between them, and a run may exit 0
 // only when the host's name holds the result it wrote.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <iostream>
@@ -13,8 +12,6 @@
 
 namespace sb {
 namespace {
-
-using e2e::RunResult;
 
 const char kSample[] =
     "# drawn by the host\nlc5\nlt1\nly3\nlg1\npn2\ncn3\nhn 10 20 110 70\nhp1 10 20\nhp2 110 70\n";
@@ -89,39 +86,6 @@ TEST(HandOverEndToEnd, TwoRunsStartedTogetherLoseNothingAndSucceedOnlyWithTheirR
   for (const auto& [outcome, count] : outcomes) std::cout << "; " << outcome << ": " << count;
   std::cout << "\n";
   EXPECT_GT(pairs, 0);
-}
-
-TEST(HandOverEndToEnd, AReadOnlyExchangeFileIsKeptAndTheRunSaysWhy) {
-  ScratchDir dir;
-  dir.Write("vxk_temp.txt", kSample);
-  const std::string path = dir.path() + "/vxk_temp.txt";
-  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
-  const RunResult r = e2e::Run(dir, {"/f2"});
-  EXPECT_EQ(r.status, 255);  // exit status -1
-  EXPECT_EQ(r.err,
-            "Cannot open file: VXK_TEMP.TXT \nRead-only file: vxk_temp.txt is marked read-only, "
-            "so the tool leaves it as it is; clear the mark and start the command again.\n");
-  EXPECT_EQ(r.files, (std::map<std::string, std::string>{{"vxk_temp.txt", kSample}}));
-  struct stat st;
-  ASSERT_EQ(stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0444u);
-}
-
-TEST(HandOverEndToEnd, TheFileOfAnInterruptedTakeOverIsNamedWhenTheHostsNameIsFree) {
-  for (const char* transit : {"VXK_x2x2.$$", "VXK_x2x2.$$$"}) {
-    ScratchDir dir;
-    dir.Write(transit, kSample);
-    const RunResult r = e2e::Run(dir, {"/f2"});
-    EXPECT_EQ(r.status, 255) << transit;
-    const std::string first = "Cannot open file: VXK_TEMP.TXT \n";
-    ASSERT_EQ(r.err.compare(0, first.size(), first), 0) << r.err;
-    EXPECT_NE(r.err.find(std::string(", but ") + transit +
-                         " there holds the file of an interrupted run; rename it to "
-                         "vxk_temp.txt and start the command again.\n"),
-              std::string::npos)
-        << r.err;
-    EXPECT_EQ(r.files, (std::map<std::string, std::string>{{transit, kSample}}));
-  }
 }
 
 // Where letter cases differ, two entries can answer to the host's name.

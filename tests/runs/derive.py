@@ -509,13 +509,108 @@ def run(words, data):
     return 0, b"".join(out), b"".join(err), result, s.test
 
 
+# ---- the hand-over of the exchange file ----
+#
+# Which file a run works on, what it says when there is none it may work on,
+# and what is left in the folder afterwards, as the README's messages and the
+# hand-over's description in docs/DEVELOPING.md give it, on a folder where
+# letter cases count (a case that holds two spellings of one name says it
+# needs one).
+
+HOST = "vxk_temp.txt"           # the host's own spelling of the exchange file
+TAKEN_OVER = "VXK_TEMP.TXT"     # the name a run takes the host's file over to
+WORK = "VXK_TEMP.$$$"           # the work file
+TRANSIT = ("VXK_x2x2.$$", "VXK_x2x2.$$$")  # the take-over's names on the way
+ANY_TEXT = b"\x01"              # the console wildcard: the folder differs from face to face
+
+CANNOT_OPEN = b"Cannot open file: VXK_TEMP.TXT \n"
+
+
+def no_exchange_file_hint(folder):
+    """The second line when the host's file is missing: it names the file
+    that an interrupted take-over left under a transit name (the first such
+    name, matched in any letter case), if there is one."""
+    interrupted = [name for transit in TRANSIT for name in sorted(folder)
+                   if name.lower() == transit.lower()]
+    where = b"No exchange file vxk_temp.txt in " + ANY_TEXT
+    if interrupted:
+        return where + (b", but %s there holds the file of an interrupted run; rename it to "
+                        b"vxk_temp.txt and start the command again.\n" % interrupted[0].encode())
+    return where + (b"; the host writes it there before it starts the tool (see shadowbox "
+                    b"--help).\n")
+
+
+def taken_over(folder, read_only):
+    """Whether the take-over goes through: the host's file is there and may
+    be worked on, and no transit name is taken. Only then can the file's name
+    change (on the host's platform it stays VXK_TEMP.TXT); otherwise every
+    file keeps exactly its name on every platform."""
+    transit_taken = any(name.lower() == t.lower() for t in TRANSIT for name in folder)
+    return HOST in folder and HOST not in read_only and not transit_taken
+
+
+def hand_over(words, folder, read_only):
+    """One run in a folder holding `folder` (name: bytes), the files named in
+    `read_only` marked so: (status, stdout, stderr, files left, files left
+    read-only)."""
+    left = dict(folder)
+    if HOST in folder:
+        host = HOST
+    elif TAKEN_OVER in folder:
+        host = TAKEN_OVER  # left there by a run stopped after its take-over
+    else:
+        return 255, b"", CANNOT_OPEN + no_exchange_file_hint(folder), left, set(read_only)
+    if host in read_only:
+        return 255, b"", CANNOT_OPEN + (
+            b"Read-only file: %s is marked read-only, so the tool leaves it as it is; clear the "
+            b"mark and start the command again.\n" % host.encode()), left, set(read_only)
+    status, out, err, result, level = run(words, folder[host])
+    left.pop(WORK, None)  # a work file of an earlier run is replaced
+    if status == 0 and level == 0:
+        left[host] = result  # delivered under the name the host's file had
+    else:
+        left[WORK] = result
+    if host == TAKEN_OVER and status == 0:
+        err += (b"No vxk_temp.txt here: the run worked on VXK_TEMP.TXT, the name a run stopped in "
+                b"the middle leaves the exchange file under, and left its result there; rename it "
+                b"to vxk_temp.txt if the host looks for that name.\n")
+    return status, out, err, left, set(read_only) - {WORK}
+
+
+def line_end_of(data):
+    return b"\r\n" if b"\r\n" in data or not data else b"\n"
+
+
+def write_hand_over_case(name, note, words, folder, read_only=(), needs=None):
+    status, out, err, left, left_read_only = hand_over(words, folder, set(read_only))
+    lines = ["# " + x for x in note.strip().split("\n")]
+    lines.append("words " + " ".join(words))
+    if needs:
+        lines.append("needs " + needs)
+    elif not taken_over(folder, read_only):
+        lines.append("names exact")
+    for fname, fdata in sorted(folder.items()):
+        lines += section("file " + fname, fdata, line_end_of(fdata),
+                         " read-only" if fname in read_only else "")
+    lines.append("== status %d" % status)
+    lines += section("stdout", out)
+    lines += section("stderr", err)
+    for fname, fdata in sorted(left.items()):
+        lines += section("left " + fname, fdata, line_end_of(fdata),
+                         " read-only" if fname in left_read_only else "")
+    with open(os.path.join(HERE, name + ".run"), "w", newline="\n") as f:
+        f.write("\n".join(lines) + "\n")
+
+
 # ---- writing a case file ----
 
-def escaped(line):
+def escaped(line, wildcards=False):
     out = ""
     for b in line:
         ch = chr(b)
-        if ch == "\\":
+        if wildcards and bytes([b]) == ANY_TEXT:
+            out += "\\*"
+        elif ch == "\\":
             out += "\\\\"
         elif 0x20 <= b < 0x7F:
             out += ch
@@ -528,17 +623,20 @@ def escaped(line):
     return out
 
 
-def section(header, data, end=b"\n"):
-    """A section whose lines end in `end` (CR LF or LF), or raw lines."""
-    text = ["== " + header + (" crlf" if end == b"\r\n" else " lf")]
+def section(header, data, end=b"\n", mark=""):
+    """A section whose lines end in `end` (CR LF or LF), or raw lines; `mark`
+    (" read-only") follows the line end. The console sections may hold the
+    wildcard."""
+    wildcards = header in ("stdout", "stderr")
+    text = ["== " + header + (" crlf" if end == b"\r\n" else " lf") + mark]
     if data:
         body = data.split(end)
         last = body.pop()
-        text += ["|%s|" % escaped(line) for line in body]
+        text += ["|%s|" % escaped(line, wildcards) for line in body]
         if last:
-            text[0] = "== " + header + " raw"
-            text = [text[0]] + ["|%s|" % escaped(line + end) for line in body] + \
-                   ["|%s|" % escaped(last)]
+            text[0] = "== " + header + " raw" + mark
+            text = [text[0]] + ["|%s|" % escaped(line + end, wildcards) for line in body] + \
+                   ["|%s|" % escaped(last, wildcards)]
     return text
 
 
@@ -718,13 +816,7 @@ CASES = [
              "/h keeps the inner pen and names the help words.\n"
              "The lines: which words get one, the range and the value in force derived; the\n"
              "phrases are the tool's, checked against the README's description."),
-    dict(name="stale-work-file", words=["/f1"],
-         exchange=crlf("lc3", "hn 0 0 40 26"),
-         extra_files={"VXK_TEMP.$$$": crlf("# left by an earlier run", "he  old")},
-         note="A work file left by an earlier run is overwritten, and deleted after the\n"
-         "copy back: only the exchange file is left, with the result.\n"
-         "Checked: " + DERIVED + "."),
-    # The line limit (the missing exchange file: no-exchange-file.run, by hand).
+    # The line limit.
     dict(name="limit-exactly", words=["/f1"],
          generator=["== file vxk_temp.txt crlf", "repeat 49999 |hq|", "|hn 0 0 40 26|"],
          exchange=generated(49999, "hq", b"hn 0 0 40 26\r\n"),
@@ -741,8 +833,76 @@ CASES = [
          "lines are refused.\nChecked: " + DERIVED + "."),
 ]
 
+# The hand-over's situations, grouped by the behaviour in each name: a run
+# interrupted in its take-over (under each transit name, with the host's file
+# gone or back), a work file of an earlier run, two spellings of the host's
+# name, a read-only exchange file, and none at all. A solid square shadow
+# keeps the results short.
+HAND_OVER_INPUT = crlf("lc3", "hn 0 0 40 26")
+EARLIER = crlf("# left by an earlier run", "he  old")
+HAND_OVER = "Checked: " + DERIVED + ",\nthe hand-over from its description in the README and docs/DEVELOPING.md."
+
+HAND_OVER_CASES = [
+    dict(name="handover-interrupted-first-transit-hint", words=["/f1", "/b1"],
+         folder={"VXK_x2x2.$$": HAND_OVER_INPUT},
+         note="Interrupted take-over: a run stopped after the first rename left the host's\n"
+         "file under VXK_x2x2.$$ and nothing under vxk_temp.txt. The run touches nothing\n"
+         "and its second line names the transit file.\n" + HAND_OVER),
+    dict(name="handover-interrupted-second-transit-hint", words=["/f1", "/b1"],
+         folder={"VXK_x2x2.$$$": HAND_OVER_INPUT},
+         note="Interrupted take-over: the same, stopped after the second rename\n"
+         "(VXK_x2x2.$$$).\n" + HAND_OVER),
+    dict(name="handover-interrupted-first-transit-beside-host", words=["/f1", "/b1"],
+         folder={"vxk_temp.txt": HAND_OVER_INPUT, "VXK_x2x2.$$": EARLIER},
+         note="Interrupted take-over: the host has written vxk_temp.txt again since. The\n"
+         "run works on it, under the host's name on every platform since the take-over\n"
+         "cannot pass the taken transit name, and leaves VXK_x2x2.$$ as it was.\n" + HAND_OVER),
+    dict(name="handover-interrupted-second-transit-beside-host", words=["/f1", "/b1"],
+         folder={"vxk_temp.txt": HAND_OVER_INPUT, "vxk_X2X2.$$$": EARLIER},
+         note="Interrupted take-over: the same beside the second transit name, in another\n"
+         "letter case, which the look matches all the same.\n" + HAND_OVER),
+    dict(name="handover-interrupted-every-name-beside-host", words=["/f1", "/b1"],
+         folder={"vxk_temp.txt": HAND_OVER_INPUT, "VXK_x2x2.$$": EARLIER,
+                 "VXK_x2x2.$$$": EARLIER, "VXK_TEMP.$$$": EARLIER},
+         note="Interrupted take-over: files under both transit names and the work name\n"
+         "beside the host's fresh vxk_temp.txt. The run reads the host's file, leaves\n"
+         "both transit files as they were and replaces the work file.\n" + HAND_OVER),
+    dict(name="handover-interrupted-under-taken-over-name", words=["/f1", "/b1"],
+         folder={"VXK_TEMP.TXT": HAND_OVER_INPUT}, needs="case-sensitive-names",
+         note="Interrupted take-over: the file found only under the taken-over name\n"
+         "VXK_TEMP.TXT, where letter cases count (where they do not, it is the host's\n"
+         "file itself). The run works on it there and its line says where the result is.\n"
+         + HAND_OVER),
+    dict(name="handover-stale-work-file", words=["/f1"],
+         folder={"vxk_temp.txt": HAND_OVER_INPUT, "VXK_TEMP.$$$": EARLIER},
+         note="Stale work file: a work file left by an earlier run is replaced, and gone\n"
+         "after the delivery: only the exchange file is left, with the result.\n" + HAND_OVER),
+    dict(name="handover-two-spellings", words=["/f1", "/b1"],
+         folder={"vxk_temp.txt": HAND_OVER_INPUT, "VXK_TEMP.TXT": EARLIER},
+         needs="case-sensitive-names",
+         note="Two spellings: where letter cases count, VXK_TEMP.TXT beside vxk_temp.txt is\n"
+         "another file. The run works on vxk_temp.txt where it stands and leaves the\n"
+         "other as it was.\n" + HAND_OVER),
+    dict(name="handover-two-spellings-of-the-work-file", words=["/f1", "/b1"],
+         folder={"vxk_temp.txt": HAND_OVER_INPUT, "vxk_temp.$$$": EARLIER},
+         needs="case-sensitive-names",
+         note="Two spellings: where letter cases count, vxk_temp.$$$ is no work file of\n"
+         "the tool's (VXK_TEMP.$$$) and is left as it was.\n" + HAND_OVER),
+    dict(name="handover-read-only-exchange-file", words=["/f1", "/b1"],
+         folder={"vxk_temp.txt": HAND_OVER_INPUT}, read_only=["vxk_temp.txt"],
+         note="Read-only exchange file: the run leaves it as it is, mark and all, and says\n"
+         "why.\n" + HAND_OVER),
+    dict(name="handover-no-exchange-file", words=["/f2"], folder={},
+         note="No exchange file at all: the copy cannot open VXK_TEMP.TXT, status -1 (255),\n"
+         "no file created; the second line says where the file was looked for (the\n"
+         "folder differs from face to face, hence the wildcard).\n" + HAND_OVER),
+]
+
 if __name__ == "__main__":
     wanted = set(sys.argv[1:])
     for case in CASES:
         if not wanted or case["name"] in wanted:
             write_case(**case)
+    for case in HAND_OVER_CASES:
+        if not wanted or case["name"] in wanted:
+            write_hand_over_case(**case)

@@ -124,7 +124,7 @@ step "Wine prefix ready in $WINEPREFIX"
 wine_log=$PWD/build/windows/wine-starts.log
 : >"$wine_log"
 export SHADOWBOX_WINE_LOG=$wine_log
-run_exe=("$PWD/tests/wine-run.sh" "$wine")
+run_exe=("$PWD/tests/windows/wine-run.sh" "$wine")
 blocker=$PWD/build/windows/wine_start_blocker.so
 g++ -shared -fPIC -O2 -Wall -Werror -o "$blocker" tests/windows/wine_start_blocker.cc
 blocked=$(mktemp -d)
@@ -141,21 +141,18 @@ fi
 rm -rf "$blocked"
 step "a failed start of Wine is reported as Wine's"
 
-# The number formatter against the exe's own C library (mingw-w64's conforming
-# printf), on the values of the native differential test less the NaNs, whose
-# sign mingw does not print.
-"${run_exe[@]}" build/windows/tests/number_format_diff.exe
-step "number formatter compared with the Windows C library"
-
-# The table of the Folder contract on the Windows folder; only its failed cases
-# and the count are shown.
-"${run_exe[@]}" build/windows/tests/disk_contract.exe | grep -v '^ok '
-step "Folder contract on the Windows folder"
-
-# The Windows folder through its table of calls: holds, the delivery's
-# held file, the folder lock's key, the access the renames by handle need.
-"${run_exe[@]}" build/windows/tests/win32_folder_calls.exe | grep -v '^ok '
-step "the Windows folder through its calls"
+# The Windows test programs through the one command that runs them on a
+# Windows machine, tests/windows/run-on-windows.cmd, here under Wine's cmd:
+# the number formatter against the exe's own C library (mingw-w64's
+# conforming printf, on the values of the native differential test less the
+# NaNs, whose sign mingw does not print); the table of the Folder contract on
+# the Windows folder; the Windows folder through its table of calls (holds,
+# the delivery's held file, the folder lock's key, the access the renames by
+# handle need). Only failed cases and the counts are shown.
+windows_path() { echo "Z:$(tr / '\\' <<<"$PWD/$1")"; }
+"${run_exe[@]}" cmd.exe /c "$(windows_path tests/windows/run-on-windows.cmd)" \
+  "$(windows_path build/windows/tests)" | grep -v '^ok '
+step "the Windows test programs through tests/windows/run-on-windows.cmd"
 
 # Unix links at the exchange file's and the work file's names are among them
 # (LinksEndToEnd): Wine opens them as their targets, which must stay as they are.

@@ -1,6 +1,7 @@
 // Runs the built tool as the host does: in a fresh scratch directory holding
 // the given files, with the given option words; then reports what it left
-// behind, what it printed and its exit status.
+// behind, what it printed and its exit status, as a RunResult: the status as
+// the shell sees it (-1 reads as 255), the console text with CR LF read as LF.
 //
 // The tool is the native binary, or the command line in the environment
 // variable SHADOWBOX_RUN (for instance tests/windows/wine-run.sh, Wine and
@@ -13,16 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "driver/run_result.h"
 #include "tests/support/scratch_dir.h"
 
 namespace sb::e2e {
-
-struct RunResult {
-  int status = 0;                            // exit status as the shell sees it (-1 reads as 255)
-  std::string out;                           // standard output, CR LF turned into LF
-  std::string err;                           // standard error, likewise
-  std::map<std::string, std::string> files;  // every file left in the directory
-};
 
 // Limits applied to the child process only.
 struct RunLimits {

@@ -9,7 +9,7 @@ namespace {
 // and fails, and whose writes it holds back until a flush, close or delivery.
 class FaultyOpenFile : public OpenFile {
  public:
-  FaultyOpenFile(FaultyDisk& disk, File real) : disk_(disk), real_(std::move(real)) {}
+  FaultyOpenFile(FaultyFolder& disk, File real) : disk_(disk), real_(std::move(real)) {}
 
   long Read(void* buf, size_t n) override {
     if (disk_.Fails("Read(" + real_.name() + ")")) return -1;
@@ -91,14 +91,14 @@ class FaultyOpenFile : public OpenFile {
   }
 
  private:
-  FaultyDisk& disk_;
+  FaultyFolder& disk_;
   File real_;
   std::string held_back_;
 };
 
 }  // namespace
 
-void FaultyDisk::Restart() {
+void FaultyFolder::Restart() {
   fail_at_ = 0;
   fail_each_.clear();
   fail_on_.clear();
@@ -108,29 +108,29 @@ void FaultyDisk::Restart() {
   log_.clear();
 }
 
-void FaultyDisk::FailAt(long n, Mode mode) {
+void FaultyFolder::FailAt(long n, Mode mode) {
   Restart();
   fail_at_ = n;
   mode_ = mode;
 }
 
-void FaultyDisk::FailAtEach(const std::set<long>& numbers) {
+void FaultyFolder::FailAtEach(const std::set<long>& numbers) {
   Restart();
   fail_each_ = numbers;
 }
 
-void FaultyDisk::FailOn(const std::string& what, long occurrence) {
+void FaultyFolder::FailOn(const std::string& what, long occurrence) {
   Restart();
   fail_on_ = what;
   fail_on_occurrence_ = occurrence;
 }
 
-void FaultyDisk::Before(const std::string& what, std::function<void()> action) {
+void FaultyFolder::Before(const std::string& what, std::function<void()> action) {
   before_ = what;
   before_action_ = std::move(action);
 }
 
-bool FaultyDisk::Fails(const std::string& what) {
+bool FaultyFolder::Fails(const std::string& what) {
   if (before_action_ && what == before_) {
     std::function<void()> action = std::move(before_action_);
     before_action_ = nullptr;
@@ -147,7 +147,7 @@ bool FaultyDisk::Fails(const std::string& what) {
   return true;
 }
 
-DiskStatus FaultyDisk::Lock() {
+DiskStatus FaultyFolder::Lock() {
   if (Fails("Lock")) {
     const DiskCause cause = cause_ == DiskCause::kNoLock ? cause_ : DiskCause::kLockedByRun;
     return DiskStatus::Failure(DiskOp::kLock, cause, Path());
@@ -155,7 +155,7 @@ DiskStatus FaultyDisk::Lock() {
   return real_.Lock();
 }
 
-FolderLook FaultyDisk::LookUp(const std::vector<std::string>& names) {
+FolderLook FaultyFolder::LookUp(const std::vector<std::string>& names) {
   if (Fails("LookUp")) {
     FolderLook look;
     look.status = DiskStatus::Failure(DiskOp::kLookUp, DiskCause::kFailed, Path());
@@ -164,7 +164,7 @@ FolderLook FaultyDisk::LookUp(const std::vector<std::string>& names) {
   return real_.LookUp(names);
 }
 
-FolderLook FaultyDisk::Probe(const std::vector<std::string>& spellings) {
+FolderLook FaultyFolder::Probe(const std::vector<std::string>& spellings) {
   if (Fails("Probe")) {
     FolderLook look;
     look.complete = false;
@@ -174,7 +174,7 @@ FolderLook FaultyDisk::Probe(const std::vector<std::string>& spellings) {
   return real_.Probe(spellings);
 }
 
-Opened FaultyDisk::OpenForReading(const std::string& name) {
+Opened FaultyFolder::OpenForReading(const std::string& name) {
   if (Fails("Open(read, " + name + ")")) {
     return Opened{File(), DiskStatus::Failure(DiskOp::kOpen, MadeCause(), name)};
   }
@@ -183,7 +183,7 @@ Opened FaultyDisk::OpenForReading(const std::string& name) {
   return Opened{File(std::make_unique<FaultyOpenFile>(*this, std::move(opened.file)), name), {}};
 }
 
-Opened FaultyDisk::CreateNew(const std::string& name) {
+Opened FaultyFolder::CreateNew(const std::string& name) {
   if (Fails("Open(write, " + name + ")")) {
     return Opened{File(), DiskStatus::Failure(DiskOp::kCreate, MadeCause(), name)};
   }
@@ -192,14 +192,14 @@ Opened FaultyDisk::CreateNew(const std::string& name) {
   return Opened{File(std::make_unique<FaultyOpenFile>(*this, std::move(created.file)), name), {}};
 }
 
-DiskStatus FaultyDisk::Rename(const std::string& from, const std::string& to) {
+DiskStatus FaultyFolder::Rename(const std::string& from, const std::string& to) {
   if (Fails("Rename(" + from + ", " + to + ")")) {
     return DiskStatus::Failure(DiskOp::kRename, MadeCause(), from);
   }
   return real_.Rename(from, to);
 }
 
-DiskStatus FaultyDisk::RemoveIfIs(const std::string& name, const FileIdentity& identity) {
+DiskStatus FaultyFolder::RemoveIfIs(const std::string& name, const FileIdentity& identity) {
   if (Fails("Remove(" + name + ")")) return DiskStatus::Failure(DiskOp::kRemove, MadeCause(), name);
   return real_.RemoveIfIs(name, identity);
 }

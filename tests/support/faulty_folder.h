@@ -13,11 +13,11 @@
 
 namespace sb {
 
-class FaultyDisk : public Folder {
+class FaultyFolder : public Folder {
  public:
   enum class Mode { kOnce, kFromThenOn };
 
-  explicit FaultyDisk(Folder& real) : real_(real) {}
+  explicit FaultyFolder(Folder& real) : real_(real) {}
 
   // Operations are counted from 1; 0 lets every operation through. Starts the
   // count again.

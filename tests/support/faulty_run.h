@@ -1,6 +1,6 @@
 // One whole run of the tool in process, as the host starts it, on an
 // in-memory folder holding the host's exchange file, with every file
-// operation going through a FaultyDisk of the test's choice.
+// operation going through a FaultyFolder of the test's choice.
 #pragma once
 
 #include <string>
@@ -15,13 +15,13 @@ namespace sb {
 
 // A folder in memory with "vxk_temp.txt" holding `exchange`, and a disk over
 // it that fails on demand.
-struct FaultyFolder {
-  explicit FaultyFolder(const std::string& exchange);
+struct MemoryFolderWithFaults {
+  explicit MemoryFolderWithFaults(const std::string& exchange);
   MemoryFolder folder;
-  FaultyDisk disk{folder};
+  FaultyFolder disk{folder};
 };
 
 // Runs the tool with `words` on `f.disk`; the folder's files afterwards.
-MemoryRun RunThrough(FaultyFolder& f, const std::vector<std::string>& words);
+RunResult RunThrough(MemoryFolderWithFaults& f, const std::vector<std::string>& words);
 
 }  // namespace sb

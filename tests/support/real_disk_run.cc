@@ -37,8 +37,7 @@ bool ResetPeakMemory() {
   return fclose(clear) == 0 && ok;
 }
 
-// Keeps standard error and drops the traces: a trace of every line of a
-// large file held in memory would show as the run's own memory.
+// Keeps standard error and drops the traces.
 class ErrorsOnlyConsole : public Console {
  public:
   void Out(const char*, size_t) override {}
@@ -48,26 +47,27 @@ class ErrorsOnlyConsole : public Console {
 
 }  // namespace
 
-RealDiskRun RunInFolder(const ScratchDir& dir, Folder& folder,
-                        const std::vector<std::string>& words) {
+RunResult RunInFolder(const ScratchDir& dir, Folder& folder, const std::vector<std::string>& words,
+                      long* peak_memory_kb) {
   ErrorsOnlyConsole console;
-  RealDiskRun run;
+  RunResult run;
   {
     WorkingDirectory here(dir.path());
     const long before = ResetPeakMemory() ? MemoryKb("VmRSS:") : -1;
     run.status = RunMain(words, folder, console);
     const long peak = MemoryKb("VmHWM:");
-    if (before >= 0 && peak >= 0) run.peak_memory_kb = peak - before;
+    if (peak_memory_kb) *peak_memory_kb = before >= 0 && peak >= 0 ? peak - before : -1;
   }
   run.err = console.err;
   run.files = dir.Files();
   return run;
 }
 
-RealDiskRun RunOnRealDisk(const std::string& exchange, const std::vector<std::string>& words) {
+RunResult RunOnRealDisk(const std::string& exchange, const std::vector<std::string>& words,
+                        long* peak_memory_kb) {
   ScratchDir dir;
   dir.Write(kHostExchangeName, exchange);
-  return RunInFolder(dir, RealFolder(), words);
+  return RunInFolder(dir, RealFolder(), words, peak_memory_kb);
 }
 
 }  // namespace sb

@@ -9,24 +9,21 @@
 #include <vector>
 
 #include "disk/disk.h"
+#include "driver/run_result.h"
 #include "tests/support/scratch_dir.h"
 
 namespace sb {
 
-struct RealDiskRun {
-  int status = 0;
-  std::string err;                           // what went to standard error
-  std::map<std::string, std::string> files;  // every entry left in the directory
-  // The peak resident memory that the run added to the process, in kB; -1
-  // where the system cannot tell.
-  long peak_memory_kb = -1;
-};
-
-RealDiskRun RunOnRealDisk(const std::string& exchange, const std::vector<std::string>& words);
+// The run's result; the traces are dropped (a trace of every line of a large
+// file held in memory would show as the run's own memory), so `out` stays
+// empty. With `peak_memory_kb`, the peak resident memory that the run added to
+// the process, in kB, goes there; -1 where the system cannot tell.
+RunResult RunOnRealDisk(const std::string& exchange, const std::vector<std::string>& words,
+                        long* peak_memory_kb = nullptr);
 
 // One whole run in the scratch directory `dir`, every operation going
 // through `folder` (the real folder, or one that wraps it).
-RealDiskRun RunInFolder(const ScratchDir& dir, Folder& folder,
-                        const std::vector<std::string>& words);
+RunResult RunInFolder(const ScratchDir& dir, Folder& folder, const std::vector<std::string>& words,
+                      long* peak_memory_kb = nullptr);
 
 }  // namespace sb

@@ -30,13 +30,19 @@ std::string RunCaseName(const ::testing::TestParamInfo<RunCase>& info) {
   return name;
 }
 
-void ExpectOutcome(const RunCase& c, int status, const std::string& out, const std::string& err,
-                   const std::map<std::string, std::string>& files) {
+void ExpectOutcome(const RunCase& c, const RunResult& run,
+                   const std::set<std::string>& read_only_left) {
   SCOPED_TRACE("tests/runs/" + c.name + ".run");
-  EXPECT_EQ(ShellStatus(status), ShellStatus(c.status)) << "exit status";
-  EXPECT_TRUE(ConsoleMatches(c.out, out)) << "standard output: " << DescribeDifference(c.out, out);
-  EXPECT_TRUE(ConsoleMatches(c.err, err)) << "standard error: " << DescribeDifference(c.err, err);
-  EXPECT_EQ(CompareLeftFiles(c.left, files), "") << "the files left";
+  const RunResult& expected = c.expected;
+  EXPECT_EQ(ShellStatus(run.status), ShellStatus(expected.status)) << "exit status";
+  EXPECT_TRUE(ConsoleMatches(expected.out, run.out))
+      << "standard output: " << DescribeDifference(expected.out, run.out);
+  EXPECT_TRUE(ConsoleMatches(expected.err, run.err))
+      << "standard error: " << DescribeDifference(expected.err, run.err);
+  EXPECT_EQ(CompareLeftFiles(expected.files, run.files, c.exact_names), "") << "the files left";
+  if (!c.read_only.empty()) {
+    EXPECT_EQ(read_only_left, c.left_read_only) << "the files left marked read-only";
+  }
 }
 
 void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }

@@ -5,11 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "driver/run_result.h"
 #include "tests/support/run_case_reader.h"
 
 namespace sb {
@@ -24,9 +25,10 @@ const std::string& RunCaseProblems();
 std::string RunCaseName(const ::testing::TestParamInfo<RunCase>& info);
 
 // Adds a failure for each part of the outcome that is not the case's. The
-// status is compared as a shell sees it (-1 as 255).
-void ExpectOutcome(const RunCase& c, int status, const std::string& out, const std::string& err,
-                   const std::map<std::string, std::string>& files);
+// status is compared as a shell sees it (-1 as 255). `read_only_left` names
+// the files left that the face sees marked read-only.
+void ExpectOutcome(const RunCase& c, const RunResult& run,
+                   const std::set<std::string>& read_only_left);
 
 void PrintTo(const RunCase& c, std::ostream* os);
 

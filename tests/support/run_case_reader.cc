@@ -115,8 +115,14 @@ class CaseParser {
       }
       return problem;
     }
+    if (line == "names exact") {
+      section_ = Section{};
+      case_.exact_names = true;
+      return "";
+    }
+    if (StartsWith(line, "needs ")) return Needs(Words(line.substr(6)));
     if (StartsWith(line, "== ")) return Header(Words(line.substr(3)));
-    return "a line that is no content, no repeat, no words and no section";
+    return "a line that is no content, no repeat, no words, no needs, no names and no section";
   }
 
  private:
@@ -148,25 +154,39 @@ class CaseParser {
     return problem;
   }
 
+  // "needs case-sensitive-names": what a face's folders must do to run the case.
+  std::string Needs(const std::vector<std::string>& w) {
+    section_ = Section{};
+    if (w.size() == 1 && w[0] == "case-sensitive-names") {
+      case_.needs_case_sensitive_names = true;
+      case_.exact_names = true;  // where letter cases count, names are kept as they are
+      return "";
+    }
+    return "an unknown need";
+  }
+
   std::string Header(const std::vector<std::string>& w) {
     section_ = Section{};
+    RunResult& expected = case_.expected;
     if (w.size() == 2 && w[0] == "status") {
-      case_.status = atoi(w[1].c_str());
+      expected.status = atoi(w[1].c_str());
       return "";
     }
     if (w.size() == 2 && (w[0] == "stdout" || w[0] == "stderr")) {
-      section_.text = w[0] == "stdout" ? &case_.out : &case_.err;
+      section_.text = w[0] == "stdout" ? &expected.out : &expected.err;
       section_.wildcards = true;
       return LineEndOf(w[1], &section_.line_end) ? "" : "an unknown line end " + w[1];
     }
     if (w.size() == 4 && w[0] == "left" && w[2] == "as" && w[3] == "given") {
       if (case_.files.count(w[1]) == 0) return "left " + w[1] + " as given, but no such file";
-      case_.left[w[1]] = case_.files[w[1]];
+      expected.files[w[1]] = case_.files[w[1]];
       return "";
     }
-    if (w.size() == 3 && (w[0] == "file" || w[0] == "left")) {
-      auto& files = w[0] == "file" ? case_.files : case_.left;
-      section_.text = &files[w[1]];
+    const bool read_only = w.size() == 4 && w[3] == "read-only";
+    if ((w.size() == 3 || read_only) && (w[0] == "file" || w[0] == "left")) {
+      const bool before = w[0] == "file";
+      section_.text = &(before ? case_.files : expected.files)[w[1]];
+      if (read_only) (before ? case_.read_only : case_.left_read_only).insert(w[1]);
       return LineEndOf(w[2], &section_.line_end) ? "" : "an unknown line end " + w[2];
     }
     return "an unknown section";
@@ -268,13 +288,26 @@ bool ConsoleMatches(const std::string& expected, const std::string& actual) {
   return MatchesFrom(expected, 0, actual, 0);
 }
 
+std::string WhyTheFaceCannotRun(const RunCase& c, const FaceFolders& folders) {
+  if (c.needs_case_sensitive_names && !folders.case_sensitive_names) {
+    return "the case needs a folder where letter cases count; this face's folders ignore them";
+  }
+  if (!c.read_only.empty() && !folders.read_only_files) {
+    return "the case marks a file read-only; this face cannot mark one";
+  }
+  return "";
+}
+
 std::string CompareLeftFiles(const std::map<std::string, std::string>& expected,
-                             const std::map<std::string, std::string>& actual) {
+                             const std::map<std::string, std::string>& actual, bool exact_names) {
+  const auto key = [exact_names](const std::string& name) {
+    return exact_names ? name : Lower(name);
+  };
   std::map<std::string, std::pair<std::string, const std::string*>> left;
-  for (const auto& [name, bytes] : actual) left[Lower(name)] = {name, &bytes};
+  for (const auto& [name, bytes] : actual) left[key(name)] = {name, &bytes};
   std::string differences;
   for (const auto& [name, bytes] : expected) {
-    const auto found = left.find(Lower(name));
+    const auto found = left.find(key(name));
     if (found == left.end()) {
       differences += name + " is missing\n";
       continue;

@@ -9,8 +9,11 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "driver/run_result.h"
 
 namespace sb {
 
@@ -18,11 +21,31 @@ struct RunCase {
   std::string name;  // the file's name without ".run"
   std::vector<std::string> words;
   std::map<std::string, std::string> files;  // the folder before the run
-  int status = 0;                            // as main returns it; -1 for 255
-  std::string out;                           // standard output; may hold wildcards
-  std::string err;                           // standard error; may hold wildcards
-  std::map<std::string, std::string> left;   // every file left, by name
+  std::set<std::string> read_only;           // the files of `files` marked read-only
+  // The outcome the run must have: the status as main returns it (-1 for
+  // 255), the console text (which may hold wildcards), every file left.
+  RunResult expected;
+  std::set<std::string> left_read_only;  // the files left that are still marked read-only
+  // Whether only a folder where letter cases count can make the case (two
+  // spellings of the host's name side by side, say); a face whose folders
+  // ignore letter case skips it.
+  bool needs_case_sensitive_names = false;
+  // Whether the files are left under exactly the names of `expected` on
+  // every face, as where nothing was taken over; otherwise the names are
+  // compared without regard to letter case, since the host's platform keeps
+  // a delivered exchange file as "VXK_TEMP.TXT" and Linux the host's spelling.
+  bool exact_names = false;
 };
+
+// What the folders of a face of the tool can be made to hold.
+struct FaceFolders {
+  bool case_sensitive_names = true;  // letter cases count, as on most Linux folders
+  bool read_only_files = true;       // a file can be marked read-only
+};
+
+// "" when a face whose folders are `folders` can run `c`; otherwise why not,
+// for the face to skip the case with.
+std::string WhyTheFaceCannotRun(const RunCase& c, const FaceFolders& folders);
 
 // Where the cases are, in the source tree.
 std::string RunCasesFolder();
@@ -45,11 +68,11 @@ constexpr char kAnyText = '\x01';
 bool ConsoleMatches(const std::string& expected, const std::string& actual);
 
 // "" when the files left by a run are those of the case, otherwise what
-// differs: names are compared without regard to letter case (the host's
-// platform stores the exchange file as "VXK_TEMP.TXT", Linux keeps the host's
-// spelling), contents byte for byte, the first difference shown.
+// differs: names exactly or without regard to letter case, contents byte for
+// byte, the first difference shown.
 std::string CompareLeftFiles(const std::map<std::string, std::string>& expected,
-                             const std::map<std::string, std::string>& actual);
+                             const std::map<std::string, std::string>& actual,
+                             bool exact_names = false);
 
 // The offset of the first differing byte and a few escaped bytes from there
 // on each side, for a failing comparison of long texts.

@@ -3,16 +3,19 @@
 //   run_cases_dump --json          every case as JSON on standard output, for
 //                                  the page's test; bytes in base64
 //   run_cases_dump --folders DIR   each case's starting folder as DIR/NAME/
-//                                  (DIR made if need be),
-//                                  its option words in DIR/NAME.words (one a
-//                                  line), for the platform comparison and the
-//                                  fuzzer's seeds
+//                                  (DIR made if need be; its read-only files
+//                                  marked so), its option words in
+//                                  DIR/NAME.words (one a line), and for a case
+//                                  that only a folder where letter cases count
+//                                  can make, DIR/NAME.needs saying so: for the
+//                                  platform comparison and the fuzzer's seeds
 // Exits 1, saying why, when a case cannot be read.
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "tests/support/run_case_reader.h"
@@ -47,6 +50,12 @@ std::string FilesJson(const std::map<std::string, std::string>& files) {
   return json + "}";
 }
 
+std::string NamesJson(const std::set<std::string>& names) {
+  std::string json;
+  for (const std::string& name : names) json += (json.empty() ? "" : ",") + Quoted(name);
+  return json;
+}
+
 bool Plain(const std::string& text) {
   for (const char c : text) {
     if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
@@ -66,12 +75,17 @@ int Json(const std::vector<sb::RunCase>& cases) {
       }
       words += (words.empty() ? "" : ",") + Quoted(w);
     }
+    const sb::RunResult& expected = c.expected;
     printf(
-        "{\"name\":%s,\"words\":[%s],\"files\":%s,\"status\":%d,\"out\":%s,\"err\":%s,"
-        "\"left\":%s}%s\n",
+        "{\"name\":%s,\"words\":[%s],\"files\":%s,\"readOnly\":[%s],\"status\":%d,"
+        "\"out\":%s,\"err\":%s,\"left\":%s,\"leftReadOnly\":[%s],"
+        "\"needsCaseSensitiveNames\":%s,\"exactNames\":%s}%s\n",
         Quoted(c.name).c_str(), words.c_str(), FilesJson(c.files).c_str(),
-        sb::ShellStatus(c.status), Quoted(Base64(c.out)).c_str(), Quoted(Base64(c.err)).c_str(),
-        FilesJson(c.left).c_str(), k + 1 < cases.size() ? "," : "");
+        NamesJson(c.read_only).c_str(), sb::ShellStatus(expected.status),
+        Quoted(Base64(expected.out)).c_str(), Quoted(Base64(expected.err)).c_str(),
+        FilesJson(expected.files).c_str(), NamesJson(c.left_read_only).c_str(),
+        c.needs_case_sensitive_names ? "true" : "false", c.exact_names ? "true" : "false",
+        k + 1 < cases.size() ? "," : "");
   }
   printf("]\n");
   return 0;
@@ -95,6 +109,11 @@ int Folders(const std::vector<sb::RunCase>& cases, const std::string& dir) {
     for (const std::string& w : c.words) words += w + "\n";
     bool ok = mkdir(folder.c_str(), 0755) == 0 && WriteFile(folder + ".words", words);
     for (const auto& [name, bytes] : c.files) ok = ok && WriteFile(folder + "/" + name, bytes);
+    for (const std::string& name : c.read_only)
+      ok = ok && chmod((folder + "/" + name).c_str(), 0444) == 0;
+    if (c.needs_case_sensitive_names) {
+      ok = ok && WriteFile(folder + ".needs", "case-sensitive-names\n");
+    }
     if (!ok) {
       fprintf(stderr, "cannot write %s: %s\n", folder.c_str(), strerror(errno));
       return 1;

@@ -69,6 +69,10 @@ void ScratchDir::MakeDirectory(const std::string& name) const {
   mkdir((path_ + "/" + name).c_str(), 0755);
 }
 
+void ScratchDir::MarkReadOnly(const std::string& name) const {
+  if (chmod((path_ + "/" + name).c_str(), 0444) != 0) ADD_FAILURE() << "cannot mark " << name;
+}
+
 namespace {
 
 // A file's contents, or what else stands there, without following a link
@@ -99,6 +103,18 @@ std::map<std::string, std::string> ScratchDir::Files() const {
   }
   closedir(dir);
   return files;
+}
+
+std::set<std::string> ScratchDir::ReadOnlyFiles() const {
+  std::set<std::string> read_only;
+  for (const auto& entry : Files()) {
+    struct stat st;
+    if (lstat((path_ + "/" + entry.first).c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        (st.st_mode & 0222) == 0) {
+      read_only.insert(entry.first);
+    }
+  }
+  return read_only;
 }
 
 }  // namespace sb

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <map>
+#include <set>
 #include <string>
 
 namespace sb {
@@ -18,9 +19,13 @@ class ScratchDir {
   const std::string& path() const { return path_; }
   void Write(const std::string& name, const std::string& contents) const;
   void MakeDirectory(const std::string& name) const;
+  // Takes every write permission from the file `name`: marks it read-only.
+  void MarkReadOnly(const std::string& name) const;
   // Every entry by name: a file's contents, "<directory>", "<special>" (a FIFO,
   // a device) or "<link to TARGET>"; a link is never followed.
   std::map<std::string, std::string> Files() const;
+  // The regular files that no one may write.
+  std::set<std::string> ReadOnlyFiles() const;
 
  private:
   std::string path_;

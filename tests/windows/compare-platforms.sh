@@ -142,7 +142,7 @@ listing() {
 # A console stream as the comparison sees it: CR LF as LF, and the folder that
 # a message names (a POSIX path natively, a drive path under Wine) as FOLDER.
 console() {
-  sed -e 's/\r$//' -e 's/^\(No exchange file vxk_temp\.txt in \).*\(; the host\)/\1FOLDER\2/' "$1"
+  sed -e 's/\r$//' -e 's/^\(No exchange file vxk_temp\.txt in \).*\(; the host\|, but \)/\1FOLDER\2/' "$1"
 }
 
 # compare_case LINUX_DIR WINDOWS_DIR LABEL: prints every difference; returns 1
@@ -198,11 +198,17 @@ for input in "$inputs"/*; do
   done
 done
 
-# The cases of tests/runs: each case's folder and option words.
+# The cases of tests/runs: each case's folder and option words. A case that
+# only a folder where letter cases count can make has no Windows side.
 "$run_cases_dump" --folders "$work/runs" || { echo "cannot read the cases of tests/runs" >&2; exit 1; }
+one_platform_only=0
 for words_file in "$work"/runs/*.words; do
   name=${words_file##*/}
   name=${name%.words}
+  if [ -f "$work/runs/$name.needs" ]; then
+    one_platform_only=$((one_platform_only + 1))
+    continue
+  fi
   mapfile -t words <"$words_file"
   rm -rf "$work/case" && mkdir -p "$work/case/linux/run" "$work/case/windows/run"
   cp -a "$work/runs/$name/." "$work/case/linux/run/"
@@ -220,5 +226,6 @@ run_case "$work/case/windows" "${windows[@]}" /f2
 cases=$((cases + 1))
 compare_case "$work/case/linux" "$work/case/windows" "no exchange file" || differing=$((differing + 1))
 
-echo "compare-platforms: $cases cases, $compared_bytes bytes of records, $differing differing"
+echo "compare-platforms: $cases cases, $compared_bytes bytes of records, $differing differing;" \
+  "$one_platform_only of tests/runs left out (they need a folder where letter cases count)"
 [ "$differing" -eq 0 ]

@@ -12,6 +12,7 @@
 
 #include "disk/win32_folder.h"
 #include "tests/disk/disk_contract.h"
+#include "tests/windows/file_bytes.h"
 
 namespace sb {
 namespace {
@@ -156,16 +157,7 @@ class Win32ContractFolder : public ContractFolder {
     const DWORD attributes = GetFileAttributesA(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return "<absent>";
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return "<directory>";
-    HANDLE h = CreateFileA(name.c_str(), GENERIC_READ,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return "<unreadable>";
-    std::string bytes;
-    char block[4096];
-    DWORD got = 0;
-    while (ReadFile(h, block, sizeof block, &got, nullptr) && got > 0) bytes.append(block, got);
-    CloseHandle(h);
-    return bytes;
+    return FileBytes(name.c_str(), "<unreadable>");
   }
   std::map<std::string, std::string> Entries() override {
     std::map<std::string, std::string> entries;

@@ -23,6 +23,7 @@
 
 #include "disk/waiting_folder.h"
 #include "disk/win32_folder.h"
+#include "tests/windows/file_bytes.h"
 
 namespace sb {
 namespace {
@@ -106,18 +107,7 @@ void PutFile(const std::string& name, const std::string& bytes) {
 }
 
 // The bytes under `name`, or "<absent>".
-std::string Look(const std::string& name) {
-  const HANDLE h = CreateFileW(Wide(name).c_str(), GENERIC_READ,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return "<absent>";
-  std::string bytes;
-  char block[4096];
-  DWORD got = 0;
-  while (ReadFile(h, block, sizeof block, &got, nullptr) && got > 0) bytes.append(block, got);
-  CloseHandle(h);
-  return bytes;
-}
+std::string Look(const std::string& name) { return FileBytes(Wide(name).c_str(), "<absent>"); }
 
 // Another program's handle on `name`, sharing `share`, for the case's life.
 class Holder {

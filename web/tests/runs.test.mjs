@@ -49,17 +49,19 @@ function difference(expected, actual) {
     `expected ${show(expected)}, got ${show(actual)}`;
 }
 
-// Names compared without regard to letter case, as the host's platform does.
-function compareFiles(expected, actual) {
-  const left = new Map(Object.entries(actual).map(([name, bytes]) => [name.toLowerCase(), [name, bytes]]));
+// Names compared without regard to letter case, as the host's platform does,
+// unless the case says its files keep exactly their names.
+function compareFiles(expected, actual, exactNames) {
+  const key = (name) => (exactNames ? name : name.toLowerCase());
+  const left = new Map(Object.entries(actual).map(([name, bytes]) => [key(name), [name, bytes]]));
   const problems = [];
   for (const [name, bytes] of Object.entries(expected)) {
-    const found = left.get(name.toLowerCase());
+    const found = left.get(key(name));
     if (!found) {
       problems.push(`${name} is missing`);
       continue;
     }
-    left.delete(name.toLowerCase());
+    left.delete(key(name));
     if (!found[1].equals(bytes)) problems.push(`${found[0]} differs: ${difference(bytes, found[1])}`);
   }
   for (const [name] of left.values()) problems.push(`${name} is left over`);
@@ -122,7 +124,10 @@ test("the cases of tests/runs are there", () => {
 });
 
 for (const c of cases) {
-  test(`tests/runs/${c.name}.run in the page`, async () => {
+  // The page's folder in memory is one where letter cases count (so it runs
+  // the cases that need one), but its run takes no read-only mark.
+  const skip = c.readOnly.length > 0 && "the case marks a file read-only; the page cannot mark one";
+  test(`tests/runs/${c.name}.run in the page`, { skip }, async () => {
     const run = await page.evaluate(runCaseInPage, { words: c.words, files: c.files });
     const bytes = (base64) => Buffer.from(base64, "base64");
     assert.equal(run.status & 0xff, c.status, "exit status");
@@ -131,6 +136,6 @@ for (const c of cases) {
     assert.ok(consoleMatches(bytes(c.err), err), `standard error: ${difference(bytes(c.err), err)}`);
     const expected = Object.fromEntries(Object.entries(c.left).map(([name, b]) => [name, bytes(b)]));
     const actual = Object.fromEntries(Object.entries(run.files).map(([name, b]) => [name, bytes(b)]));
-    assert.deepEqual(compareFiles(expected, actual), [], "the files left");
+    assert.deepEqual(compareFiles(expected, actual, c.exactNames), [], "the files left");
   });
 }
