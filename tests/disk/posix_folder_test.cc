@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -42,9 +43,11 @@ struct Sweep {
   int at = 0;
   bool armed = false;
   std::map<std::string, int> counts;
+  std::vector<std::string> order;  // every call once armed
 
   bool Fails(const char* name) {
     if (!armed) return false;
+    order.push_back(name);
     return ++counts[name] == at && entry == name;
   }
 };
@@ -154,6 +157,13 @@ DiskStatus DeliverWork(Folder& folder, Sweep& sweep, std::string& problem) {
   sweep.armed = true;
   const DiskStatus delivered = folder.Deliver(created.file, kHost);
   if (created.file.is_open()) problem = "the work file is still open";
+  // The flush rule: the bytes are made durable before any name changes.
+  const auto first = [&](const char* call) {
+    return std::find(sweep.order.begin(), sweep.order.end(), call) - sweep.order.begin();
+  };
+  if (delivered.ok() && !(first("fsync") < first("renameat2") && first("fsync") < first("link"))) {
+    problem += " no fsync before the name changed";
+  }
   return delivered;
 }
 
