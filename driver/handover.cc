@@ -73,7 +73,7 @@ bool Handover::Claim() {
   // files: the tool's own upper-case name among them is never the input.
   for (size_t i = 1; i < spellings.size(); ++i) own_entries_.push_back(spellings[i]);
   end_.host.name = found.name;
-  home_ = tells_case_apart_ ? found.name : kExchangeName;
+  end_.home = tells_case_apart_ ? found.name : kExchangeName;
   if (found.kind != EntryKind::kRegularFile) {
     // A FIFO or a device would block the tool or feed it endlessly, and a
     // folder holds no records: either is left as it stands, under its name.
@@ -190,9 +190,8 @@ bool Handover::Rescan() {
 
 // The scan read no more than was counted, and the file is still the one
 // counted, of the same size and time of change.
-bool Handover::UnchangedSinceCount(size_t pieces) {
-  const Observed now = input_.State();
-  return pieces <= lines_ && now.status.ok() && now.state == counted_;
+bool Handover::UnchangedSinceCount(size_t pieces, const FileState& now) const {
+  return pieces <= lines_ && now == counted_;
 }
 
 DiskStatus Handover::CloseWork() {
@@ -207,7 +206,7 @@ HandoverOutcome Handover::Deliver() {
     end_.failure = DiskStatus::Failure(DiskOp::kWrite, DiskCause::kFailed, kWorkName);
     return HandoverOutcome::kWriteFailed;
   }
-  const DiskStatus delivered = folder_.Deliver(work_, home_);
+  const DiskStatus delivered = folder_.Deliver(work_, end_.home);
   if (!delivered.ok()) {
     end_.failure = delivered;
     if (delivered.cause == DiskCause::kTaken) return HandoverOutcome::kHomeNameTaken;
@@ -218,7 +217,7 @@ HandoverOutcome Handover::Deliver() {
     }
     return HandoverOutcome::kNotDelivered;
   }
-  end_.host = HostFile{HostFile::Place::kReplaced, home_};
+  end_.host = HostFile{HostFile::Place::kReplaced, end_.home};
   const FileIdentity input = input_.Identity();
   (void)input_.Close();  // read only: its close changes nothing
   if (const DiskStatus removed = folder_.RemoveIfIs(end_.claim, input); !removed.ok()) {
@@ -227,17 +226,24 @@ HandoverOutcome Handover::Deliver() {
   }
   // Where letter cases count, a host that looks for its own spelling does
   // not find a result under the tool's upper-case name.
-  return tells_case_apart_ && home_ == kExchangeName
+  return tells_case_apart_ && end_.home == kExchangeName
              ? HandoverOutcome::kDeliveredUnderTakenOverName
              : HandoverOutcome::kDelivered;
 }
 
 const HandoverEnd& Handover::Finish(Ending ending, size_t pieces) {
-  if ((ending == Ending::kDeliver || ending == Ending::kKeep) && !UnchangedSinceCount(pieces)) {
-    (void)CloseWork();  // what it holds came from a file that changed; it stays for a look
-    Fail(HandoverOutcome::kChangedWhileRead,
-         DiskStatus::Failure(DiskOp::kRead, DiskCause::kChanged, kExchangeName));
-    return end_;
+  if (ending == Ending::kDeliver || ending == Ending::kKeep) {
+    const Observed now = input_.State();
+    if (!now.status.ok() || !UnchangedSinceCount(pieces, now.state)) {
+      (void)CloseWork();  // what it holds may come from a file that changed; it stays for a look
+      if (!now.status.ok()) {
+        Fail(HandoverOutcome::kReadFailed, now.status);
+      } else {
+        Fail(HandoverOutcome::kChangedWhileRead,
+             DiskStatus::Failure(DiskOp::kRead, DiskCause::kChanged, kExchangeName));
+      }
+      return end_;
+    }
   }
   switch (ending) {
     case Ending::kDeliver:
@@ -268,16 +274,16 @@ const HandoverEnd& Handover::Finish(Ending ending, size_t pieces) {
 // is tried once more, so that one failure alone never strands the input;
 // a home name that another entry took stays taken.
 bool Handover::GiveBack() {
-  DiskStatus renamed = folder_.Rename(end_.claim, home_);
+  DiskStatus renamed = folder_.Rename(end_.claim, end_.home);
   if (!renamed.ok() && renamed.cause != DiskCause::kTaken) {
-    renamed = folder_.Rename(end_.claim, home_);
+    renamed = folder_.Rename(end_.claim, end_.home);
   }
   if (!renamed.ok()) {
     end_.host.place = HostFile::Place::kStranded;
     if (end_.failure.ok()) end_.failure = renamed;
     return false;
   }
-  end_.host = HostFile{HostFile::Place::kGivenBack, home_};
+  end_.host = HostFile{HostFile::Place::kGivenBack, end_.home};
   return true;
 }
 

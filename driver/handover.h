@@ -124,6 +124,9 @@ struct HandoverEnd {
   std::string interrupted;
   // The claim name the input stood under, if the run claimed it.
   std::string claim;
+  // The name the host's file ends under: the host's spelling where letter
+  // cases count, "VXK_TEMP.TXT" where they do not.
+  std::string home = kHostExchangeName;
   // The folder's path, for messages.
   std::string folder;
   // True when the run held the folder's lock, which keeps every other run
@@ -178,8 +181,9 @@ class Handover {
   // The tool's own name under which the input stands too (the host's file
   // a link to it); empty when there is none.
   std::string OwnFileOfTheInput() const;
-  // True when the input is what it was at the count.
-  bool UnchangedSinceCount(size_t pieces);
+  // True when the scan read no more pieces than were counted and the input
+  // is `now` what it was at the count.
+  bool UnchangedSinceCount(size_t pieces, const FileState& now) const;
   // Hands the work file's last bytes to it and closes it; not ok when not
   // every record got through.
   DiskStatus CloseWork();
@@ -190,7 +194,6 @@ class Handover {
   Folder& folder_;
   HandoverEnd end_;
   bool tells_case_apart_ = true;
-  std::string home_;  // the name the host's file ends under
   // What the look saw under the tool's own names: the files the input must
   // not be, and an earlier run's work file.
   std::vector<FolderEntry> own_entries_;

@@ -181,15 +181,15 @@ void WriteReason(Console& console, const OutcomeRow& row, const HandoverEnd& end
     case R::kOverLimit:
       return OverLimitAdvice(console, jd_limit);
     case R::kChangedWhileRead:
-      return ChangedWhileReadMessage(console, end.host.name);
+      return ChangedWhileReadMessage(console, end.home);
     case R::kWorkFileReplaced:
       return WorkFileReplacedMessage(console, kWorkName);
     case R::kHomeNameTaken:
-      return HomeNameTakenMessage(console, end.host.name, kWorkName);
+      return HomeNameTakenMessage(console, end.home, kWorkName);
     case R::kUnderTakenOverName:
       return UnderTakenOverNameMessage(console, kHostExchangeName, kExchangeName);
     case R::kInputLeft:
-      return InputLeftMessage(console, end.host.name, end.claim);
+      return InputLeftMessage(console, end.home, end.claim);
   }
 }
 
@@ -204,8 +204,12 @@ RunStatus ReportEnd(Console& console, const HandoverEnd& end, const PipelineNote
   WriteFirstLine(console, row.first, end);
   WriteReason(console, row, end);
   if (end.host.place != HostFile::Place::kStranded) return row.status;
-  // The give-back failed: the input stands under the claim name.
+  // The give-back failed: the input stands under the claim name. Where no
+  // line explained a failure yet, the give-back's own is explained.
   FailureLine(console, "Cannot rename file: ", end.host.name);
+  if (row.reason == Reason::kNone && end.failure.held()) {
+    FileInUseMessage(console, end.host.name, "");
+  }
   StrandedMessage(console, end.host.name);
   return RunStatus::kFailed;
 }

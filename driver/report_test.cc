@@ -84,6 +84,7 @@ TEST(ReportTable, AStrandedInputIsNamedAndFailsTheRun) {
     SCOPED_TRACE("row " + std::to_string(i));
     HandoverEnd end = EndWith(kOutcomeTable[i].outcome);
     end.host = HostFile{HostFile::Place::kStranded, kTransitName2};
+    end.failure = DiskStatus::Failure(DiskOp::kRename, DiskCause::kFailed, kTransitName2);
     StringConsole console;
     EXPECT_EQ(ReportEnd(console, end, PipelineNote{}), RunStatus::kFailed);
     const std::string tail =

@@ -37,11 +37,15 @@ TEST(RunOutcome, EachFailureLeavesTheInputAndSaysWhy) {
       // The work file cannot be created: nothing of the run is left.
       {"Open(write, VXK_TEMP.$$$)", 1, {}, -1, "Cannot open file: VXK_TEMP.$$$ \n", Work::kNone},
       // The count cannot read the exchange file: no work file is made.
-      {"Read(VXK_TEMP.TXT)", 1, {}, 1, "Cannot read file: VXK_TEMP.TXT \n", Work::kNone},
-      // The exchange file cannot be opened for the scan: the work file stays empty.
-      {"Open(read, VXK_TEMP.TXT)", 2, {}, 1, "Cannot open file: VXK_TEMP.TXT \n", Work::kEmpty},
+      {"Read(VXK_x2x2.$$$)", 1, {}, 1, "Cannot read file: VXK_TEMP.TXT \n", Work::kNone},
+      // The count cannot tell the file's state, which the scan is held to.
+      {"State(VXK_x2x2.$$$)", 1, {}, 1, "Cannot read file: VXK_TEMP.TXT \n", Work::kNone},
+      // The exchange file cannot be read again for the scan: the work file stays empty.
+      {"Rewind(VXK_x2x2.$$$)", 1, {}, 1, "Cannot read file: VXK_TEMP.TXT \n", Work::kEmpty},
       // The scan cannot read it to its end (the count took two reads).
-      {"Read(VXK_TEMP.TXT)", 3, {}, 1, "Cannot read file: VXK_TEMP.TXT \n", Work::kPartial},
+      {"Read(VXK_x2x2.$$$)", 3, {}, 1, "Cannot read file: VXK_TEMP.TXT \n", Work::kPartial},
+      // The scan's end cannot tell whether the file changed since the count.
+      {"State(VXK_x2x2.$$$)", 2, {}, 1, "Cannot read file: VXK_TEMP.TXT \n", Work::kResult},
       // A record does not reach the work file.
       {"Write(VXK_TEMP.$$$)", 1, {}, 1, "Cannot write file: VXK_TEMP.$$$ \n", Work::kPartial},
       // The close before the delivery reports that written bytes were lost.

@@ -110,7 +110,7 @@ TEST(Claim, AHostsNameTakenWhileTheRunWorkedIsNotReplaced) {
 
 TEST(Claim, AnInputThatCannotBeRemovedAfterTheDeliveryIsNamed) {
   MemoryFolderWithFaults f(kInput);
-  f.disk.FailOn("RemoveIfIs(VXK_x2x2.$$$)");
+  f.disk.FailOn("Remove(VXK_x2x2.$$$)");
   const RunResult run = RunThrough(f, {});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err,

@@ -324,16 +324,35 @@ TEST(FaultSweep, AHoldThatOutlastsTheWaitFailsTheRunWithALineNamingTheFile) {
       const WaitingRun w = RunWaitingThrough(f, c.words);
       SCOPED_TRACE(std::string(c.name) + ", held from: " + operations[i]);
       CheckRun(c, result, w.run, FaultyFolder::Mode::kFromThenOn);
-      EXPECT_NE(w.run.status, 0);
       EXPECT_EQ(w.waited_ms, WaitingFolder::kWaitPerRunMs) << "the whole wait, and no more";
+      if (operations[i].rfind("Remove(VXK_x2x2.", 0) == 0) {
+        // Only the removal of the input after the delivery was held.
+        EXPECT_EQ(w.run.status, 0);
+        EXPECT_NE(w.run.err.find("Input left: "), std::string::npos) << w.run.err;
+        ++swept;
+        continue;
+      }
+      EXPECT_NE(w.run.status, 0);
       const std::string line = "In use: another program is using ";
       const size_t at = w.run.err.rfind(line);
       ASSERT_NE(at, std::string::npos) << w.run.err;
-      EXPECT_EQ(w.run.err.find('\n', at), w.run.err.size() - 1) << "the last line";
+      // Only the lines of an input left under a transit name may follow.
+      const std::string after = w.run.err.substr(w.run.err.find('\n', at) + 1);
+      EXPECT_TRUE(after.empty() || after.rfind("Cannot rename file: VXK_x2x2.", 0) == 0 ||
+                  after.rfind("Input kept: ", 0) == 0)
+          << after;
+      // The file held, as the user finds it: the work file, or the exchange
+      // file under its own name or the transit name that holds it now.
       const std::string named = w.run.err.substr(at + line.size());
-      EXPECT_TRUE(named.rfind(kHostExchangeName, 0) == 0 || named.rfind(kExchangeName, 0) == 0 ||
-                  named.rfind(kWorkName, 0) == 0 || named.rfind("VXK_x2x2.", 0) == 0)
-          << named;
+      const bool work_file = operations[i].find(kWorkName) != std::string::npos &&
+                             operations[i].rfind("Deliver(", 0) != 0;
+      std::string exchange_file = kHostExchangeName;
+      const std::string kept = "Input kept: the exchange file as the host wrote it is in ";
+      if (const size_t k = w.run.err.find(kept); k != std::string::npos) {
+        exchange_file = w.run.err.substr(k + kept.size(), w.run.err.find(';', k) - k - kept.size());
+      }
+      const std::string expected = work_file ? std::string(kWorkName) : exchange_file;
+      EXPECT_EQ(named.substr(0, named.find_first_of(" ;")), expected) << w.run.err;
       if (::testing::Test::HasFailure()) return;
       ++swept;
     }

@@ -149,27 +149,6 @@ TEST(Exchange, AWorkFileSwappedBeforeTheDeliveryIsNotDelivered) {
   EXPECT_EQ(run.files, (Files{{kHostExchangeName, kInput}, {kWorkName, "foreign\r\n"}}));
 }
 
-// A folder that delivers the result but cannot remove the input after it,
-// from the name it was taken over to.
-class InputNotRemovedFolder : public MemoryFolder {
- public:
-  using MemoryFolder::MemoryFolder;
-  DiskStatus RemoveIfIs(const std::string& name, const FileIdentity& identity) override {
-    if (name == kExchangeName)
-      return DiskStatus::Failure(DiskOp::kRemove, DiskCause::kFailed, name);
-    return MemoryFolder::RemoveIfIs(name, identity);
-  }
-};
-
-TEST(Exchange, AnInputLeftAfterTheDeliveryStillDelivers) {
-  InputNotRemovedFolder folder(Files{{kHostExchangeName, kInput}});
-  const RunResult run = RunInMemory({}, folder, folder);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(folder.Files(),
-            (Files{{kHostExchangeName, ResultOf(kInput)}, {kExchangeName, kInput}}));
-}
-
 // A folder on a file system without locks: the run goes on without one.
 TEST(Exchange, AFolderWithoutLocksIsWorkedOnWithoutOne) {
   MemoryFolder folder(Files{{kHostExchangeName, kInput}});
@@ -199,7 +178,7 @@ TEST(Exchange, TheFolderIsFreeAgainAfterEveryRun) {
   MemoryFolderWithFaults f(kInput);
   EXPECT_EQ(RunThrough(f, {"/t1"}).status, 0);
   EXPECT_EQ(RunThrough(f, {}).status, 0) << "the first run let the folder go";
-  f.disk.FailOn("Read(VXK_TEMP.TXT)");
+  f.disk.FailOn("Read(VXK_x2x2.$$$)");
   EXPECT_EQ(RunThrough(f, {}).status, 1);
   EXPECT_EQ(RunThrough(f, {"/t1"}).status, 0) << "a failed run let the folder go too";
 }
@@ -218,13 +197,22 @@ TEST(Exchange, ARefusalOfTheSystemIsNamedForWhatItRefused) {
        "Cannot open file: VXK_TEMP.TXT \nNo lock: the tool cannot lock (memory) against a second "
        "run (the folder cannot be read, or another user's run holds its lock), so it leaves the "
        "exchange file as it is; make the folder readable to you and start the command again.\n"},
-      {"Open(read, VXK_TEMP.TXT)", DiskCause::kDenied, false, -1,
+      {"Open(read, VXK_x2x2.$$$)", DiskCause::kDenied, false, -1,
        "Cannot open file: VXK_TEMP.TXT \nAccess denied: the system does not let the tool open "
-       "VXK_TEMP.TXT; check the file's permissions and start the command again.\n"},
+       "vxk_temp.txt (which the line above calls VXK_TEMP.TXT); check the file's permissions "
+       "and start the command again.\n"},
+      {"Rename(vxk_temp.txt, VXK_x2x2.$$)", DiskCause::kDenied, false, -1,
+       "Cannot rename file: vxk_temp.txt \nAccess denied: the folder (memory) does not let the "
+       "tool rename vxk_temp.txt; make the folder writable to you, or start the command in "
+       "another folder.\n"},
       {"Open(write, VXK_TEMP.$$$)", DiskCause::kDenied, false, -1,
        "Cannot open file: VXK_TEMP.$$$ \nAccess denied: the folder (memory) does not let the "
-       "tool create or remove VXK_TEMP.$$$; make the folder writable to you, or start the "
-       "command in another folder.\n"},
+       "tool create VXK_TEMP.$$$; make the folder writable to you, or start the command in "
+       "another folder.\n"},
+      {"Remove(VXK_TEMP.$$$)", DiskCause::kDenied, false, -1,
+       "Cannot open file: VXK_TEMP.$$$ \nAccess denied: the folder (memory) does not let the "
+       "tool remove VXK_TEMP.$$$, which an earlier run left there; delete it yourself or make "
+       "the folder writable to you, and start the command again.\n"},
       {"Remove(VXK_TEMP.$$$)", DiskCause::kDenied, true, -1,
        "Cannot open file: VXK_TEMP.$$$ \nRead-only file: VXK_TEMP.$$$, left by an earlier run, "
        "is marked read-only, so the tool cannot replace it; delete it or clear the mark and "
@@ -233,9 +221,9 @@ TEST(Exchange, ARefusalOfTheSystemIsNamedForWhatItRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.failing);
     MemoryFolderWithFaults f(kInput);
-    if (c.stale_read_only_work_file) {
+    if (std::string(c.failing) == "Remove(VXK_TEMP.$$$)") {
       f.folder.PutFile(kWorkName, "old\r\n");
-      f.folder.SetReadOnly(kWorkName, true);
+      f.folder.SetReadOnly(kWorkName, c.stale_read_only_work_file);
     }
     f.disk.FailWith(c.cause);
     f.disk.FailOn(c.failing);

@@ -545,8 +545,13 @@ def taken_over(folder, read_only):
     be worked on, and no transit name is taken. Only then can the file's name
     change (on the host's platform it stays VXK_TEMP.TXT); otherwise every
     file keeps exactly its name on every platform."""
-    transit_taken = any(name.lower() == t.lower() for t in TRANSIT for name in folder)
-    return HOST in folder and HOST not in read_only and not transit_taken
+    return HOST in folder and HOST not in read_only and not both_transit_names_taken(folder)
+
+
+def both_transit_names_taken(folder):
+    """Whether files stand under both transit names (in any letter case): the
+    host's file then has no name to be claimed under, and stays as it is."""
+    return all(any(name.lower() == t.lower() for name in folder) for t in TRANSIT)
 
 
 def hand_over(words, folder, read_only):
@@ -562,8 +567,15 @@ def hand_over(words, folder, read_only):
         return 255, b"", CANNOT_OPEN + no_exchange_file_hint(folder), left, set(read_only)
     if host in read_only:
         return 255, b"", CANNOT_OPEN + (
-            b"Read-only file: %s is marked read-only, so the tool leaves it as it is; clear the "
-            b"mark and start the command again.\n" % host.encode()), left, set(read_only)
+            b"Read-only file: %s is marked read-only, so the tool refused it rather than failed "
+            b"to open it, and leaves it as it is; clear the mark and start the command again.\n"
+            % host.encode()), left, set(read_only)
+    if both_transit_names_taken(folder):
+        return 255, b"", (b"Cannot rename file: %s \n" % host.encode()) + (
+            b"Transit names taken: VXK_x2x2.$$ and VXK_x2x2.$$$ in " + ANY_TEXT +
+            b" both hold files that interrupted runs left, so the tool leaves %s as it is; keep "
+            b"what you need of them, remove both, and start the command again.\n"
+            % host.encode()), left, set(read_only)
     status, out, err, result, level = run(words, folder[host])
     left.pop(WORK, None)  # a work file of an earlier run is replaced
     if status == 0 and level == 0:
@@ -571,9 +583,9 @@ def hand_over(words, folder, read_only):
     else:
         left[WORK] = result
     if host == TAKEN_OVER and status == 0:
-        err += (b"No vxk_temp.txt here: the run worked on VXK_TEMP.TXT, the name a run stopped in "
-                b"the middle leaves the exchange file under, and left its result there; rename it "
-                b"to vxk_temp.txt if the host looks for that name.\n")
+        err += (b"No vxk_temp.txt here: the run worked on VXK_TEMP.TXT, the name the tool gives "
+                b"the exchange file on Windows (as in a folder copied from there), and left its "
+                b"result there; rename it to vxk_temp.txt if the host looks for that name.\n")
     return status, out, err, left, set(read_only) - {WORK}
 
 
@@ -855,8 +867,8 @@ HAND_OVER_CASES = [
     dict(name="handover-interrupted-first-transit-beside-host", words=["/f1", "/b1"],
          folder={"vxk_temp.txt": HAND_OVER_INPUT, "VXK_x2x2.$$": EARLIER},
          note="Interrupted take-over: the host has written vxk_temp.txt again since. The\n"
-         "run works on it, under the host's name on every platform since the take-over\n"
-         "cannot pass the taken transit name, and leaves VXK_x2x2.$$ as it was.\n" + HAND_OVER),
+         "run claims it under the free transit name, delivers its result as any run\n"
+         "does, and leaves VXK_x2x2.$$ as it was.\n" + HAND_OVER),
     dict(name="handover-interrupted-second-transit-beside-host", words=["/f1", "/b1"],
          folder={"vxk_temp.txt": HAND_OVER_INPUT, "vxk_X2X2.$$$": EARLIER},
          note="Interrupted take-over: the same beside the second transit name, in another\n"
@@ -865,13 +877,15 @@ HAND_OVER_CASES = [
          folder={"vxk_temp.txt": HAND_OVER_INPUT, "VXK_x2x2.$$": EARLIER,
                  "VXK_x2x2.$$$": EARLIER, "VXK_TEMP.$$$": EARLIER},
          note="Interrupted take-over: files under both transit names and the work name\n"
-         "beside the host's fresh vxk_temp.txt. The run reads the host's file, leaves\n"
-         "both transit files as they were and replaces the work file.\n" + HAND_OVER),
+         "beside the host's fresh vxk_temp.txt. No transit name is free to claim the\n"
+         "host's file under, so the run leaves every file as it is and names both.\n"
+         + HAND_OVER),
     dict(name="handover-interrupted-under-taken-over-name", words=["/f1", "/b1"],
          folder={"VXK_TEMP.TXT": HAND_OVER_INPUT}, needs="case-sensitive-names",
-         note="Interrupted take-over: the file found only under the taken-over name\n"
-         "VXK_TEMP.TXT, where letter cases count (where they do not, it is the host's\n"
-         "file itself). The run works on it there and its line says where the result is.\n"
+         note="The file found only under the tool's upper-case name VXK_TEMP.TXT, where\n"
+         "letter cases count (where they do not, it is the host's file itself), as in a\n"
+         "folder copied from Windows. The run works on it there and its line says where\n"
+         "the result is.\n"
          + HAND_OVER),
     dict(name="handover-stale-work-file", words=["/f1"],
          folder={"vxk_temp.txt": HAND_OVER_INPUT, "VXK_TEMP.$$$": EARLIER},
