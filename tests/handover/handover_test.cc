@@ -125,12 +125,30 @@ TEST(Exchange, AWorkFileLeftByAnEarlierRunIsRemovedBeforeTheNewOneIsCreated) {
 // host finds its file under any spelling: the name turns upper case and
 // stays so, and no rename changes the letter case alone.
 TEST(Exchange, AFolderThatIgnoresLetterCaseKeepsTheUpperCaseName) {
-  MemoryFolder folder({{kHostExchangeName, kInput}}, CaseRule::kIgnores);
-  FaultyFolder disk(folder);
-  const RunResult run = RunInMemory({}, disk, folder);
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(folder.Files(), (Files{{kExchangeName, ResultOf(kInput)}}));
-  EXPECT_EQ(disk.log().find("Rename(VXK_TEMP.TXT, vxk_temp.txt)"), std::string::npos);
+  // The host's file under any spelling, a work file of an earlier run under
+  // another spelling than the tool's: the result stands as VXK_TEMP.TXT, the
+  // earlier work file is gone, and a completed run says nothing, since the
+  // host finds its file under the upper-case name there.
+  const struct {
+    const char* stored;
+    const char* stale_work;
+  } cases[] = {
+      {kHostExchangeName, nullptr},
+      {kExchangeName, nullptr},
+      {"Vxk_Temp.Txt", "vxk_temp.$$$"},
+      {kHostExchangeName, "Vxk_Temp.$$$"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + (c.stale_work ? std::string(" and ") + c.stale_work : ""));
+    MemoryFolder folder({{c.stored, kInput}}, CaseRule::kIgnores);
+    if (c.stale_work) folder.PutFile(c.stale_work, "old result\r\n");
+    FaultyFolder disk(folder);
+    const RunResult run = RunInMemory({}, disk, folder);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(folder.Files(), (Files{{kExchangeName, ResultOf(kInput)}}));
+    EXPECT_EQ(disk.log().find("Rename(VXK_TEMP.TXT, vxk_temp.txt)"), std::string::npos);
+  }
 
   MemoryFolder kept({{kHostExchangeName, kInput}}, CaseRule::kIgnores);
   EXPECT_EQ(RunInMemory({"/t1"}, kept, kept).status, 0);
