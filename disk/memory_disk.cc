@@ -98,6 +98,7 @@ std::map<std::string, std::shared_ptr<MemoryFolder::Entry>>::iterator MemoryFold
 }
 
 DiskStatus MemoryFolder::Lock() {
+  if (lockless_) return DiskStatus::Ok();
   if (locked_) return DiskStatus::Failure(DiskOp::kLock, DiskCause::kLockedByRun, Path());
   locked_ = true;
   return DiskStatus::Ok();

@@ -30,6 +30,10 @@ class MemoryFolder : public Folder {
   void SetReadOnly(const std::string& name, bool read_only);
   // Holds the folder's lock, as another run would.
   void HoldLock() { locked_ = true; }
+  // Makes the folder one of a file system without locks (NFS mounted
+  // without them, some NAS exports): Lock() succeeds and keeps no one out,
+  // as the real folders do where the system has no locks.
+  void TakeLocksAway() { lockless_ = true; }
   // Every regular file, by the name it is stored under.
   std::map<std::string, std::string> Files() const;
   // Every entry, by the name it is stored under.
@@ -65,6 +69,7 @@ class MemoryFolder : public Folder {
   std::map<std::string, std::shared_ptr<Entry>> entries_;
   uint64_t next_number_ = 1;
   bool locked_ = false;
+  bool lockless_ = false;
 };
 
 }  // namespace sb

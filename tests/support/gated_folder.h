@@ -1,0 +1,136 @@
+// Two runs of the tool on one folder, one folder call at a time, in an order
+// the test chooses. Each run is a thread calling RunMain on its own
+// GatedFolder; all gates pass their calls to one shared folder. Before each
+// call a run waits for its turn; once it has the turn it makes the call and
+// goes on (reading and writing its open files, formatting, reporting) until
+// it reaches its next folder call or ends, while the other run waits. So a
+// schedule, the sequence of runs that take the turns, fixes the whole
+// interleaving: the same schedule on the same starting folder gives the same
+// trace, statuses and files every time.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "disk/disk.h"
+
+namespace sb {
+
+// The turns of the runs that share a folder, and the trace of the calls they
+// made. The runs are numbered from 0; the trace shows them from 1.
+class Turns {
+ public:
+  explicit Turns(int runs) : state_(static_cast<size_t>(runs), State::kStarting) {}
+
+  // The run's side. Waits until `run` has the turn; false once the schedule
+  // has been cut off, when the call must fail without reaching the folder.
+  bool Await(int run);
+  // Adds a line to the trace: what `run` just did.
+  void Note(int run, const std::string& what);
+  // `run` has ended and makes no more calls.
+  void End(int run);
+
+  // The scheduler's side. Waits until no run is under way, and returns the
+  // runs waiting to make a call (empty when every run has ended).
+  std::vector<int> Waiting();
+  // Gives `run`, one of Waiting(), the turn, and waits until it has made its
+  // call and reached its next one, or ended.
+  void Give(int run);
+  // From now on every run's calls fail, so that runs that would go on for
+  // ever end.
+  void CutOff();
+
+  std::vector<std::string> Trace();
+
+ private:
+  enum class State { kStarting, kWaiting, kGoing, kEnded };
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<State> state_;
+  int given_ = -1;
+  bool cut_off_ = false;
+  std::vector<std::string> trace_;
+};
+
+// A Folder that makes each call of the run `run` wait for its turn, passes it
+// to `shared`, and notes it with its outcome in the trace. Path() asks for no
+// turn: it changes nothing and reads nothing that changes.
+class GatedFolder : public Folder {
+ public:
+  GatedFolder(Folder& shared, Turns& turns, int run) : shared_(shared), turns_(turns), run_(run) {}
+
+  DiskStatus Lock() override;
+  void Unlock() override;
+  FolderLook LookUp(const std::vector<std::string>& names) override;
+  FolderLook Probe(const std::vector<std::string>& spellings) override;
+  Opened OpenForReading(const std::string& name) override;
+  Opened CreateNew(const std::string& name) override;
+  DiskStatus Rename(const std::string& from, const std::string& to) override;
+  DiskStatus Remove(const std::string& name) override;
+  DiskStatus Deliver(File& work, const std::string& work_name, const std::string& target) override;
+  std::string Path() override { return shared_.Path(); }
+
+  // True once one call of this run that can change the folder (a rename, a
+  // removal, a creation, a delivery) has succeeded.
+  bool changed_the_folder() const { return changed_; }
+
+ private:
+  // Waits for the turn, then makes `call` on the shared folder and notes
+  // it; once the schedule is cut off, fails as an I/O error on `name`.
+  DiskStatus Call(const std::string& what, DiskOp op, const std::string& name,
+                  const std::function<DiskStatus()>& call, bool changes);
+  FolderLook Look(const std::string& what, const std::function<FolderLook()>& look);
+  Opened Open(const std::string& what, DiskOp op, const std::string& name,
+              const std::function<Opened()>& open, bool changes);
+
+  Folder& shared_;
+  Turns& turns_;
+  int run_;
+  bool changed_ = false;
+};
+
+// What one run did in a schedule: its exit status, what it wrote to
+// standard error, the shared folder's files at the moment it ended, whether
+// it changed the folder, and whether the other run had ended before it.
+struct GatedRun {
+  int status = 0;
+  std::string err;
+  std::map<std::string, std::string> files_at_end;
+  bool changed_the_folder = false;
+  bool ended_after_the_other = false;
+};
+
+// One schedule's choice: the runs that were waiting to make a call, and the
+// one that took the turn.
+struct Choice {
+  std::vector<int> waiting;
+  int taken = 0;
+};
+
+struct GatedSchedule {
+  std::vector<GatedRun> runs;
+  std::vector<Choice> choices;
+  std::vector<std::string> trace;
+  bool cut_off = false;  // the runs made more calls than the schedule allows
+};
+
+// Picks the run that takes the next turn: from the choices made so far and
+// the runs waiting now (never empty).
+using Chooser =
+    std::function<int(const std::vector<Choice>& made, const std::vector<int>& waiting)>;
+
+// Runs the tool once per entry of `words`, each in its own thread on its own
+// gate over `shared`, with `choose` deciding every turn; after `most_turns`
+// turns the schedule is cut off. `files` reads the shared folder's files,
+// for the picture at each run's end.
+GatedSchedule RunGated(Folder& shared,
+                       const std::function<std::map<std::string, std::string>()>& files,
+                       const std::vector<std::vector<std::string>>& words, const Chooser& choose,
+                       size_t most_turns);
+
+}  // namespace sb
