@@ -433,7 +433,7 @@ void PrintTo(const Setting& setting, std::ostream* out) { *out << Words(setting)
 
 class HandOverSearch : public ::testing::TestWithParam<Setting> {};
 
-TEST_P(HandOverSearch, NoScheduleOfTwoRunsLosesTheInputOrSucceedsFalsely) {
+TEST_P(HandOverSearch, EveryScheduleOfTwoRunsKeepsTheRules) {
   const Setting& setting = GetParam();
   const Contents contents(setting);
   ASSERT_NE(contents.once[0], contents.once[1]);
