@@ -10,8 +10,12 @@
 // - no status 0 without this run's whole result under the host's name at the
 //   moment the run ended (the name a run alone leaves its result under), or
 //   the other run's result of it, where that run read the delivered result;
-// - a failing run's message names where the input is, and what it says is
-//   true at the moment the run ended.
+// - a failing run's message names where the input is, unless it stands
+//   where the host put it, and what it says is true at the moment the run
+//   ended.
+// A run's own rules may also hold right after its last call but Unlock
+// instead: after that the other run may take over a delivered result, or a
+// file given back, before the first run's process has ended.
 // Each starting folder's count of schedules and seconds is printed, and a
 // schedule that breaks one of the rules is printed as a trace of its calls,
 // the smallest one found.
@@ -202,6 +206,7 @@ struct Said {
   int run;
   const GatedRun& r;
   const GatedRun& other;
+  const Files& picture;  // the folder at the moment the lines are held to
   const Contents& contents;
 };
 
@@ -212,14 +217,14 @@ struct Claim {
 };
 
 bool HoldsTheInput(const Said& s, const std::string& name) {
-  const std::string* bytes = s.contents.Under(s.r.files_at_end, name);
+  const std::string* bytes = s.contents.Under(s.picture, name);
   return bytes && s.contents.IsOfTheInput(*bytes);
 }
 
 const std::vector<Claim>& Claims() {
   static const std::vector<Claim> claims = {
       {"No exchange file vxk_temp.txt in", "nothing stands under the host's name",
-       [](const Said& s) { return s.contents.Under(s.r.files_at_end, kHost) == nullptr; }},
+       [](const Said& s) { return s.contents.Under(s.picture, kHost) == nullptr; }},
       {" there holds the file of an interrupted run",
        "the file named holds the input, and no run at work has moved it there",
        [](const Said& s) {
@@ -237,7 +242,7 @@ const std::vector<Claim>& Claims() {
       {"and left its result there", "the name it worked on holds its result",
        [](const Said& s) {
          const std::string name = NameAfter(s.r.err, "the run worked on ");
-         const std::string* bytes = s.contents.Under(s.r.files_at_end, name);
+         const std::string* bytes = s.contents.Under(s.picture, name);
          return bytes && s.contents.ShowsDelivered(s.run, *bytes);
        }},
   };
@@ -251,7 +256,50 @@ struct Break {
   std::string what;
 };
 
-// Every rule that the schedule breaks.
+// The rules of one run that `picture`, the folder at one moment, breaks.
+std::vector<Break> RunBreaks(int run, const GatedSchedule& s, const Files& picture,
+                             const Contents& contents) {
+  std::vector<Break> breaks;
+  const GatedRun& r = s.runs[static_cast<size_t>(run)];
+  const GatedRun& other = s.runs[static_cast<size_t>(1 - run)];
+  const std::string who = "run " + std::to_string(run + 1);
+  if (r.status == 0) {
+    const std::string* bytes = contents.Under(picture, contents.delivered_name);
+    if (!bytes || !contents.ShowsDelivered(run, *bytes)) {
+      breaks.push_back({"no status 0 without the run's result under the host's name",
+                        who + " ended with status 0, but " + contents.delivered_name + " held " +
+                            contents.DescribeUnder(picture, contents.delivered_name)});
+    }
+  } else if (r.changed_the_folder || r.ended_after_the_other) {
+    // A run that changed nothing while the other was at work left the
+    // input in that run's hands; any other failing run says where it is,
+    // unless it stands where the host put it.
+    const std::vector<std::string> named = NamesIn(r.err);
+    const auto holds_it = [&](const std::string& name) {
+      const std::string* bytes = contents.Under(picture, name);
+      return bytes && contents.IsOfTheInput(*bytes);
+    };
+    if (!holds_it(contents.delivered_name) && std::none_of(named.begin(), named.end(), holds_it)) {
+      breaks.push_back({"a failing run names where the input is",
+                        who + " failed (status " + std::to_string(r.status) +
+                            ") naming no file that held the input"});
+    }
+  }
+  const Said said{run, r, other, picture, contents};
+  for (const Claim& claim : Claims()) {
+    if (r.err.find(claim.phrase) != std::string::npos && !claim.holds(said)) {
+      breaks.push_back(
+          {std::string("what a run says is true: \"") + claim.phrase + "\"",
+           who + " said \"" + claim.phrase + "\", but it is not so that " + claim.meaning});
+    }
+  }
+  return breaks;
+}
+
+// Every rule that the schedule breaks. A run's own rules hold when they hold
+// right after its last call but Unlock (the folder as the run last saw or
+// left it) or at the moment it ended: what the other run does in between is
+// that run's to answer for.
 std::vector<Break> Breaks(const GatedSchedule& s, const Contents& contents) {
   std::vector<Break> breaks;
   if (s.cut_off) {
@@ -260,36 +308,11 @@ std::vector<Break> Breaks(const GatedSchedule& s, const Contents& contents) {
   }
   for (int run = 0; run < 2; ++run) {
     const GatedRun& r = s.runs[static_cast<size_t>(run)];
-    const GatedRun& other = s.runs[static_cast<size_t>(1 - run)];
-    const std::string who = "run " + std::to_string(run + 1);
-    if (r.status == 0) {
-      const std::string* bytes = contents.Under(r.files_at_end, contents.delivered_name);
-      if (!bytes || !contents.ShowsDelivered(run, *bytes)) {
-        breaks.push_back({"no status 0 without the run's result under the host's name",
-                          who + " ended with status 0, but " + contents.delivered_name + " held " +
-                              contents.DescribeUnder(r.files_at_end, contents.delivered_name)});
-      }
-    } else if (r.changed_the_folder || r.ended_after_the_other) {
-      // A run that changed nothing while the other was at work left the
-      // input in that run's hands; any other failing run says where it is.
-      const std::vector<std::string> named = NamesIn(r.err);
-      const bool names_it = std::any_of(named.begin(), named.end(), [&](const std::string& n) {
-        const std::string* bytes = contents.Under(r.files_at_end, n);
-        return bytes && contents.IsOfTheInput(*bytes);
-      });
-      if (!names_it) {
-        breaks.push_back({"a failing run names where the input is",
-                          who + " failed (status " + std::to_string(r.status) +
-                              ") naming no file that held the input when it ended"});
-      }
-    }
-    const Said said{run, r, other, contents};
-    for (const Claim& claim : Claims()) {
-      if (r.err.find(claim.phrase) != std::string::npos && !claim.holds(said)) {
-        breaks.push_back(
-            {std::string("what a run says is true: \"") + claim.phrase + "\"",
-             who + " said \"" + claim.phrase + "\", but it is not so that " + claim.meaning});
-      }
+    const std::vector<Break> left = RunBreaks(run, s, r.files_after_last_call, contents);
+    for (const Break& broken : RunBreaks(run, s, r.files_at_end, contents)) {
+      const bool also_left = std::any_of(left.begin(), left.end(),
+                                         [&](const Break& b) { return b.rule == broken.rule; });
+      if (also_left) breaks.push_back(broken);
     }
   }
   const GatedRun& last = s.runs[0].ended_after_the_other ? s.runs[0] : s.runs[1];
@@ -327,6 +350,10 @@ std::string Readable(const GatedSchedule& s, const Contents& contents,
     const GatedRun& r = s.runs[run];
     text += "  run " + std::to_string(run + 1) + " ended with status " + std::to_string(r.status) +
             "; the folder then: " + FolderText(r.files_at_end, contents) + "\n";
+    if (r.files_after_last_call != r.files_at_end) {
+      text += "    and after its last call but Unlock: " +
+              FolderText(r.files_after_last_call, contents) + "\n";
+    }
     for (size_t at = 0; at < r.err.size();) {
       const size_t end = std::min(r.err.find('\n', at), r.err.size());
       text += "    " + r.err.substr(at, end - at) + "\n";

@@ -112,7 +112,7 @@ DiskStatus GatedFolder::Call(const std::string& what, DiskOp op, const std::stri
   if (!turns_.Await(run_)) return DiskStatus::Failure(op, DiskCause::kFailed, name);
   const DiskStatus status = call();
   if (changes && status.ok()) changed_ = true;
-  turns_.Note(run_, what + ": " + OutcomeText(status));
+  Made(what + ": " + OutcomeText(status));
   return status;
 }
 
@@ -123,7 +123,7 @@ FolderLook GatedFolder::Look(const std::string& what, const std::function<Folder
     return failed;
   }
   FolderLook seen = look();
-  turns_.Note(run_, what + ": " + EntriesText(seen));
+  Made(what + ": " + EntriesText(seen));
   return seen;
 }
 
@@ -132,8 +132,13 @@ Opened GatedFolder::Open(const std::string& what, DiskOp op, const std::string& 
   if (!turns_.Await(run_)) return Opened{File(), DiskStatus::Failure(op, DiskCause::kFailed, name)};
   Opened opened = open();
   if (changes && opened.status.ok()) changed_ = true;
-  turns_.Note(run_, what + ": " + OutcomeText(opened.status));
+  Made(what + ": " + OutcomeText(opened.status));
   return opened;
+}
+
+void GatedFolder::Made(const std::string& what) {
+  turns_.Note(run_, what);
+  after_last_ = files_();
 }
 
 DiskStatus GatedFolder::Lock() {
@@ -183,8 +188,7 @@ DiskStatus GatedFolder::Deliver(File& work, const std::string& work_name,
       [&] { return shared_.Deliver(work, work_name, target); }, true);
 }
 
-GatedSchedule RunGated(Folder& shared,
-                       const std::function<std::map<std::string, std::string>()>& files,
+GatedSchedule RunGated(Folder& shared, const GatedFolder::Picture& files,
                        const std::vector<std::vector<std::string>>& words, const Chooser& choose,
                        size_t most_turns) {
   const int count = static_cast<int>(words.size());
@@ -193,7 +197,7 @@ GatedSchedule RunGated(Folder& shared,
   schedule.runs.resize(words.size());
   std::vector<std::unique_ptr<GatedFolder>> gates;
   for (int run = 0; run < count; ++run) {
-    gates.push_back(std::make_unique<GatedFolder>(shared, turns, run));
+    gates.push_back(std::make_unique<GatedFolder>(shared, turns, run, files));
   }
   int ended = 0;  // written only by the run that holds the turn
   std::vector<std::thread> threads;
@@ -206,6 +210,7 @@ GatedSchedule RunGated(Folder& shared,
       // The run still holds its last turn: the picture is of this moment.
       result.err = std::move(console.err);
       result.files_at_end = files();
+      result.files_after_last_call = gates[index]->files_after_last_call();
       result.changed_the_folder = gates[index]->changed_the_folder();
       result.ended_after_the_other = ended > 0;
       ++ended;

@@ -62,7 +62,10 @@ class Turns {
 // turn: it changes nothing and reads nothing that changes.
 class GatedFolder : public Folder {
  public:
-  GatedFolder(Folder& shared, Turns& turns, int run) : shared_(shared), turns_(turns), run_(run) {}
+  using Picture = std::function<std::map<std::string, std::string>()>;
+  // `files` reads the shared folder's files, for the picture after each call.
+  GatedFolder(Folder& shared, Turns& turns, int run, Picture files)
+      : shared_(shared), turns_(turns), run_(run), files_(std::move(files)) {}
 
   DiskStatus Lock() override;
   void Unlock() override;
@@ -78,6 +81,9 @@ class GatedFolder : public Folder {
   // True once one call of this run that can change the folder (a rename, a
   // removal, a creation, a delivery) has succeeded.
   bool changed_the_folder() const { return changed_; }
+  // The shared folder's files right after this run's last call but Unlock:
+  // the folder as the run last saw or left it.
+  const std::map<std::string, std::string>& files_after_last_call() const { return after_last_; }
 
  private:
   // Waits for the turn, then makes `call` on the shared folder and notes
@@ -88,18 +94,25 @@ class GatedFolder : public Folder {
   Opened Open(const std::string& what, DiskOp op, const std::string& name,
               const std::function<Opened()>& open, bool changes);
 
+  // Notes the call just made, `what` with its outcome, and the picture after it.
+  void Made(const std::string& what);
+
   Folder& shared_;
   Turns& turns_;
   int run_;
+  Picture files_;
   bool changed_ = false;
+  std::map<std::string, std::string> after_last_;
 };
 
 // What one run did in a schedule: its exit status, what it wrote to
-// standard error, the shared folder's files at the moment it ended, whether
-// it changed the folder, and whether the other run had ended before it.
+// standard error, the shared folder's files right after its last call but
+// Unlock and at the moment it ended, whether it changed the folder, and
+// whether the other run had ended before it.
 struct GatedRun {
   int status = 0;
   std::string err;
+  std::map<std::string, std::string> files_after_last_call;
   std::map<std::string, std::string> files_at_end;
   bool changed_the_folder = false;
   bool ended_after_the_other = false;
