@@ -27,6 +27,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -415,8 +416,9 @@ SearchOutcome Search(const Setting& setting, const Contents& contents) {
     const std::vector<int> prefix = todo.back();
     todo.pop_back();
     MemoryFolder folder = setting.Fresh();
-    const GatedSchedule s = RunGated(
-        folder, [&folder] { return folder.Files(); }, kWords, Following(prefix), kMostTurns);
+    const GatedSchedule s =
+        RunGated([&folder](RunGate& gate) { return std::make_unique<GatedFolder>(folder, gate); },
+                 [&folder] { return folder.Files(); }, kWords, Following(prefix), kMostTurns);
     ++outcome.schedules;
     int preemptions = 0;
     std::vector<int> taken;

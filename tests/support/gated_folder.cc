@@ -107,38 +107,37 @@ std::vector<std::string> Turns::Trace() {
   return trace_;
 }
 
+void RunGate::Made(const std::string& what, bool changed, bool pictured) {
+  if (changed) changed_ = true;
+  turns_.Note(run_, what);
+  if (pictured) after_last_ = files_();
+}
+
 DiskStatus GatedFolder::Call(const std::string& what, DiskOp op, const std::string& name,
                              const std::function<DiskStatus()>& call, bool changes) {
-  if (!turns_.Await(run_)) return DiskStatus::Failure(op, DiskCause::kFailed, name);
+  if (!gate_.Begin()) return DiskStatus::Failure(op, DiskCause::kFailed, name);
   const DiskStatus status = call();
-  if (changes && status.ok()) changed_ = true;
-  Made(what + ": " + OutcomeText(status));
+  gate_.Made(what + ": " + OutcomeText(status), changes && status.ok());
   return status;
 }
 
 FolderLook GatedFolder::Look(const std::string& what, const std::function<FolderLook()>& look) {
-  if (!turns_.Await(run_)) {
+  if (!gate_.Begin()) {
     FolderLook failed;
     failed.status = DiskStatus::Failure(DiskOp::kLookUp, DiskCause::kFailed, shared_.Path());
     return failed;
   }
   FolderLook seen = look();
-  Made(what + ": " + EntriesText(seen));
+  gate_.Made(what + ": " + EntriesText(seen), false);
   return seen;
 }
 
 Opened GatedFolder::Open(const std::string& what, DiskOp op, const std::string& name,
                          const std::function<Opened()>& open, bool changes) {
-  if (!turns_.Await(run_)) return Opened{File(), DiskStatus::Failure(op, DiskCause::kFailed, name)};
+  if (!gate_.Begin()) return Opened{File(), DiskStatus::Failure(op, DiskCause::kFailed, name)};
   Opened opened = open();
-  if (changes && opened.status.ok()) changed_ = true;
-  Made(what + ": " + OutcomeText(opened.status));
+  gate_.Made(what + ": " + OutcomeText(opened.status), changes && opened.status.ok());
   return opened;
-}
-
-void GatedFolder::Made(const std::string& what) {
-  turns_.Note(run_, what);
-  after_last_ = files_();
 }
 
 DiskStatus GatedFolder::Lock() {
@@ -147,8 +146,8 @@ DiskStatus GatedFolder::Lock() {
 }
 
 void GatedFolder::Unlock() {
-  if (turns_.Await(run_)) shared_.Unlock();
-  turns_.Note(run_, "Unlock");
+  if (gate_.Begin()) shared_.Unlock();
+  gate_.Made("Unlock", false, false);
 }
 
 FolderLook GatedFolder::LookUp(const std::vector<std::string>& names) {
@@ -188,30 +187,33 @@ DiskStatus GatedFolder::Deliver(File& work, const std::string& work_name,
       [&] { return shared_.Deliver(work, work_name, target); }, true);
 }
 
-GatedSchedule RunGated(Folder& shared, const GatedFolder::Picture& files,
+GatedSchedule RunGated(const GatedFolderMaker& make, const FolderPicture& files,
                        const std::vector<std::vector<std::string>>& words, const Chooser& choose,
                        size_t most_turns) {
   const int count = static_cast<int>(words.size());
   Turns turns(count);
   GatedSchedule schedule;
   schedule.runs.resize(words.size());
-  std::vector<std::unique_ptr<GatedFolder>> gates;
+  std::vector<std::unique_ptr<RunGate>> gates;
   for (int run = 0; run < count; ++run) {
-    gates.push_back(std::make_unique<GatedFolder>(shared, turns, run, files));
+    gates.push_back(std::make_unique<RunGate>(turns, run, files));
   }
   int ended = 0;  // written only by the run that holds the turn
   std::vector<std::thread> threads;
   for (int run = 0; run < count; ++run) {
     threads.emplace_back([&, run] {
       const auto index = static_cast<size_t>(run);
+      RunGate& gate = *gates[index];
       StringConsole console;
       GatedRun& result = schedule.runs[index];
-      result.status = RunMain(words[index], *gates[index], console);
+      std::unique_ptr<Folder> folder = make(gate);
+      result.status = RunMain(words[index], *folder, console);
+      folder.reset();  // what it still holds goes now, in the run's turn
       // The run still holds its last turn: the picture is of this moment.
       result.err = std::move(console.err);
       result.files_at_end = files();
-      result.files_after_last_call = gates[index]->files_after_last_call();
-      result.changed_the_folder = gates[index]->changed_the_folder();
+      result.files_after_last_call = gate.files_after_last_call();
+      result.changed_the_folder = gate.changed_the_folder();
       result.ended_after_the_other = ended > 0;
       ++ended;
       turns.Note(run, "ends with status " + std::to_string(result.status));

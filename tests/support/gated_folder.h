@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -57,15 +58,47 @@ class Turns {
   std::vector<std::string> trace_;
 };
 
-// A Folder that makes each call of the run `run` wait for its turn, passes it
-// to `shared`, and notes it with its outcome in the trace. Path() asks for no
-// turn: it changes nothing and reads nothing that changes.
+// The shared folder's files by name, as a picture of one moment.
+using FolderPicture = std::function<std::map<std::string, std::string>()>;
+
+// One run's side of the turns, for whatever passes the run's calls on: it
+// waits for the run's turn before a call, and notes the call with its
+// outcome after it, with the picture of the folder then.
+class RunGate {
+ public:
+  RunGate(Turns& turns, int run, FolderPicture files)
+      : turns_(turns), run_(run), files_(std::move(files)) {}
+
+  // Waits for the turn; false once the schedule is cut off, when the call
+  // must fail without reaching the folder.
+  bool Begin() { return turns_.Await(run_); }
+  // Notes the call just made, `what` with its outcome; `changed` when it
+  // changed the folder. `pictured` takes the folder's picture after it (not
+  // for a call that only lets go of something, as Unlock).
+  void Made(const std::string& what, bool changed, bool pictured = true);
+
+  // True once one call of this run that changes the folder (a rename, a
+  // removal, a creation, a delivery) has succeeded.
+  bool changed_the_folder() const { return changed_; }
+  // The folder's files right after the run's last pictured call: the folder
+  // as the run last saw or left it.
+  const std::map<std::string, std::string>& files_after_last_call() const { return after_last_; }
+
+ private:
+  Turns& turns_;
+  int run_;
+  FolderPicture files_;
+  bool changed_ = false;
+  std::map<std::string, std::string> after_last_;
+};
+
+// A Folder that makes each call of one run wait for its turn on `gate`,
+// passes it to `shared`, and notes it with its outcome in the trace.
+// Path() asks for no turn: it changes nothing and reads nothing that
+// changes.
 class GatedFolder : public Folder {
  public:
-  using Picture = std::function<std::map<std::string, std::string>()>;
-  // `files` reads the shared folder's files, for the picture after each call.
-  GatedFolder(Folder& shared, Turns& turns, int run, Picture files)
-      : shared_(shared), turns_(turns), run_(run), files_(std::move(files)) {}
+  GatedFolder(Folder& shared, RunGate& gate) : shared_(shared), gate_(gate) {}
 
   DiskStatus Lock() override;
   void Unlock() override;
@@ -78,13 +111,6 @@ class GatedFolder : public Folder {
   DiskStatus Deliver(File& work, const std::string& work_name, const std::string& target) override;
   std::string Path() override { return shared_.Path(); }
 
-  // True once one call of this run that can change the folder (a rename, a
-  // removal, a creation, a delivery) has succeeded.
-  bool changed_the_folder() const { return changed_; }
-  // The shared folder's files right after this run's last call but Unlock:
-  // the folder as the run last saw or left it.
-  const std::map<std::string, std::string>& files_after_last_call() const { return after_last_; }
-
  private:
   // Waits for the turn, then makes `call` on the shared folder and notes
   // it; once the schedule is cut off, fails as an I/O error on `name`.
@@ -94,15 +120,8 @@ class GatedFolder : public Folder {
   Opened Open(const std::string& what, DiskOp op, const std::string& name,
               const std::function<Opened()>& open, bool changes);
 
-  // Notes the call just made, `what` with its outcome, and the picture after it.
-  void Made(const std::string& what);
-
   Folder& shared_;
-  Turns& turns_;
-  int run_;
-  Picture files_;
-  bool changed_ = false;
-  std::map<std::string, std::string> after_last_;
+  RunGate& gate_;
 };
 
 // What one run did in a schedule: its exit status, what it wrote to
@@ -137,12 +156,15 @@ struct GatedSchedule {
 using Chooser =
     std::function<int(const std::vector<Choice>& made, const std::vector<int>& waiting)>;
 
+// Makes the folder one run works on, every call of it going through `gate`.
+using GatedFolderMaker = std::function<std::unique_ptr<Folder>(RunGate& gate)>;
+
 // Runs the tool once per entry of `words`, each in its own thread on its own
-// gate over `shared`, with `choose` deciding every turn; after `most_turns`
+// folder from `make`, with `choose` deciding every turn; after `most_turns`
 // turns the schedule is cut off. `files` reads the shared folder's files,
-// for the picture at each run's end.
-GatedSchedule RunGated(Folder& shared,
-                       const std::function<std::map<std::string, std::string>()>& files,
+// for the pictures of each run. A run's folder goes before its end, in its
+// last turn.
+GatedSchedule RunGated(const GatedFolderMaker& make, const FolderPicture& files,
                        const std::vector<std::vector<std::string>>& words, const Chooser& choose,
                        size_t most_turns);
 
