@@ -13,17 +13,18 @@
 // - a failing run's message names where the input is, unless it stands
 //   where the host put it, and what it says is true at the moment the run
 //   ended.
-// A run's own rules may also hold right after its last call but Unlock
-// instead: after that the other run may take over a delivered result, or a
-// file given back, before the first run's process has ended.
-// Each starting folder's count of schedules and seconds is printed, and a
-// schedule that breaks one of the rules is printed as a trace of its calls,
-// the smallest one found.
+// A run's own rules may also hold right after its last call but one that
+// only lets go of something (Unlock, a close) instead: after that the other run may take over a
+// delivered result, or a file given back, before the first run's process has ended. Each starting
+// folder's count of schedules and seconds is printed, and a schedule that breaks one of the rules
+// is printed as a trace of its calls, the smallest one found.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -31,11 +32,14 @@
 #include <string>
 #include <vector>
 
+#include "disk/disk-posix.h"
 #include "disk/memory_disk.h"
 #include "driver/run.h"
 #include "format/ascii.h"
 #include "format/console.h"
 #include "tests/support/gated_folder.h"
+#include "tests/support/gated_posix_calls.h"
+#include "tests/support/lockless_calls.h"
 
 namespace sb {
 namespace {
@@ -82,6 +86,7 @@ struct Setting {
   const StartingFolder* start;
   bool lock_kept;
   CaseRule rule;
+  bool on_posix;  // the real POSIX folder in a scratch folder, each system call a turn
 
   MemoryFolder Fresh() const {
     std::map<std::string, std::string> files = start->others;
@@ -207,7 +212,10 @@ struct Said {
   int run;
   const GatedRun& r;
   const GatedRun& other;
-  const Files& picture;  // the folder at the moment the lines are held to
+  // The moment the lines are held to: the folder, and whether the other
+  // run had ended.
+  const Files& picture;
+  bool other_ended;
   const Contents& contents;
 };
 
@@ -231,7 +239,7 @@ const std::vector<Claim>& Claims() {
        [](const Said& s) {
          const std::string name =
              NameBefore(s.r.err, " there holds the file of an interrupted run");
-         const bool other_at_work = !s.r.ended_after_the_other && s.other.changed_the_folder;
+         const bool other_at_work = !s.other_ended && s.other.changed_the_folder;
          return HoldsTheInput(s, name) && !other_at_work;
        }},
       {"Cannot rename file: ", "the file named holds the input",
@@ -239,7 +247,7 @@ const std::vector<Claim>& Claims() {
       {"keeps its input", "the host's name holds the input",
        [](const Said& s) { return HoldsTheInput(s, kHost); }},
       {"Another run of shadowbox is using", "the other run is still at work",
-       [](const Said& s) { return !s.r.ended_after_the_other; }},
+       [](const Said& s) { return !s.other_ended; }},
       {"and left its result there", "the name it worked on holds its result",
        [](const Said& s) {
          const std::string name = NameAfter(s.r.err, "the run worked on ");
@@ -259,7 +267,7 @@ struct Break {
 
 // The rules of one run that `picture`, the folder at one moment, breaks.
 std::vector<Break> RunBreaks(int run, const GatedSchedule& s, const Files& picture,
-                             const Contents& contents) {
+                             bool other_ended, const Contents& contents) {
   std::vector<Break> breaks;
   const GatedRun& r = s.runs[static_cast<size_t>(run)];
   const GatedRun& other = s.runs[static_cast<size_t>(1 - run)];
@@ -271,7 +279,7 @@ std::vector<Break> RunBreaks(int run, const GatedSchedule& s, const Files& pictu
                         who + " ended with status 0, but " + contents.delivered_name + " held " +
                             contents.DescribeUnder(picture, contents.delivered_name)});
     }
-  } else if (r.changed_the_folder || r.ended_after_the_other) {
+  } else if (r.changed_the_folder || other_ended) {
     // A run that changed nothing while the other was at work left the
     // input in that run's hands; any other failing run says where it is,
     // unless it stands where the host put it.
@@ -286,7 +294,7 @@ std::vector<Break> RunBreaks(int run, const GatedSchedule& s, const Files& pictu
                             ") naming no file that held the input"});
     }
   }
-  const Said said{run, r, other, picture, contents};
+  const Said said{run, r, other, picture, other_ended, contents};
   for (const Claim& claim : Claims()) {
     if (r.err.find(claim.phrase) != std::string::npos && !claim.holds(said)) {
       breaks.push_back(
@@ -298,9 +306,9 @@ std::vector<Break> RunBreaks(int run, const GatedSchedule& s, const Files& pictu
 }
 
 // Every rule that the schedule breaks. A run's own rules hold when they hold
-// right after its last call but Unlock (the folder as the run last saw or
-// left it) or at the moment it ended: what the other run does in between is
-// that run's to answer for.
+// right after its last call but one that only lets go of something (the
+// folder as the run last saw or left it) or at the moment it ended: what the
+// other run does in between is that run's to answer for.
 std::vector<Break> Breaks(const GatedSchedule& s, const Contents& contents) {
   std::vector<Break> breaks;
   if (s.cut_off) {
@@ -309,8 +317,10 @@ std::vector<Break> Breaks(const GatedSchedule& s, const Contents& contents) {
   }
   for (int run = 0; run < 2; ++run) {
     const GatedRun& r = s.runs[static_cast<size_t>(run)];
-    const std::vector<Break> left = RunBreaks(run, s, r.files_after_last_call, contents);
-    for (const Break& broken : RunBreaks(run, s, r.files_at_end, contents)) {
+    const std::vector<Break> left =
+        RunBreaks(run, s, r.files_after_last_call, r.other_ended_after_last_call, contents);
+    for (const Break& broken :
+         RunBreaks(run, s, r.files_at_end, r.ended_after_the_other, contents)) {
       const bool also_left = std::any_of(left.begin(), left.end(),
                                          [&](const Break& b) { return b.rule == broken.rule; });
       if (also_left) breaks.push_back(broken);
@@ -352,7 +362,7 @@ std::string Readable(const GatedSchedule& s, const Contents& contents,
     text += "  run " + std::to_string(run + 1) + " ended with status " + std::to_string(r.status) +
             "; the folder then: " + FolderText(r.files_at_end, contents) + "\n";
     if (r.files_after_last_call != r.files_at_end) {
-      text += "    and after its last call but Unlock: " +
+      text += "    and after its last call that did more than let go: " +
               FolderText(r.files_after_last_call, contents) + "\n";
     }
     for (size_t at = 0; at < r.err.size();) {
@@ -405,6 +415,49 @@ struct SearchOutcome {
   std::map<std::string, Broken> by_rule;
 };
 
+// A fresh scratch folder holding `files`, entered while it lasts.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::map<std::string, std::string>& files) {
+    char path[] = "/tmp/shadowbox-search-XXXXXX";
+    EXPECT_NE(mkdtemp(path), nullptr);
+    path_ = path;
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(path_);
+    for (const auto& [name, bytes] : files) std::ofstream(name, std::ios::binary) << bytes;
+  }
+  ~ScratchFolder() {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(path_);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+// One schedule from a fresh copy of the starting folder.
+GatedSchedule RunSchedule(const Setting& setting, const Chooser& choose) {
+  if (!setting.on_posix) {
+    MemoryFolder folder = setting.Fresh();
+    return RunGated(
+        [&folder](RunGate& gate) { return std::make_unique<GatedFolder>(folder, gate); },
+        [&folder] { return folder.Files(); }, kWords, choose, kMostTurns);
+  }
+  std::map<std::string, std::string> files = setting.start->others;
+  files[setting.start->input_name] = kInput;
+  const ScratchFolder scratch(files);
+  const bool lock_kept = setting.lock_kept;
+  return RunGated(
+      [lock_kept](RunGate& gate) {
+        const PosixCalls calls = lock_kept ? RealPosixCalls() : WithoutLocks(RealPosixCalls());
+        return NewPosixFolder(GatedCalls(calls, gate));
+      },
+      CurrentFolderFiles, kWords, choose, kMostTurns);
+}
+
 // Every schedule with at most MostPreemptions() preemptions, each exactly
 // once: a schedule run from a prefix branches at every turn after it to the
 // other waiting run, where the preemptions stay within the bound.
@@ -415,10 +468,7 @@ SearchOutcome Search(const Setting& setting, const Contents& contents) {
   while (!todo.empty()) {
     const std::vector<int> prefix = todo.back();
     todo.pop_back();
-    MemoryFolder folder = setting.Fresh();
-    const GatedSchedule s =
-        RunGated([&folder](RunGate& gate) { return std::make_unique<GatedFolder>(folder, gate); },
-                 [&folder] { return folder.Files(); }, kWords, Following(prefix), kMostTurns);
+    const GatedSchedule s = RunSchedule(setting, Following(prefix));
     ++outcome.schedules;
     int preemptions = 0;
     std::vector<int> taken;
@@ -454,7 +504,8 @@ SearchOutcome Search(const Setting& setting, const Contents& contents) {
 
 // The setting in words, for the test's name and its messages.
 std::string Words(const Setting& setting) {
-  return std::string(setting.start->label) + (setting.lock_kept ? "_LockKept" : "_NoLock") +
+  return std::string(setting.on_posix ? "Posix_" : "Memory_") + setting.start->label +
+         (setting.lock_kept ? "_LockKept" : "_NoLock") +
          (setting.rule == CaseRule::kIgnores ? "_CaseIgnored" : "_CaseCounts");
 }
 
@@ -485,8 +536,10 @@ std::vector<Setting> AllSettings() {
   for (const StartingFolder& start : kStarts) {
     for (bool lock_kept : {true, false}) {
       for (CaseRule rule : {CaseRule::kTellsApart, CaseRule::kIgnores}) {
-        settings.push_back(Setting{&start, lock_kept, rule});
+        settings.push_back(Setting{&start, lock_kept, rule, false});
       }
+      // The scratch folder's file system tells letter cases apart.
+      settings.push_back(Setting{&start, lock_kept, CaseRule::kTellsApart, true});
     }
   }
   return settings;

@@ -77,6 +77,14 @@ void Turns::End(int run) {
   changed_.notify_all();
 }
 
+bool Turns::OthersEnded(int run) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (size_t other = 0; other < state_.size(); ++other) {
+    if (static_cast<int>(other) != run && state_[other] != State::kEnded) return false;
+  }
+  return true;
+}
+
 std::vector<int> Turns::Waiting() {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [&] {
@@ -110,7 +118,9 @@ std::vector<std::string> Turns::Trace() {
 void RunGate::Made(const std::string& what, bool changed, bool pictured) {
   if (changed) changed_ = true;
   turns_.Note(run_, what);
-  if (pictured) after_last_ = files_();
+  if (!pictured) return;
+  after_last_ = files_();
+  others_ended_ = turns_.OthersEnded(run_);
 }
 
 DiskStatus GatedFolder::Call(const std::string& what, DiskOp op, const std::string& name,
@@ -213,6 +223,7 @@ GatedSchedule RunGated(const GatedFolderMaker& make, const FolderPicture& files,
       result.err = std::move(console.err);
       result.files_at_end = files();
       result.files_after_last_call = gate.files_after_last_call();
+      result.other_ended_after_last_call = gate.others_ended_after_last_call();
       result.changed_the_folder = gate.changed_the_folder();
       result.ended_after_the_other = ended > 0;
       ++ended;

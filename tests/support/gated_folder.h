@@ -34,6 +34,8 @@ class Turns {
   void Note(int run, const std::string& what);
   // `run` has ended and makes no more calls.
   void End(int run);
+  // True when every run but `run` has ended.
+  bool OthersEnded(int run);
 
   // The scheduler's side. Waits until no run is under way, and returns the
   // runs waiting to make a call (empty when every run has ended).
@@ -83,6 +85,8 @@ class RunGate {
   // The folder's files right after the run's last pictured call: the folder
   // as the run last saw or left it.
   const std::map<std::string, std::string>& files_after_last_call() const { return after_last_; }
+  // True when the other runs had ended by then.
+  bool others_ended_after_last_call() const { return others_ended_; }
 
  private:
   Turns& turns_;
@@ -90,6 +94,7 @@ class RunGate {
   FolderPicture files_;
   bool changed_ = false;
   std::map<std::string, std::string> after_last_;
+  bool others_ended_ = false;
 };
 
 // A Folder that makes each call of one run wait for its turn on `gate`,
@@ -125,15 +130,17 @@ class GatedFolder : public Folder {
 };
 
 // What one run did in a schedule: its exit status, what it wrote to
-// standard error, the shared folder's files right after its last call but
-// Unlock and at the moment it ended, whether it changed the folder, and
-// whether the other run had ended before it.
+// standard error, whether it changed the folder, and two moments: right
+// after its last call but one that only lets go of something (Unlock, a
+// close), and the moment it ended; for each the shared folder's files and
+// whether the other run had ended.
 struct GatedRun {
   int status = 0;
   std::string err;
-  std::map<std::string, std::string> files_after_last_call;
-  std::map<std::string, std::string> files_at_end;
   bool changed_the_folder = false;
+  std::map<std::string, std::string> files_after_last_call;
+  bool other_ended_after_last_call = false;
+  std::map<std::string, std::string> files_at_end;
   bool ended_after_the_other = false;
 };
 
