@@ -1,9 +1,11 @@
-// Two runs of the tool at once on one folder, in every order of their folder
-// calls with at most two preemptions (a switch away from a run that could
-// go on), from each starting folder that matters to the hand-over, with the
-// folder's lock kept and taken away, with letter cases counting and ignored.
-// Each schedule runs again from a fresh copy of the starting folder, and is
-// checked:
+// Two runs of the tool at once on one folder, in every order of their calls
+// with at most two preemptions (a switch away from a run that could go on),
+// from each starting folder that matters to the hand-over, with the folder's
+// lock kept and taken away: on the memory folder, each Folder call a turn,
+// with letter cases counting and ignored; and on the real POSIX folder in a
+// scratch folder, each system call that names an entry a turn, which
+// reaches the steps inside one Folder call. Each schedule runs again from a
+// fresh copy of the starting folder, and is checked:
 // - nothing is lost: at the end the input, or a result computed from the
 //   whole input or from the other run's delivered result, stands under some
 //   name, and so does every file the exchange does not own;
@@ -14,10 +16,11 @@
 //   where the host put it, and what it says is true at the moment the run
 //   ended.
 // A run's own rules may also hold right after its last call but one that
-// only lets go of something (Unlock, a close) instead: after that the other run may take over a
-// delivered result, or a file given back, before the first run's process has ended. Each starting
-// folder's count of schedules and seconds is printed, and a schedule that breaks one of the rules
-// is printed as a trace of its calls, the smallest one found.
+// only lets go of something (Unlock, a close) instead: after that the other
+// run may take over a delivered result, or a file given back, before the
+// first run's process has ended. Each setting's count of schedules and
+// seconds is printed, and for each rule broken the smallest schedule that
+// broke it, as a trace of its calls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,7 +55,7 @@ int MostPreemptions() {
 }
 // More turns than any run of the tool takes: a schedule that goes on longer
 // is cut off and counts as a break.
-constexpr size_t kMostTurns = 200;
+constexpr size_t kMostTurns = 1000;
 
 constexpr const char* kHost = "vxk_temp.txt";
 // A small exchange file that picks a range, so that a result of it, which
