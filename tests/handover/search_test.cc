@@ -390,13 +390,16 @@ bool Preempts(const std::vector<Choice>& choices, size_t at, int run) {
 }
 
 // The schedule given by `prefix`, and after it the run that took the last
-// turn again while it can.
-Chooser Following(const std::vector<int>& prefix) {
-  return [prefix](const std::vector<Choice>& made, const std::vector<int>& waiting) {
+// turn again while it can. A prefix whose run is not waiting where the
+// first time it was (the schedule ran otherwise the second time) counts in
+// `otherwise`, and the schedule goes on with a waiting run.
+Chooser Following(const std::vector<int>& prefix, long& otherwise) {
+  return [prefix, &otherwise](const std::vector<Choice>& made, const std::vector<int>& waiting) {
     if (made.size() < prefix.size()) {
       const int run = prefix[made.size()];
-      EXPECT_TRUE(Has(waiting, run)) << "a schedule ran differently the second time";
-      return Has(waiting, run) ? run : waiting.front();
+      if (Has(waiting, run)) return run;
+      ++otherwise;
+      return waiting.front();
     }
     if (!made.empty() && Has(waiting, made.back().taken)) return made.back().taken;
     return waiting.front();
@@ -415,6 +418,7 @@ struct Broken {
 struct SearchOutcome {
   long schedules = 0;
   long broken = 0;
+  long ran_otherwise = 0;  // schedules that did not follow their prefix
   std::map<std::string, Broken> by_rule;
 };
 
@@ -471,7 +475,9 @@ SearchOutcome Search(const Setting& setting, const Contents& contents) {
   while (!todo.empty()) {
     const std::vector<int> prefix = todo.back();
     todo.pop_back();
-    const GatedSchedule s = RunSchedule(setting, Following(prefix));
+    long otherwise = 0;
+    const GatedSchedule s = RunSchedule(setting, Following(prefix, otherwise));
+    if (otherwise > 0) ++outcome.ran_otherwise;
     ++outcome.schedules;
     int preemptions = 0;
     std::vector<int> taken;
@@ -526,6 +532,18 @@ TEST_P(HandOverSearch, EveryScheduleOfTwoRunsKeepsTheRules) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::cout << Words(setting) << ": " << outcome.schedules << " schedules in " << seconds << " s, "
             << outcome.broken << " broken\n";
+  // The memory folder runs a schedule the same way every time. The real
+  // disk does so but for what the system decides: whether a number of a
+  // removed file comes back for a new one, which other processes sway.
+  if (setting.on_posix) {
+    if (outcome.ran_otherwise > 0) {
+      std::cout << "  " << outcome.ran_otherwise
+                << " schedules ran otherwise than the first time\n";
+    }
+  } else {
+    EXPECT_EQ(outcome.ran_otherwise, 0)
+        << "schedules on the memory folder ran otherwise the second time";
+  }
   for (const auto& [rule, broken] : outcome.by_rule) {
     ADD_FAILURE() << broken.schedules << " schedules break the rule: " << rule
                   << "; the smallest of them, with " << broken.preemptions << " preemptions:\n"
