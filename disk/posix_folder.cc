@@ -149,9 +149,8 @@ class PosixOpenFile : public OpenFile {
   // new name, checked, then the removal of the old name. link(2) never
   // replaces either, and the file keeps one of its names at every step.
   DiskStatus LinkAndUnlink(const std::string& own_name, const std::string& target);
-  // After the move, the entry under `target` must be this file: an entry
-  // that another program swapped in under the work name between the check
-  // and the move goes back there.
+  // After the move, the entry under `target` must be this file; see the
+  // definition for why nothing is moved back.
   DiskStatus CheckMoved(const std::string& own_name, const std::string& target);
 
   Calls calls_;
@@ -194,30 +193,25 @@ DiskStatus PosixOpenFile::LinkAndUnlink(const std::string& own_name, const std::
     return errno == ENOENT ? DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kChanged, own_name)
                            : Failed(DiskOp::kDeliver, errno, target);
   }
-  if (const int is = EntryIs(*calls_, target, identity_); is != 0) {
-    // The new name reaches another entry (or the system cannot say): it goes
-    // again, and that entry keeps the name it had.
-    if (calls_->unlink(target.c_str()) != 0) return Failed(DiskOp::kDeliver, errno, target);
-    return is < 0 ? DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kChanged, own_name)
-                  : Failed(DiskOp::kDeliver, is, target);
-  }
-  if (calls_->unlink(own_name.c_str()) != 0) {
-    const int error = errno;
-    if (calls_->unlink(target.c_str()) != 0) return Failed(DiskOp::kDeliver, errno, target);
-    return Failed(DiskOp::kDeliver, error, own_name);
-  }
+  if (const DiskStatus moved = CheckMoved(own_name, target); !moved.ok()) return moved;
+  // The file stands under `target` now, where another run may already have
+  // claimed it: a work name that cannot be removed stays as a second name
+  // of the result, which the next run's look sees as its own file.
+  (void)calls_->unlink(own_name.c_str());
   return DiskStatus::Ok();
 }
 
+// Once moved, the entry under `target` is in the open: another run may
+// already have claimed it as the host's file and put its own result there.
+// So nothing is moved or removed here; an entry that is not this file (one
+// swapped in under the work name between the check and the move, or one
+// that another run put there since) makes the delivery fail, and the run
+// keeps its input under its claim name.
 DiskStatus PosixOpenFile::CheckMoved(const std::string& own_name, const std::string& target) {
   const int is = EntryIs(*calls_, target, identity_);
   if (is == 0) return DiskStatus::Ok();
-  // Another entry, or one the system cannot tell: it goes back where it was.
-  if (calls_->renameat2(target.c_str(), own_name.c_str(), kRenameNoReplace) != 0) {
-    return Failed(DiskOp::kDeliver, errno, target);  // the entry stays under `target`
-  }
   return is < 0 ? DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kChanged, own_name)
-                : Failed(DiskOp::kDeliver, is, own_name);
+                : Failed(DiskOp::kDeliver, is, target);
 }
 
 // `look` failed on `name` with errno: no entries, the failure said.

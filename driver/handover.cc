@@ -51,7 +51,10 @@ bool Handover::Claim() {
   bool second_free = true;
   for (const char* transit : {kTransitName1, kTransitName2}) {
     for (const FolderEntry& entry : look.Matching(transit)) {
-      if (end_.interrupted.empty() && IsRegularFile(entry)) end_.interrupted = entry.name;
+      // Without a lock, an entry that went while the look read the folder
+      // is another run's at work, and named all the same.
+      const bool named = IsRegularFile(entry) || (!end_.locked && entry.kind == EntryKind::kAbsent);
+      if (end_.interrupted.empty() && named) end_.interrupted = entry.name;
       own_entries_.push_back(entry);
       if (transit == kTransitName2) second_free = false;
     }

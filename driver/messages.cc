@@ -114,10 +114,11 @@ void NoExchangeFileHint(Console& console, const std::string& folder,
         "No exchange file %s in %s, but %s there holds the file of an interrupted run; rename "
         "it to %s and start the command again.\n",
         kHostExchangeName, folder.c_str(), interrupted.c_str(), kHostExchangeName);
-  } else {
+  } else {  // what the look saw may have moved on since: another run may be at work
     console.Message(
-        "No exchange file %s in %s, but %s there holds the file of an interrupted run or of "
-        "another run still at work; when no run is at work, rename it to %s and start the "
+        "No exchange file %s in %s as the tool looked, but %s there held a file: one that an "
+        "interrupted run left, or, as this folder offers no lock, one that another run was at "
+        "work on; when no run is at work, rename it to %s if it is still there, and start the "
         "command again.\n",
         kHostExchangeName, folder.c_str(), interrupted.c_str(), kHostExchangeName);
   }
@@ -177,11 +178,12 @@ void OverLimitAdvice(Console& console, unsigned limit) {
       limit);
 }
 
-void WorkFileReplacedMessage(Console& console, const char* work) {
+void WorkFileReplacedMessage(Console& console, const char* work, bool input_given_back) {
   console.Message(
       "Changed file: another entry took the name %s while the tool wrote its result there, so "
-      "the exchange file keeps its input; start the command again.\n",
-      work);
+      "%s; start the command again.\n",
+      work,
+      input_given_back ? "the exchange file keeps its input" : "the tool did not deliver it");
 }
 
 void ReadOnlyWorkFileMessage(Console& console, const char* work) {

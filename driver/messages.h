@@ -46,7 +46,9 @@ void NoFolderLockMessage(Console& console, const std::string& folder);
 void OverLimitAdvice(Console& console, unsigned limit);
 // Follows "Cannot write file: " when another entry took the work file's name
 // before the delivery.
-void WorkFileReplacedMessage(Console& console, const char* work);
+// `input_given_back` when the exchange file holds its input again; the
+// lines after it say where the input is otherwise.
+void WorkFileReplacedMessage(Console& console, const char* work, bool input_given_back);
 // Follows "Cannot open file: " when a work file left by an earlier run is
 // marked read-only and so cannot be replaced.
 void ReadOnlyWorkFileMessage(Console& console, const char* work);

@@ -183,7 +183,8 @@ void WriteReason(Console& console, const OutcomeRow& row, const HandoverEnd& end
     case R::kChangedWhileRead:
       return ChangedWhileReadMessage(console, end.home);
     case R::kWorkFileReplaced:
-      return WorkFileReplacedMessage(console, kWorkName);
+      return WorkFileReplacedMessage(console, kWorkName,
+                                     end.host.place == HostFile::Place::kGivenBack);
     case R::kHomeNameTaken:
       return HomeNameTakenMessage(console, end.home, kWorkName);
     case R::kUnderTakenOverName:

@@ -94,27 +94,21 @@ if [ -n "$plain" ]; then
   exit 1
 fi
 
-cmake --build "$native_build" --target shadowbox shadowbox-preview shadowbox_e2e run_cases_dump
-step "native end-to-end tests, tool, preview and run cases' reader up to date in $native_build"
+cmake --build "$native_build" --target shadowbox shadowbox-preview shadowbox_e2e run_cases_dump \
+  handover_pairs
+step "native end-to-end tests, tool, preview, run cases' reader and pairs' driver up to date in $native_build"
 
 # Wine's first start creates the prefix; parallel first starts collide, so it
 # runs once here and every test after it runs serially. One persistent server
-# serves every run, so that no test's own limits (file size) are inherited by
-# a server that a test run would otherwise start.
+# serves every run of the prefix (tests/wine-prefix.sh). A second prefix, with
+# a server of its own, runs the other half of the pairs below, as another
+# session or another machine on a share would.
+. tests/wine-prefix.sh
 export WINEDEBUG=-all
 export WINEPREFIX=$PWD/build/windows/wine-prefix
-mkdir -p "$WINEPREFIX"
-"$wineserver" -k 2>/dev/null || true  # a server left from an interrupted run
-"$wineserver" -p60
-trap '"$wineserver" -k 2>/dev/null || true' EXIT
-# Wine's start-up notes (the prefix created or updated, a working directory
-# it could not open, a 32-bit helper it lacks) only matter when it fails.
-wineboot_log=build/windows/wineboot.log
-if ! "$wine" wineboot --init >"$wineboot_log" 2>&1; then
-  cat "$wineboot_log" >&2
-  echo "wineboot failed; its output is above and in $wineboot_log" >&2
-  exit 1
-fi
+second_prefix=$PWD/build/windows/wine-prefix-2
+trap 'wine_prefix_down "$wineserver" "$WINEPREFIX"; wine_prefix_down "$wineserver" "$second_prefix"' EXIT
+wine_prefix_up "$wine" "$wineserver" "$WINEPREFIX" build/windows/wineboot.log
 step "Wine prefix ready in $WINEPREFIX"
 
 # Every Windows program runs through tests/windows/wine-run.sh: a start that Wine
@@ -161,6 +155,18 @@ step "end-to-end tests under Wine"
 
 bash tests/windows/holds-under-wine.sh "$wine" "$exe" "$PWD/build/windows/tests/file_holder.exe"
 step "files held by another program: a short hold waited out, a long one reported"
+
+# Pairs of runs started together in one folder, one in each of two prefixes:
+# their servers share nothing, so neither sees the other's lock, as runs of
+# two sessions or of two machines on a share. As many pairs as fit in a
+# minute; none may lose the input or end 0 without a result under the
+# host's name. A break fails the stage at its end, after the other steps.
+wine_prefix_up "$wine" "$wineserver" "$second_prefix" build/windows/wineboot-2.log
+pairs_broke=no
+"$native_build/handover_pairs" --case-ignored --seconds 60 --pairs 1000 \
+  env WINEPREFIX="$WINEPREFIX" "${run_exe[@]}" "$exe" -- \
+  env WINEPREFIX="$second_prefix" "${run_exe[@]}" "$exe" || pairs_broke=yes
+step "pairs of runs from two Wine prefixes in one folder (broken: $pairs_broke)"
 
 # A word the ANSI code page cannot hold (a byte that is no UTF-8, which Wine
 # reads as U+FFFD, or a Japanese letter under code page 1252) reaches the
@@ -221,7 +227,8 @@ fi
 cmake --build --preset windows --target package
 package=$PWD/build/windows/shadowbox-$version-windows-x64.zip
 unpacked=$(mktemp -d)
-trap 'rm -rf "$unpacked"; "$wineserver" -k 2>/dev/null || true' EXIT
+trap 'rm -rf "$unpacked"; wine_prefix_down "$wineserver" "$WINEPREFIX"
+      wine_prefix_down "$wineserver" "$second_prefix"' EXIT
 (cd "$unpacked" && cmake -E tar xf "$package")
 folder=$unpacked/shadowbox-$version-windows-x64
 entries=(shadowbox.exe shadowbox-preview.exe README.txt README.ja.txt LICENSE.txt CHANGELOG.txt
@@ -267,3 +274,7 @@ fi
 step "release package $package holds ${entries[*]}; SHA256SUMS matches it"
 
 echo "windows stage: $((SECONDS - stage_start)) s"
+if [ "$pairs_broke" = yes ]; then
+  echo "pairs of runs from two Wine prefixes lost an input or ended 0 without a result; see above" >&2
+  exit 1
+fi

@@ -1,0 +1,24 @@
+// The POSIX folder's system calls for one run of two, each call that names
+// an entry or lets go of a handle waiting for the run's turn on a RunGate:
+// the search over the orders of two runs' calls then reaches the steps
+// inside one Folder call (the delivery's close, exchange and check, say),
+// on the real file system. Reads, writes and the looks at an open handle
+// (read, write, fsync, fstat, readdir) go straight through, within the turn
+// of the call before them.
+#pragma once
+
+#include "disk/posix_folder.h"
+#include "tests/support/gated_folder.h"
+
+namespace sb {
+
+// `real` with its calls gated by `gate`; a call made after the schedule was
+// cut off fails with EIO.
+PosixCalls GatedCalls(PosixCalls real, RunGate& gate);
+
+// The files of the current folder by name, for the pictures of a schedule
+// on the real disk; an entry that is not a regular file shows as
+// "<not a file>".
+std::map<std::string, std::string> CurrentFolderFiles();
+
+}  // namespace sb

@@ -1,0 +1,16 @@
+#include "tests/support/lockless_calls.h"
+
+#include <cerrno>
+
+namespace sb {
+
+PosixCalls WithoutLocks(PosixCalls calls) {
+  // Each entry of the table that takes a lock; a new one belongs here too.
+  calls.flock = [](int, int) {
+    errno = ENOLCK;
+    return -1;
+  };
+  return calls;
+}
+
+}  // namespace sb
