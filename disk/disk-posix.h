@@ -5,6 +5,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -37,7 +38,8 @@ struct PosixCalls {
   std::function<int(const char* path, struct stat* st)> stat;
   std::function<int(const char* path, struct stat* st)> lstat;
   std::function<int(int fd, struct stat* st)> fstat;
-  std::function<int(int fd, int operation)> flock;
+  // fcntl(2) with a record lock: F_SETLK (or F_GETLK) and its struct flock.
+  std::function<int(int fd, int command, struct flock* lock)> fcntl;
   std::function<DIR*(const char* path)> opendir;
   std::function<dirent*(DIR* dir)> readdir;
   std::function<int(DIR* dir)> closedir;

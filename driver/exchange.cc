@@ -54,12 +54,14 @@ bool ExchangeTransaction::Fail(ExchangeOutcome outcome, const DiskStatus& failur
 }
 
 bool ExchangeTransaction::TakeOver() {
-  if (const DiskStatus locked = folder_.Lock(); !locked.ok()) {
+  const DiskStatus locked = folder_.Lock();
+  // Where the folder offers no lock the run goes on without one.
+  if (!locked.ok() && locked.cause != DiskCause::kUnsupported) {
     return Fail(locked.cause == DiskCause::kLockedByRun ? ExchangeOutcome::kFolderInUse
                                                         : ExchangeOutcome::kNoFolderLock,
                 locked);
   }
-  locked_ = true;
+  locked_ = locked.ok();
   const FolderLook look = LookAtTheFolder();
   if (!look.status.ok()) return Fail(ExchangeOutcome::kCannotOpenInput, look.status);
   tells_case_apart_ = look.tells_case_apart;

@@ -6,7 +6,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <map>
@@ -23,6 +22,7 @@
 #include "tests/inprocess_run.h"
 #include "tests/real_disk_run.h"
 #include "tests/scratch_dir.h"
+#include "tests/support/other_run_lock.h"
 
 namespace sb {
 namespace {
@@ -362,19 +362,20 @@ TEST(Exchange, AWorkFileSwappedForALinkIsNotDeliveredOnTheRealDisk) {
 TEST(Exchange, AFolderLockedByAnotherProcessKeepsTheRunOutOnTheRealDisk) {
   ScratchDir dir;
   dir.Write(kHostExchangeName, kInput);
-  const int held = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  const int held = HoldLockAsAnotherRun(dir.path());
   ASSERT_GE(held, 0);
-  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
   RealDiskRun run = RunInFolder(dir, RealFolder(), {});
   EXPECT_EQ(run.status, -1);
   EXPECT_NE(run.err.find("Another run of shadowbox is using the exchange file in "),
             std::string::npos)
       << run.err;
-  EXPECT_EQ(run.files, (Files{{kHostExchangeName, kInput}}));
+  EXPECT_EQ(run.files, (Files{{kHostExchangeName, kInput}, {kLockFileName, ""}}))
+      << "the other run's lock file stays";
   close(held);
+  ASSERT_EQ(unlink((dir.path() + "/" + kLockFileName).c_str()), 0);
   run = RunInFolder(dir, RealFolder(), {});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.files.size(), 1u) << "no file of the lock's own";
+  EXPECT_EQ(run.files.size(), 1u) << "no lock file left";
 }
 
 }  // namespace

@@ -229,7 +229,7 @@ Win32Calls SpiedCalls(Spy& spy) {
 
 const char* CauseName(DiskCause cause) {
   static const char* const names[] = {"kNone", "kMissing", "kTaken",       "kNotAFile", "kDenied",
-                                      "kHeld", "kChanged", "kLockedByRun", "kNoLock",   "kFailed"};
+                                      "kHeld", "kChanged", "kLockedByRun", "kNoLock", "kUnsupported", "kFailed"};
   return names[static_cast<int>(cause)];
 }
 
