@@ -34,10 +34,10 @@ struct Win32Calls {
   std::function<HANDLE(const wchar_t* pattern, WIN32_FIND_DATAW* found)> FindFirstFileW;
   std::function<BOOL(HANDLE search, WIN32_FIND_DATAW* found)> FindNextFileW;
   std::function<BOOL(HANDLE search)> FindClose;
-  // CreateMutexW with no security attributes, not owned at first.
-  std::function<HANDLE(const wchar_t* name)> CreateMutexW;
-  std::function<DWORD(HANDLE h, DWORD ms)> WaitForSingleObject;
-  std::function<BOOL(HANDLE mutex)> ReleaseMutex;
+  // LockFileEx and UnlockFileEx on `length_low` bytes from the offset in `at`.
+  std::function<BOOL(HANDLE h, DWORD flags, DWORD length_low, DWORD length_high, OVERLAPPED* at)>
+      LockFileEx;
+  std::function<BOOL(HANDLE h, DWORD length_low, DWORD length_high, OVERLAPPED* at)> UnlockFileEx;
   std::function<DWORD(DWORD size, wchar_t* path)> GetCurrentDirectoryW;
   std::function<DWORD()> GetLastError;
 };
