@@ -780,7 +780,9 @@ Win32Calls RealWin32Calls() {
   calls.FindNextFileW = ::FindNextFileW;
   calls.FindClose = ::FindClose;
   calls.LockFileEx = [](HANDLE h, DWORD flags, DWORD length_low, DWORD length_high,
-                       OVERLAPPED* at) { return ::LockFileEx(h, flags, 0, length_low, length_high, at); };
+                        OVERLAPPED* at) {
+    return ::LockFileEx(h, flags, 0, length_low, length_high, at);
+  };
   calls.UnlockFileEx = [](HANDLE h, DWORD length_low, DWORD length_high, OVERLAPPED* at) {
     return ::UnlockFileEx(h, 0, length_low, length_high, at);
   };

@@ -27,8 +27,9 @@ const char* OpName(DiskOp op) {
 }
 
 const char* CauseName(DiskCause cause) {
-  static const char* const kNames[] = {"none", "missing", "taken",         "not-a-file", "denied",
-                                       "held", "changed", "locked-by-run", "no-lock", "unsupported", "failed"};
+  static const char* const kNames[] = {"none",    "missing",     "taken",   "not-a-file",
+                                       "denied",  "held",        "changed", "locked-by-run",
+                                       "no-lock", "unsupported", "failed"};
   return kNames[static_cast<int>(cause)];
 }
 
@@ -655,7 +656,8 @@ void TheLockLeavesNoFileBehind(ContractFolder& folder, Verdict& v) {
   folder.PutFile("vxk_temp.txt", "x");
   Folder& disk = folder.folder();
   v.ExpectStatus(disk.Lock(), DiskCause::kNone, DiskOp::kLock, "", "Lock of a free folder");
-  const FolderLook look = disk.LookUp({"vxk_temp.txt", "VXK_x2x2.$$", "VXK_x2x2.$$$", "VXK_TEMP.$$$"});
+  const FolderLook look =
+      disk.LookUp({"vxk_temp.txt", "VXK_x2x2.$$", "VXK_x2x2.$$$", "VXK_TEMP.$$$"});
   v.Expect(look.entries.size() == 1 && look.entries[0].name == "vxk_temp.txt",
            "the look of the exchange's names, while locked, finds the host's file alone");
   disk.Unlock();

@@ -206,9 +206,9 @@ std::vector<SweptOp> SweptOps() {
          // Only a failing call of the lock file's removal may leave it.
          struct stat st;
          if (lstat(kLockFileName, &st) == 0) {
-           const bool removal = sweep.counts.count(sweep.entry) && sweep.counts[sweep.entry] >=
-                                    sweep.at && (sweep.entry == "unlink" ||
-                                    sweep.entry == "lstat" || sweep.entry == "fstat");
+           const bool removal =
+               sweep.counts.count(sweep.entry) && sweep.counts[sweep.entry] >= sweep.at &&
+               (sweep.entry == "unlink" || sweep.entry == "lstat" || sweep.entry == "fstat");
            if (!removal) problem = "the lock file stayed behind";
            unlink(kLockFileName);
          }
@@ -470,8 +470,8 @@ TEST(PosixFolderLock, TellsAnotherRunFromNoLocksAndFromALockFileItMayNotUse) {
       {"a lock that fails (EIO)", "", 0, 0, EIO, "lock no-lock on F", false},
       {"a folder where no file may be made", "", EACCES, 0, 0, "lock unsupported on F", false},
       {"a read-only file system", "", EROFS, 0, 0, "lock unsupported on F", false},
-      {"a lock file left on a read-only file system", "file", 0, EROFS, 0,
-       "lock unsupported on F", true},
+      {"a lock file left on a read-only file system", "file", 0, EROFS, 0, "lock unsupported on F",
+       true},
       {"another user's lock file", "file", 0, EACCES, 0, "lock no-lock on F", true},
       {"a link under the lock file's name", "link", 0, 0, 0, "lock no-lock on F", true},
       {"a directory under the lock file's name", "directory", 0, 0, 0, "lock no-lock on F", true},
@@ -493,7 +493,7 @@ TEST(PosixFolderLock, TellsAnotherRunFromNoLocksAndFromALockFileItMayNotUse) {
       return -1;
     };
     calls.fcntl = [real = calls.fcntl, error = c.lock_error](int fd, int command,
-                                                              struct flock* lock) {
+                                                             struct flock* lock) {
       if (error == 0) return real(fd, command, lock);
       errno = error;
       return -1;

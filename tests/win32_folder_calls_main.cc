@@ -257,8 +257,9 @@ Win32Calls SpiedCalls(Spy& spy) {
 }
 
 const char* CauseName(DiskCause cause) {
-  static const char* const names[] = {"kNone", "kMissing", "kTaken",       "kNotAFile", "kDenied",
-                                      "kHeld", "kChanged", "kLockedByRun", "kNoLock", "kUnsupported", "kFailed"};
+  static const char* const names[] = {"kNone",   "kMissing",     "kTaken",   "kNotAFile",
+                                      "kDenied", "kHeld",        "kChanged", "kLockedByRun",
+                                      "kNoLock", "kUnsupported", "kFailed"};
   return names[static_cast<int>(cause)];
 }
 
@@ -412,11 +413,10 @@ struct DeliveryHoldCase {
 void TheDeliveryNamesTheHeldFile(Checks& checks, int& serial) {
   const DWORD kNoHolder = ~0u;
   const DeliveryHoldCase cases[] = {
-      {"the target held without delete sharing", true, FILE_SHARE_READ, 0, false,
-       DiskCause::kHeld, kTarget},
-      {"the target held by a scanner that shares everything", true,
-       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0, false, DiskCause::kHeld,
+      {"the target held without delete sharing", true, FILE_SHARE_READ, 0, false, DiskCause::kHeld,
        kTarget},
+      {"the target held by a scanner that shares everything", true,
+       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0, false, DiskCause::kHeld, kTarget},
       {"the target held by a scanner, its replacement refused", true,
        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, ERROR_ACCESS_DENIED, false,
        DiskCause::kHeld, kTarget},
@@ -611,10 +611,10 @@ void TheLockIsAByteOfTheLockFile(Checks& checks, int& serial) {
 void TheLockTellsAnotherRunFromNoLocks(Checks& checks, int& serial) {
   struct Case {
     const char* what;
-    const char* before;   // "": no lock file; "file" or "directory"
-    DWORD create_error;   // of the lock file's create, unless 0
-    DWORD open_error;     // of the open of one that stands, unless 0
-    DWORD lock_error;     // of LockFileEx, unless 0
+    const char* before;  // "": no lock file; "file" or "directory"
+    DWORD create_error;  // of the lock file's create, unless 0
+    DWORD open_error;    // of the open of one that stands, unless 0
+    DWORD lock_error;    // of LockFileEx, unless 0
     DiskCause cause;
     bool file_stays;
   };
@@ -642,16 +642,17 @@ void TheLockTellsAnotherRunFromNoLocks(Checks& checks, int& serial) {
     Spy spy;
     spy.create_error = [c](const std::wstring& name, DWORD, DWORD disposition) -> DWORD {
       if (name != Wide(kLockFileName)) return 0;
-      return disposition == CREATE_NEW ? c.create_error
-                                       : disposition == OPEN_EXISTING ? c.open_error : 0;
+      return disposition == CREATE_NEW      ? c.create_error
+             : disposition == OPEN_EXISTING ? c.open_error
+                                            : 0;
     };
     spy.lock_error = c.lock_error;
     std::unique_ptr<Folder> folder = NewWin32Folder(SpiedCalls(spy));
     const std::string what = c.what;
     ExpectStatus(checks, folder->Lock(), c.cause, folder->Path(), what);
     const bool stands = Stands(kLockFileName);
-    checks.Expect(stands == c.file_stays, what + ": the lock file " +
-                                              (stands ? "stands" : "is gone") + " while locked");
+    checks.Expect(stands == c.file_stays,
+                  what + ": the lock file " + (stands ? "stands" : "is gone") + " while locked");
     folder->Unlock();
     const bool stays = c.file_stays && c.cause != DiskCause::kNone;
     checks.Expect(Stands(kLockFileName) == stays, what + ": after Unlock");
