@@ -230,6 +230,21 @@ TEST(Exchange, AFolderHeldByAnotherRunIsLeftAsItStands) {
   }
 }
 
+// A file system without locks (or a folder where no file may be made): the
+// run goes on without the lock, as a run alone does.
+TEST(Exchange, AFolderWithoutLocksIsRunWithoutOne) {
+  FaultyFolder alone(kInput);
+  const MemoryRun expected = RunThrough(alone, {"/f2"});
+  FaultyFolder f(kInput);
+  f.disk.FailWith(DiskCause::kUnsupported);
+  f.disk.FailOn("Lock");
+  const MemoryRun run = RunThrough(f, {"/f2"});
+  EXPECT_EQ(f.disk.faults(), 1) << f.disk.log();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, expected.err);
+  EXPECT_EQ(run.files, expected.files);
+}
+
 TEST(Exchange, TheFolderIsFreeAgainAfterEveryRun) {
   FaultyFolder f(kInput);
   EXPECT_EQ(RunThrough(f, {"/t1"}).status, 0);

@@ -119,7 +119,9 @@ bool FaultyDisk::Fails(const std::string& what) {
 
 DiskStatus FaultyDisk::Lock() {
   if (Fails("Lock")) {
-    const DiskCause cause = cause_ == DiskCause::kNoLock ? cause_ : DiskCause::kLockedByRun;
+    const DiskCause cause = cause_ == DiskCause::kNoLock || cause_ == DiskCause::kUnsupported
+                                ? cause_
+                                : DiskCause::kLockedByRun;
     return DiskStatus::Failure(DiskOp::kLock, cause, Path());
   }
   return real_.Lock();
