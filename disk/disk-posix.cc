@@ -175,9 +175,11 @@ class PosixFolder : public Folder {
       if (fd < 0) return LockStatus(DiskCause::kNoLock);
       const DiskCause taken = LockTheByte(fd);
       if (taken == DiskCause::kNone) return DiskStatus::Ok();
-      // A file this run made and holds no lock on goes again, unless
-      // another run may hold it.
-      if (created && taken != DiskCause::kLockedByRun) RemoveLockFileOf(fd);
+      // A file this run made and could not lock goes again; not one that
+      // another run may hold, nor one no longer under the name.
+      if (created && (taken == DiskCause::kUnsupported || taken == DiskCause::kNoLock)) {
+        RemoveLockFileOf(fd);
+      }
       calls_->close(fd);
       if (taken != DiskCause::kChanged) return LockStatus(taken);
     }

@@ -217,9 +217,12 @@ DiskStatus Win32Folder::Lock() {
     }
     const DiskCause taken = LockTheByte(h);
     if (taken == DiskCause::kNone) return DiskStatus::Ok();
-    // A file this run made and holds no lock on goes again, unless another
-    // run may hold it.
-    if (created && taken != DiskCause::kLockedByRun) RemoveByHandle(h);
+    // A file this run made and could not lock goes again; not one that
+    // another run may hold, nor one no longer under the name, which is no
+    // longer this run's to remove.
+    if (created && (taken == DiskCause::kUnsupported || taken == DiskCause::kNoLock)) {
+      RemoveByHandle(h);
+    }
     c_.CloseHandle(h);
     if (taken != DiskCause::kChanged) return LockStatus(taken);
   }

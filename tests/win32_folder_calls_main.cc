@@ -680,6 +680,31 @@ void ALockFileLetGoIsTakenAgain(Checks& checks, int& serial) {
                   "the lock file gone, the moved file left");
     DeleteFileW(L"moved");
   }
+  {
+    // Another run made a new lock file in between and holds it: the run
+    // that starts again is kept out, and leaves both files alone, the new
+    // one under the name and the one that lost it.
+    ScratchFolder scratch(serial++);
+    Spy spy;
+    HANDLE other = INVALID_HANDLE_VALUE;
+    spy.before_lock = [&spy, &other] {
+      if (spy.locks.size() != 1) return;
+      MoveFileW(Wide(kLockFileName).c_str(), L"moved");
+      other = CreateFileW(Wide(kLockFileName).c_str(), GENERIC_READ | GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      OVERLAPPED at{};
+      at.Offset = static_cast<DWORD>(kLockByteOffset);
+      LockFileEx(other, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at);
+    };
+    std::unique_ptr<Folder> folder = NewWin32Folder(SpiedCalls(spy));
+    ExpectStatus(checks, folder->Lock(), DiskCause::kLockedByRun, folder->Path(),
+                 "the lock while another run holds the new lock file");
+    checks.Expect(Stands(kLockFileName) && Stands("moved"),
+                  "the other run's lock file stays, and so does the moved one");
+    if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+    DeleteFileW(L"moved");
+  }
   ScratchFolder scratch(serial++);
   Spy spy;
   int refused = 0;
