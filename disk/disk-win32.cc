@@ -183,6 +183,7 @@ class Win32Folder final : public Folder {
   static OVERLAPPED LockByte();
   HANDLE OpenLockFile(bool* created, DWORD* error);
   DiskCause LockTheByte(HANDLE h);
+  bool NamesTheFile(const std::string& name, HANDLE h);
   void RemoveByHandle(HANDLE h);
 
   std::shared_ptr<const Win32Calls> calls_;
@@ -300,19 +301,36 @@ DiskCause Win32Folder::LockTheByte(HANDLE h) {
     }
   }
   FILE_STANDARD_INFO standard{};
-  FileIdentity held;
-  FileIdentity named;
-  DWORD attributes = 0;
   const bool still_named =
       c_.GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard) &&
-      !standard.DeletePending && Identify(h, &held, &attributes) &&
-      IdentityUnder(kLockFileName, &named) && named == held;
+      !standard.DeletePending && NamesTheFile(kLockFileName, h);
   if (!still_named) {
     c_.UnlockFileEx(h, 1, 0, &at);
     return DiskCause::kChanged;
   }
   lock_ = h;
   return DiskCause::kNone;
+}
+
+// True when the entry `name` itself is the file open as `h`: the same
+// 128-bit file ID where the system gives one (ReFS numbers files beyond 64
+// bits), else the same volume serial number and file index.
+bool Win32Folder::NamesTheFile(const std::string& name, HANDLE h) {
+  DWORD error = 0;
+  Handle entry(c_, OpenEntryItself(name, FILE_READ_ATTRIBUTES, &error));
+  if (!entry.ok()) return false;
+  FILE_ID_INFO named{};
+  FILE_ID_INFO held{};
+  if (c_.GetFileInformationByHandleEx(entry.get(), FileIdInfo, &named, sizeof named) &&
+      c_.GetFileInformationByHandleEx(h, FileIdInfo, &held, sizeof held)) {
+    return named.VolumeSerialNumber == held.VolumeSerialNumber &&
+           memcmp(&named.FileId, &held.FileId, sizeof named.FileId) == 0;
+  }
+  FileIdentity of_name;
+  FileIdentity of_handle;
+  DWORD attributes = 0;
+  return Identify(entry.get(), &of_name, &attributes) && Identify(h, &of_handle, &attributes) &&
+         of_name == of_handle;
 }
 
 // Marks the file open as `h` for removal, with POSIX semantics where the
