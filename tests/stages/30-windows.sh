@@ -94,7 +94,8 @@ if [ -n "$plain" ]; then
   exit 1
 fi
 
-cmake --build "$native_build" --target shadowbox shadowbox-preview shadowbox_e2e run_cases_dump
+cmake --build "$native_build" --target shadowbox shadowbox-preview shadowbox_e2e run_cases_dump \
+  lock_holder
 step "native end-to-end tests, tool, preview and run cases' reader up to date in $native_build"
 
 # Wine's first start creates the prefix; parallel first starts collide, so it
@@ -116,6 +117,25 @@ if ! "$wine" wineboot --init >"$wineboot_log" 2>&1; then
   exit 1
 fi
 step "Wine prefix ready in $WINEPREFIX"
+
+# A second prefix with a server of its own, as another session or another
+# machine on a share has: the tests of runs that meet only on the folder
+# itself (the folder's lock) use it. Made once; later stages' runs reuse it.
+export SHADOWBOX_WINEPREFIX_B=$PWD/build/windows/wine-prefix-b
+mkdir -p "$SHADOWBOX_WINEPREFIX_B"
+WINEPREFIX=$SHADOWBOX_WINEPREFIX_B "$wineserver" -k 2>/dev/null || true
+WINEPREFIX=$SHADOWBOX_WINEPREFIX_B "$wineserver" -p60
+kill_servers() {
+  "$wineserver" -k 2>/dev/null || true
+  WINEPREFIX=$SHADOWBOX_WINEPREFIX_B "$wineserver" -k 2>/dev/null || true
+}
+trap kill_servers EXIT
+if ! WINEPREFIX=$SHADOWBOX_WINEPREFIX_B "$wine" wineboot --init >"$wineboot_log" 2>&1; then
+  cat "$wineboot_log" >&2
+  echo "wineboot of the second prefix failed; its output is above and in $wineboot_log" >&2
+  exit 1
+fi
+step "second Wine prefix ready in $SHADOWBOX_WINEPREFIX_B, with its own server"
 
 # Every Windows program runs through tests/windows/wine-run.sh: a start that Wine
 # failed (the program never ran) is tried again and noted in wine_log, and
@@ -147,8 +167,8 @@ step "a failed start of Wine is reported as Wine's"
 # conforming printf, on the values of the native differential test less the
 # NaNs, whose sign mingw does not print); the table of the Folder contract on
 # the Windows folder; the Windows folder through its table of calls (holds,
-# the delivery's held file, the folder lock's key, the access the renames by
-# handle need). Only failed cases and the counts are shown.
+# the delivery's held file, the folder's lock on its lock file, the access
+# the renames by handle need). Only failed cases and the counts are shown.
 windows_path() { echo "Z:$(tr / '\\' <<<"$PWD/$1")"; }
 "${run_exe[@]}" cmd.exe /c "$(windows_path tests/windows/run-on-windows.cmd)" \
   "$(windows_path build/windows/tests)" | grep -v '^ok '
@@ -161,6 +181,10 @@ step "end-to-end tests under Wine"
 
 bash tests/windows/holds-under-wine.sh "$wine" "$exe" "$PWD/build/windows/tests/file_holder.exe"
 step "files held by another program: a short hold waited out, a long one reported"
+
+bash tests/windows/lock-under-wine.sh "$wine" "$exe" "$PWD/build/windows/tests/lock_holder.exe" \
+  "$(cd "$native_build" && pwd)/shadowbox" "$(cd "$native_build" && pwd)/tests/lock_holder"
+step "the folder's lock across two Wine prefixes and the native build"
 
 # A word the ANSI code page cannot hold (a byte that is no UTF-8, which Wine
 # reads as U+FFFD, or a Japanese letter under code page 1252) reaches the
@@ -221,7 +245,7 @@ fi
 cmake --build --preset windows --target package
 package=$PWD/build/windows/shadowbox-$version-windows-x64.zip
 unpacked=$(mktemp -d)
-trap 'rm -rf "$unpacked"; "$wineserver" -k 2>/dev/null || true' EXIT
+trap 'rm -rf "$unpacked"; kill_servers' EXIT
 (cd "$unpacked" && cmake -E tar xf "$package")
 folder=$unpacked/shadowbox-$version-windows-x64
 entries=(shadowbox.exe shadowbox-preview.exe README.txt README.ja.txt LICENSE.txt CHANGELOG.txt
