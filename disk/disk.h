@@ -54,7 +54,7 @@ enum class DiskCause {
   kChanged,      // the entry under the name is no longer the file this run made
   kLockedByRun,  // another run of the tool holds the folder's lock
   kNoLock,       // the folder's lock cannot be taken at all
-  kUnsupported,  // the file system offers no such thing (a file system without locks)
+  kUnsupported,  // the file system offers no lock: the caller goes on without one
   kFailed,  // any other failure of the system or the device (an I/O error, a full disk, a quota)
 };
 
@@ -127,6 +127,45 @@ class OpenFile {
   // Folder::Deliver describes; closes the handle unless the result is kHeld.
   virtual DiskStatus MoveTo(const std::string& own_name, const std::string& target) = 0;
 };
+
+// The folder's lock: an exclusive lock on one byte of the lock file
+// kLockName (disk/file_names.h), a POSIX record lock (fcntl F_SETLK) or a
+// Windows byte-range lock (LockFileEx). Such a lock is kept by the file system itself (by the
+// kernel, an NFS or SMB server), not by a session or a Wine server, and Wine
+// maps a Windows byte-range lock onto a POSIX record lock of the same byte;
+// so a native run, a run in any Wine prefix, in another session or on
+// another machine sharing the folder all meet on that byte. No look of the
+// exchange matches the file's name. The byte is the same everywhere, at an
+// offset every implementation takes: below 2^31, so that a 32-bit file
+// offset holds it, and far below the largest Unix offset, beyond which Wine
+// leaves a lock on Windows' side alone.
+//
+// The file stands only while a run holds the lock; a run killed at any point
+// may leave it, unlocked, since the system drops a dead process's locks.
+// Each step is safe against a second run:
+//   1. Open the name, creating the file where none stands (never through a
+//      link). Any number of runs may hold the same file open; opening takes
+//      nothing from a run that holds the lock.
+//   2. Lock the byte, failing at once when it is taken: only one run holds
+//      the byte of one file; the others are told another run holds it.
+//   3. Check that the name still names the very file locked (POSIX: the open
+//      file's device and inode are those of the entry under the name;
+//      Windows: the file is not pending deletion and the name opened again
+//      gives the same file ID). A holder removes the name before it lets
+//      the lock go (step 4), so a run that opened the file just before that
+//      removal may lock a file no longer named: it closes it and starts
+//      again at step 1, a few times, with the file under the name now.
+//      After the check the lock holds the one file under the name, which no
+//      other run can then remove or replace: removal needs the lock.
+//   4. To let go, remove the name while still holding the byte, then unlock
+//      and close. A run that opened the file before the removal fails at
+//      step 2 or step 3; one that opens the name after it makes a new file.
+//      A left-over file of a killed run is locked and later removed like a
+//      new one.
+// On POSIX a process's record locks go with any close of the file, so the
+// folder never opens the lock file a second time (the check of step 3 uses
+// lstat).
+constexpr uint64_t kLockByteOffset = 0;
 
 // A file a Folder opened or created, under the name it was opened by (the
 // name it was moved to, after MoveTo). It owns its handle: moving it moves
@@ -233,12 +272,17 @@ class Folder {
   virtual ~Folder() = default;
 
   // Takes the folder's lock for runs of the tool, which keeps a second run
-  // out until Unlock or the end of the process, however it ends; it leaves
-  // no entry in the folder. kLockedByRun when another run holds it, kNoLock
-  // when the lock cannot be taken at all, kUnsupported where the file system
-  // has no locks: a run then goes on without one, since such a file system
-  // cannot tell two runs apart anyway.
+  // out until Unlock or the end of the process, however it ends. The lock is
+  // a byte of the lock file kLockName in the folder, which stands while
+  // a run holds it: a lock that every run reaching the folder sees, from
+  // another session, another machine on a share or another Wine prefix.
+  // kLockedByRun when another run holds it; kUnsupported where the file
+  // system has no locks, or the folder lets this run make no file at all
+  // (it can then change nothing another run relies on), and the run goes on
+  // without one; kNoLock when the lock file cannot be opened (another user's,
+  // a link, a directory).
   virtual DiskStatus Lock() = 0;
+  // Lets the lock go and removes the lock file, while it still holds it.
   virtual void Unlock() = 0;
 
   // One look at the folder: the entries that answer to any of `names`

@@ -15,5 +15,8 @@ constexpr const char* kTransitName2 = "VXK_x2x2.$$$";
 constexpr const char* kExchangeName = "VXK_TEMP.TXT";
 // The work file that receives the result.
 constexpr const char* kWorkName = "VXK_TEMP.$$$";
+// The lock file, which stands while a run holds the folder's lock (the
+// folder's Lock in disk.h).
+constexpr const char* kLockName = "VXK_TEMP.LCK";
 
 }  // namespace sb

@@ -6,7 +6,6 @@
 #include "disk/posix_folder.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "disk/file_names.h"
 #include "format/ascii.h"
 
 #ifndef O_CLOEXEC
@@ -229,34 +229,36 @@ class PosixFolder : public Folder {
   PosixFolder(const PosixFolder&) = delete;
   PosixFolder& operator=(const PosixFolder&) = delete;
 
-  // An advisory lock on the folder itself: every run can open the folder, so
-  // the lock needs no entry of its own, and the system drops it when the
-  // process ends however it ends.
+  // The lock of disk.h: a record lock on one byte of the lock file, a few
+  // attempts while holders remove the file under the run's hands.
   DiskStatus Lock() override {
     Unlock();
-    const int fd = calls_->open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    // A folder that cannot be read cannot be opened for the lock (a handle
-    // opened with O_PATH takes no flock): no lock, rather than two runs at once.
-    if (fd < 0) return DiskStatus::Failure(DiskOp::kLock, DiskCause::kNoLock, Path());
-    if (calls_->flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      lock_ = fd;
-      return DiskStatus::Ok();
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+      bool created = false;
+      const int fd = OpenLockFile(&created);
+      if (fd == kGoneSinceListed) continue;
+      if (fd == kNoFileMayBeMade) return LockStatus(DiskCause::kUnsupported);
+      if (fd < 0) return LockStatus(DiskCause::kNoLock);
+      const DiskCause taken = LockTheByte(fd);
+      if (taken == DiskCause::kNone) return DiskStatus::Ok();
+      // A file this run made and could not lock goes again; not one that
+      // another run may hold, nor one no longer under the name.
+      if (created && (taken == DiskCause::kUnsupported || taken == DiskCause::kNoLock)) {
+        RemoveLockFileOf(fd);
+      }
+      calls_->close(fd);
+      if (taken != DiskCause::kChanged) return LockStatus(taken);
     }
-    const int error = errno;
-    calls_->close(fd);
-    if (error == EWOULDBLOCK) {
-      return DiskStatus::Failure(DiskOp::kLock, DiskCause::kLockedByRun, Path());
-    }
-    // A file system without advisory locks cannot tell two runs apart; the
-    // run goes on without a lock.
-    if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS) {
-      return DiskStatus::Failure(DiskOp::kLock, DiskCause::kUnsupported, Path());
-    }
-    return DiskStatus::Failure(DiskOp::kLock, DiskCause::kNoLock, Path());
+    // Every file locked was removed by its holder just before: runs come and
+    // go in this folder faster than this run can take a turn.
+    return LockStatus(DiskCause::kLockedByRun);
   }
 
+  // Removes the lock file while the byte is still held, then lets both go.
   void Unlock() override {
-    if (lock_ >= 0) calls_->close(lock_);
+    if (lock_ < 0) return;
+    RemoveLockFileOf(lock_);
+    calls_->close(lock_);
     lock_ = -1;
   }
 
@@ -468,6 +470,76 @@ class PosixFolder : public Folder {
       return Failed(DiskOp::kRename, back, transit);  // the entry waits under the transit name
     }
     return Failed(DiskOp::kRename, error, from);
+  }
+
+  static constexpr int kLockAttempts = 8;
+  static constexpr int kGoneSinceListed = -2;
+  static constexpr int kNoFileMayBeMade = -3;
+
+  DiskStatus LockStatus(DiskCause cause) {
+    return DiskStatus::Failure(DiskOp::kLock, cause, Path());
+  }
+
+  // Opens the lock file for reading and writing, never through a link,
+  // creating it where none stands (`created` then says so). A descriptor,
+  // or kGoneSinceListed (the file went between the two opens: try again),
+  // kNoFileMayBeMade (the folder lets this run create nothing, or the file
+  // system is read-only), or -1 (a lock file this run may not write, such as
+  // another user's, a link or a directory).
+  int OpenLockFile(bool* created) {
+    constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_CLOEXEC;
+    int fd = calls_->open(kLockName, kFlags | O_CREAT | O_EXCL, 0666);
+    if (fd >= 0) {
+      *created = true;
+      return fd;
+    }
+    if (errno == EACCES || errno == EPERM || errno == EROFS) return kNoFileMayBeMade;
+    if (errno != EEXIST) return -1;
+    fd = calls_->open(kLockName, kFlags, 0);
+    if (fd < 0 && errno == ENOENT) return kGoneSinceListed;
+    if (fd < 0 && errno == EROFS) return kNoFileMayBeMade;
+    return fd;
+  }
+
+  // Locks the byte of the open lock file `fd`, and keeps `fd` as the lock
+  // when the name still names that file. kChanged when it no longer does
+  // (its holder removed it after this run opened it).
+  DiskCause LockTheByte(int fd) {
+    struct flock byte = {};
+    byte.l_type = F_WRLCK;
+    byte.l_whence = SEEK_SET;
+    byte.l_start = static_cast<off_t>(kLockByteOffset);
+    byte.l_len = 1;
+    if (calls_->fcntl(fd, kRecordLockCommand, &byte) != 0) {
+      switch (errno) {
+        case EAGAIN:
+        case EACCES:
+          return DiskCause::kLockedByRun;
+        case ENOLCK:
+        case EOPNOTSUPP:
+        case ENOSYS:
+          return DiskCause::kUnsupported;
+        default:
+          return DiskCause::kNoLock;
+      }
+    }
+    struct stat st;
+    if (calls_->fstat(fd, &st) != 0) return DiskCause::kNoLock;
+    if (!S_ISREG(st.st_mode)) return DiskCause::kNoLock;
+    const int is = EntryIs(*calls_, kLockName, IdentityOf(st));
+    if (is == -1) return DiskCause::kChanged;
+    if (is != 0) return DiskCause::kNoLock;  // the system cannot say
+    lock_ = fd;
+    return DiskCause::kNone;
+  }
+
+  // Removes the lock file under its name when the name still names the
+  // open file `fd`, and never another file that stands there.
+  void RemoveLockFileOf(int fd) {
+    struct stat st;
+    if (calls_->fstat(fd, &st) == 0 && EntryIs(*calls_, kLockName, IdentityOf(st)) == 0) {
+      calls_->unlink(kLockName);
+    }
   }
 
   Calls calls_;

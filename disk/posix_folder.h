@@ -5,6 +5,7 @@
 #pragma once
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -19,11 +20,24 @@ namespace sb {
 // The flag of PosixCalls::renameat2, as renameat2(2) takes it.
 constexpr unsigned kRenameNoReplace = 1u << 0;  // RENAME_NOREPLACE
 
+// The command of the folder's record lock: a lock of the open file itself
+// where the system has one (Linux), so that it belongs to the run's own
+// opening of the lock file and neither another opening in the same process
+// nor its close can take it or let it go; a lock of the process otherwise.
+// Both are the system's record locks, which conflict with each other, with
+// those of other processes and machines, and with Wine's byte-range locks.
+#ifdef F_OFD_SETLK
+constexpr int kRecordLockCommand = F_OFD_SETLK;
+#else
+constexpr int kRecordLockCommand = F_SETLK;
+#endif
+
 // Every system call of the POSIX folder, once:
 // X(name, result, (parameters), the result that says it failed).
 // renameat2 acts in the current directory and takes kRenameNoReplace; it
 // fails with EINVAL or ENOSYS where the kernel or the file system refuses
-// the flag. No call of the table replaces an entry.
+// the flag. fcntl takes a record lock: F_SETLK (or F_GETLK) and its struct
+// flock. No call of the table replaces an entry.
 #define SB_POSIX_CALLS(X)                                                   \
   X(open, int, (const char* path, int flags, mode_t mode), -1)              \
   X(close, int, (int fd), -1)                                               \
@@ -37,7 +51,7 @@ constexpr unsigned kRenameNoReplace = 1u << 0;  // RENAME_NOREPLACE
   X(stat, int, (const char* path, struct stat* st), -1)                     \
   X(lstat, int, (const char* path, struct stat* st), -1)                    \
   X(fstat, int, (int fd, struct stat* st), -1)                              \
-  X(flock, int, (int fd, int operation), -1)                                \
+  X(fcntl, int, (int fd, int command, struct flock* lock), -1)              \
   X(opendir, DIR*, (const char* path), nullptr)                             \
   X(readdir, dirent*, (DIR * dir), nullptr)                                 \
   X(closedir, int, (DIR * dir), -1)                                         \

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "disk/file_names.h"
 #include "format/ascii.h"
 
 namespace sb {
@@ -51,13 +52,6 @@ bool AsciiName(const wchar_t* wide, std::string* name) {
 bool NotOffered(DWORD error) {
   return error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED ||
          error == ERROR_INVALID_FUNCTION;
-}
-
-// `value` in `digits` hexadecimal digits.
-std::wstring Hex(uint64_t value, size_t digits) {
-  std::wstring hex(digits, L'0');
-  for (size_t i = digits; i-- > 0; value >>= 4) hex[i] = L"0123456789abcdef"[value & 15];
-  return hex;
 }
 
 FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
@@ -210,6 +204,7 @@ class Win32Folder final : public Folder {
   // Why an operation on `name` failed with the system's `error`.
   DiskCause CauseOf(DWORD error, const std::string& name);
   bool IsDeletePending(const std::string& name);
+  DiskCause HoldOrDenial(const std::string& name);
   DiskStatus DeliveryFailure(DWORD error, const std::string& work_name, const std::string& target);
   // True when the entry open as `h` is the regular file `identity`, or a
   // link whose target is; the entry itself is identified on the handle.
@@ -217,9 +212,17 @@ class Win32Folder final : public Folder {
 
   Opened Keep(HANDLE h, const std::string& name);
 
+  static constexpr int kLockAttempts = 8;
+  DiskStatus LockStatus(DiskCause cause);
+  static OVERLAPPED LockByte();
+  HANDLE OpenLockFile(bool* created, DWORD* error);
+  DiskCause LockTheByte(HANDLE h);
+  bool NamesTheFile(const std::string& name, HANDLE h);
+  void RemoveByHandle(HANDLE h);
+
   std::shared_ptr<const Win32Calls> calls_;
   const Win32Calls& c_;
-  HANDLE lock_ = nullptr;
+  HANDLE lock_ = INVALID_HANDLE_VALUE;
   // Files this folder marked for removal whose names stayed behind, pending
   // until another program closes its handle: the system removes the name
   // only then, unless it removes with POSIX semantics. Wine does not tell a
@@ -227,41 +230,151 @@ class Win32Folder final : public Folder {
   std::vector<std::pair<std::string, FileIdentity>> pending_;
 };
 
-// The folder's lock is a named mutex of the session, named after the
-// folder's identity (its volume's serial number and its file ID), so that
-// every name of one folder (another letter case, another drive letter, a
-// link or junction, a short name) reaches one lock, and two folders never
-// share one. The system lets it go when the process ends, however it ends.
+// The lock of disk.h: a byte-range lock on the lock file, which a file
+// server enforces for every session and machine that reaches the folder,
+// and Wine for every prefix (on the Unix file's record lock).
 DiskStatus Win32Folder::Lock() {
   Unlock();
-  const std::string path = Path();
-  Handle folder(c_, OpenCurrentFolder());
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!folder.ok() || !c_.GetFileInformationByHandle(folder.get(), &info)) {
-    return DiskStatus::Failure(DiskOp::kLock, DiskCause::kNoLock, path);
+  for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+    bool created = false;
+    DWORD error = ERROR_SUCCESS;
+    const HANDLE h = OpenLockFile(&created, &error);
+    if (h == INVALID_HANDLE_VALUE) {
+      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_DELETE_PENDING ||
+          (error == ERROR_ACCESS_DENIED && IsDeletePending(kLockName))) {
+        PauseMs(1u << attempt);  // its holder is letting it go: a new one follows
+        continue;
+      }
+      const bool no_file_may_be_made =
+          (error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT) &&
+          c_.GetFileAttributesW(Wide(kLockName).c_str()) == INVALID_FILE_ATTRIBUTES;
+      return LockStatus(no_file_may_be_made ? DiskCause::kUnsupported : DiskCause::kNoLock);
+    }
+    const DiskCause taken = LockTheByte(h);
+    if (taken == DiskCause::kNone) return DiskStatus::Ok();
+    // A file this run made and could not lock goes again; not one that
+    // another run may hold, nor one no longer under the name, which is no
+    // longer this run's to remove.
+    if (created && (taken == DiskCause::kUnsupported || taken == DiskCause::kNoLock)) {
+      RemoveByHandle(h);
+    }
+    c_.CloseHandle(h);
+    if (taken != DiskCause::kChanged) return LockStatus(taken);
   }
-  const FileIdentity id = IdentityOf(info);
-  const std::wstring name =
-      L"Local\\shadowbox-folder-" + Hex(id.volume, 8) + L"-" + Hex(id.number, 16);
-  // A mutex that another user's or an elevated run made may refuse this one
-  // (ERROR_ACCESS_DENIED): the run cannot be told apart from it, and stops.
-  const HANDLE mutex = c_.CreateMutexW(name.c_str());
-  if (!mutex) return DiskStatus::Failure(DiskOp::kLock, DiskCause::kNoLock, path);
-  const DWORD got = c_.WaitForSingleObject(mutex, 0);
-  if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) {
-    lock_ = mutex;
-    return DiskStatus::Ok();
-  }
-  c_.CloseHandle(mutex);
-  return DiskStatus::Failure(
-      DiskOp::kLock, got == WAIT_TIMEOUT ? DiskCause::kLockedByRun : DiskCause::kNoLock, path);
+  return LockStatus(DiskCause::kLockedByRun);
 }
 
+// Removes the lock file while the byte is still held, then lets both go.
 void Win32Folder::Unlock() {
-  if (!lock_) return;
-  c_.ReleaseMutex(lock_);
+  if (lock_ == INVALID_HANDLE_VALUE) return;
+  RemoveByHandle(lock_);
+  OVERLAPPED at = LockByte();
+  c_.UnlockFileEx(lock_, 1, 0, &at);
   c_.CloseHandle(lock_);
-  lock_ = nullptr;
+  lock_ = INVALID_HANDLE_VALUE;
+}
+
+DiskStatus Win32Folder::LockStatus(DiskCause cause) {
+  return DiskStatus::Failure(DiskOp::kLock, cause, Path());
+}
+
+OVERLAPPED Win32Folder::LockByte() {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(kLockByteOffset & 0xffffffffu);
+  at.OffsetHigh = static_cast<DWORD>(kLockByteOffset >> 32);
+  return at;
+}
+
+// Creates the lock file, or opens the one that stands; never a link's
+// target. INVALID_HANDLE_VALUE with `*error` set when neither can be done
+// (ERROR_FILE_NOT_FOUND: it went between the two tries).
+HANDLE Win32Folder::OpenLockFile(bool* created, DWORD* error) {
+  const std::wstring name = Wide(kLockName);
+  constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE | DELETE;
+  HANDLE h = c_.CreateFileW(name.c_str(), kAccess, kShareAll, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
+  if (h != INVALID_HANDLE_VALUE) {
+    *created = true;
+    return h;
+  }
+  *error = c_.GetLastError();
+  if (*error != ERROR_FILE_EXISTS && *error != ERROR_ALREADY_EXISTS) return h;
+  h = c_.CreateFileW(name.c_str(), kAccess, kShareAll, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
+  if (h == INVALID_HANDLE_VALUE) {
+    *error = c_.GetLastError();
+    return h;
+  }
+  FileIdentity identity;
+  DWORD attributes = 0;
+  const bool plain_file =
+      Identify(h, &identity, &attributes) &&
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+      IsEntryItself(h, kLockName);
+  if (plain_file) return h;
+  c_.CloseHandle(h);
+  *error = ERROR_CANT_ACCESS_FILE;  // a link or a directory under the name
+  return INVALID_HANDLE_VALUE;
+}
+
+// Locks the byte of the open lock file `h`, and keeps `h` as the lock when
+// the file is not pending deletion and the name opened again reaches it.
+// kChanged when not (its holder removed it after this run opened it).
+DiskCause Win32Folder::LockTheByte(HANDLE h) {
+  OVERLAPPED at = LockByte();
+  if (!c_.LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 1, 0, &at)) {
+    switch (c_.GetLastError()) {
+      case ERROR_LOCK_VIOLATION:
+      case ERROR_SHARING_VIOLATION:
+      case ERROR_IO_PENDING:
+        return DiskCause::kLockedByRun;
+      case ERROR_NOT_SUPPORTED:
+      case ERROR_INVALID_FUNCTION:
+        return DiskCause::kUnsupported;
+      default:
+        return DiskCause::kNoLock;
+    }
+  }
+  FILE_STANDARD_INFO standard{};
+  const bool still_named =
+      c_.GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard) &&
+      !standard.DeletePending && NamesTheFile(kLockName, h);
+  if (!still_named) {
+    c_.UnlockFileEx(h, 1, 0, &at);
+    return DiskCause::kChanged;
+  }
+  lock_ = h;
+  return DiskCause::kNone;
+}
+
+// True when the entry `name` itself is the file open as `h`: the same
+// 128-bit file ID where the system gives one (ReFS numbers files beyond 64
+// bits), else the same volume serial number and file index.
+bool Win32Folder::NamesTheFile(const std::string& name, HANDLE h) {
+  DWORD error = 0;
+  Handle entry(c_, OpenEntryItself(name, FILE_READ_ATTRIBUTES, &error));
+  if (!entry.ok()) return false;
+  FILE_ID_INFO named{};
+  FILE_ID_INFO held{};
+  if (c_.GetFileInformationByHandleEx(entry.get(), FileIdInfo, &named, sizeof named) &&
+      c_.GetFileInformationByHandleEx(h, FileIdInfo, &held, sizeof held)) {
+    return named.VolumeSerialNumber == held.VolumeSerialNumber &&
+           memcmp(&named.FileId, &held.FileId, sizeof named.FileId) == 0;
+  }
+  FileIdentity of_name;
+  FileIdentity of_handle;
+  DWORD attributes = 0;
+  return Identify(entry.get(), &of_name, &attributes) && Identify(h, &of_handle, &attributes) &&
+         of_name == of_handle;
+}
+
+// Marks the file open as `h` for removal, with POSIX semantics where the
+// system offers them (the name goes at once); elsewhere the name goes with
+// the file's last handle.
+void Win32Folder::RemoveByHandle(HANDLE h) {
+  DWORD flags = kDispositionDelete | kDispositionPosixSemantics;
+  if (c_.SetFileInformationByHandle(h, kDispositionInfoEx, &flags, sizeof flags)) return;
+  FILE_DISPOSITION_INFO remove{TRUE};
+  c_.SetFileInformationByHandle(h, FileDispositionInfo, &remove, sizeof remove);
 }
 
 FolderLook Win32Folder::LookUp(const std::vector<std::string>& names) {
@@ -430,6 +543,9 @@ DiskStatus Win32Folder::RemoveIfIs(const std::string& name, const FileIdentity& 
       CauseOf(c_.GetLastError(), name) == DiskCause::kMissing) {
     return DiskStatus::Ok();
   }
+  const DiskCause why = HoldOrDenial(name);
+  if (why == DiskCause::kMissing) return DiskStatus::Ok();
+  if (why != DiskCause::kHeld) return DiskStatus::Failure(DiskOp::kRemove, why, name);
   if (remembered == pending_.end()) pending_.emplace_back(name, identity);
   return DiskStatus::Failure(DiskOp::kRemove, DiskCause::kHeld, name);
 }
@@ -659,6 +775,26 @@ bool Win32Folder::IsDeletePending(const std::string& name) {
   return true;
 }
 
+// Whether another program keeps `name` as it stands, or the system does:
+// an open that shares nothing fails while any other program has the file
+// open (kHeld), as it does on a name pending deletion, and succeeds where
+// none has (kDenied: the system itself refused the change, as Wine does in
+// a sticky or read-only folder, accepting a removal that then fails at the
+// close); kMissing when the name is gone.
+DiskCause Win32Folder::HoldOrDenial(const std::string& name) {
+  const HANDLE h = c_.CreateFileW(Wide(name).c_str(), DELETE, 0, OPEN_EXISTING, kEntryItself);
+  if (h != INVALID_HANDLE_VALUE) {
+    c_.CloseHandle(h);
+    return DiskCause::kDenied;
+  }
+  const DWORD error = c_.GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return DiskCause::kMissing;
+  if (error == ERROR_ACCESS_DENIED) {
+    return IsDeletePending(name) ? DiskCause::kHeld : DiskCause::kDenied;
+  }
+  return CauseOf(error, name);
+}
+
 // What kept the delivery out, and on which name: the target when an entry
 // stands under it (taken, or held while its removal is pending), or else
 // the work file.
@@ -694,7 +830,12 @@ BOOL ReadFile(HANDLE h, void* buf, DWORD n, DWORD* got) {
 BOOL WriteFile(HANDLE h, const void* buf, DWORD n, DWORD* put) {
   return ::WriteFile(h, buf, n, put, nullptr);
 }
-HANDLE CreateMutexW(const wchar_t* name) { return ::CreateMutexW(nullptr, FALSE, name); }
+BOOL LockFileEx(HANDLE h, DWORD flags, DWORD length_low, DWORD length_high, OVERLAPPED* at) {
+  return ::LockFileEx(h, flags, 0, length_low, length_high, at);
+}
+BOOL UnlockFileEx(HANDLE h, DWORD length_low, DWORD length_high, OVERLAPPED* at) {
+  return ::UnlockFileEx(h, 0, length_low, length_high, at);
+}
 
 }  // namespace
 

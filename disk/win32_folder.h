@@ -17,8 +17,9 @@ namespace sb {
 // Every Win32 call of the Windows folder, once:
 // X(name, result, (parameters), the result that says it failed).
 // CreateFileW takes no security attributes and no template file, ReadFile
-// and WriteFile no overlapped structure, and CreateMutexW makes a mutex with
-// no security attributes that no thread owns at first.
+// and WriteFile no overlapped structure, and LockFileEx and UnlockFileEx no
+// reserved word: they lock and unlock `length_low` bytes (and
+// `length_high` times 2^32) from the offset in `at`.
 #define SB_WIN32_CALLS(X)                                                                         \
   X(CreateFileW, HANDLE,                                                                          \
     (const wchar_t* name, DWORD access, DWORD share, DWORD disposition, DWORD flags),             \
@@ -41,9 +42,9 @@ namespace sb {
     INVALID_HANDLE_VALUE)                                                                         \
   X(FindNextFileW, BOOL, (HANDLE search, WIN32_FIND_DATAW * found), FALSE)                        \
   X(FindClose, BOOL, (HANDLE search), FALSE)                                                      \
-  X(CreateMutexW, HANDLE, (const wchar_t* name), nullptr)                                         \
-  X(WaitForSingleObject, DWORD, (HANDLE h, DWORD ms), WAIT_FAILED)                                \
-  X(ReleaseMutex, BOOL, (HANDLE mutex), FALSE)                                                    \
+  X(LockFileEx, BOOL,                                                                             \
+    (HANDLE h, DWORD flags, DWORD length_low, DWORD length_high, OVERLAPPED * at), FALSE)         \
+  X(UnlockFileEx, BOOL, (HANDLE h, DWORD length_low, DWORD length_high, OVERLAPPED * at), FALSE)  \
   X(GetCurrentDirectoryW, DWORD, (DWORD size, wchar_t * path), 0)                                 \
   X(GetLastError, DWORD, (), 0)
 

@@ -750,10 +750,14 @@ void DeliverRefusesALinkUnderTheWorkName(ContractFolder& folder, Verdict& v) {
 
 // --- Lock, Path ---
 
-void TheLockLeavesNoEntry(ContractFolder& folder, Verdict& v) {
+void TheLockLeavesNoFileBehind(ContractFolder& folder, Verdict& v) {
   folder.PutFile("vxk_temp.txt", "x");
   Folder& disk = folder.folder();
   v.ExpectStatus(disk.Lock(), DiskCause::kNone, DiskOp::kLock, "", "Lock of a free folder");
+  const FolderLook look =
+      disk.LookUp({"vxk_temp.txt", "VXK_x2x2.$$", "VXK_x2x2.$$$", "VXK_TEMP.$$$"});
+  v.Expect(look.entries.size() == 1 && look.entries[0].name == "vxk_temp.txt",
+           "the look of the exchange's names, while locked, finds the host's file alone");
   disk.Unlock();
   v.ExpectStatus(disk.Lock(), DiskCause::kNone, DiskOp::kLock, "", "Lock again after Unlock");
   disk.Unlock();
@@ -851,7 +855,7 @@ std::vector<ContractCase> DiskContract() {
       {"DeliverNeverReplaces", 0, DeliverNeverReplaces},
       {"DeliverRefusesAnotherFileUnderTheWorkName", 0, DeliverRefusesAnotherFileUnderTheWorkName},
       {"DeliverRefusesALinkUnderTheWorkName", kLinks, DeliverRefusesALinkUnderTheWorkName},
-      {"TheLockLeavesNoEntry", 0, TheLockLeavesNoEntry},
+      {"TheLockLeavesNoFileBehind", 0, TheLockLeavesNoFileBehind},
       {"TheLockKeepsAnotherRunOut", 0, TheLockKeepsAnotherRunOut},
       {"PathNamesTheFolder", 0, PathNamesTheFolder},
   };

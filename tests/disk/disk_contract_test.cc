@@ -7,7 +7,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 #include "disk/memory_folder.h"
 #include "disk/posix_folder.h"
 #include "format/ascii.h"
+#include "tests/support/other_run_lock.h"
 #include "tests/support/scratch_dir.h"
 
 namespace sb {
@@ -77,10 +77,9 @@ class PosixContractFolder : public ContractFolder {
   std::string PutLink(const std::string& name, const std::string& target) override {
     return symlink(target.c_str(), name.c_str()) == 0 ? name : "";
   }
-  // Another run's lock: the folder opened by another open file description.
   bool HoldLockAsAnotherRun() override {
-    other_run_lock_ = open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return other_run_lock_ >= 0 && flock(other_run_lock_, LOCK_EX | LOCK_NB) == 0;
+    other_run_lock_ = sb::HoldLockAsAnotherRun(dir_.path());
+    return other_run_lock_ >= 0;
   }
   std::map<std::string, std::string> Entries() override { return dir_.Files(); }
   static constexpr unsigned kHolds = kLinks | kFifoEntries | kCaseVariants;

@@ -23,8 +23,10 @@
 #include <utility>
 #include <vector>
 
+#include "disk/file_names.h"
 #include "disk/posix_folder.h"
 #include "tests/disk/disk_contract.h"
+#include "tests/support/other_run_lock.h"
 #include "tests/support/scratch_dir.h"
 
 namespace sb {
@@ -203,10 +205,20 @@ std::vector<SweptOp> SweptOps() {
   return {
       {"Lock",
        input,
-       [](Folder& folder, Sweep& sweep, std::string&) {
+       [](Folder& folder, Sweep& sweep, std::string& problem) {
          sweep.armed = true;
          const DiskStatus locked = folder.Lock();
          folder.Unlock();
+         sweep.armed = false;
+         // Only a failing call of the lock file's removal may leave it.
+         struct stat st;
+         if (lstat(kLockName, &st) == 0) {
+           const bool removal =
+               sweep.counts.count(sweep.entry) && sweep.counts[sweep.entry] >= sweep.at &&
+               (sweep.entry == "unlink" || sweep.entry == "lstat" || sweep.entry == "fstat");
+           if (!removal) problem = "the lock file stayed behind";
+           unlink(kLockName);
+         }
          return locked;
        },
        {DiskOp::kLock},
@@ -463,39 +475,156 @@ TEST_F(PosixFolderRaces, AQuotaReportedAtCloseLeavesTheTargetAsItWas) {
 namespace sb {
 namespace {
 
-// The folder's lock on a folder that cannot be opened for reading (mode 0333
-// or 0311 for anyone but root), and on a file system without advisory locks.
-TEST(PosixFolderLock, RefusesWhereTheFolderCannotBeOpenedAndGoesOnWithoutLocks) {
+// The folder's lock as the system answers: the lock file's create and
+// open, and the lock of its byte. Which status the run gets, and whether the
+// lock file stays (only where another run may hold it, or it is not the
+// run's to remove).
+TEST(PosixFolderLock, TellsAnotherRunFromNoLocksAndFromALockFileItMayNotUse) {
   struct Case {
     const char* what;
-    int open_error;   // of open("."), 0: it opens
-    int flock_error;  // of flock, 0: it locks
+    const char* before;  // "": no lock file; "file", "link" or "directory"
+    int create_error;    // of the create of the lock file, 0: the system's answer
+    int open_error;      // of the open of one that stands, 0: the system's answer
+    int lock_error;      // of fcntl(F_SETLK), 0: the system's answer
     const char* want;
+    bool file_stays;
   };
   const Case cases[] = {
-      {"a folder without read permission", EACCES, 0, "lock no-lock on "},
-      {"a file system without advisory locks (ENOLCK)", 0, ENOLCK, "lock unsupported on "},
-      {"a file system without advisory locks (EOPNOTSUPP)", 0, EOPNOTSUPP, "lock unsupported on "},
-      {"another run's lock", 0, EWOULDBLOCK, "lock locked-by-run on "},
+      {"a free folder", "", 0, 0, 0, "ok", true},
+      {"a lock file a killed run left", "file", 0, 0, 0, "ok", true},
+      {"another run's lock (EAGAIN)", "", 0, 0, EAGAIN, "lock locked-by-run on F", true},
+      {"another run's lock (EACCES)", "file", 0, 0, EACCES, "lock locked-by-run on F", true},
+      {"no locks on the file system (ENOLCK)", "", 0, 0, ENOLCK, "lock unsupported on F", false},
+      {"no locks (EOPNOTSUPP)", "", 0, 0, EOPNOTSUPP, "lock unsupported on F", false},
+      {"no locks (ENOSYS)", "", 0, 0, ENOSYS, "lock unsupported on F", false},
+      {"no locks, a lock file left", "file", 0, 0, ENOLCK, "lock unsupported on F", true},
+      {"a lock that fails (EIO)", "", 0, 0, EIO, "lock no-lock on F", false},
+      {"a folder where no file may be made", "", EACCES, 0, 0, "lock unsupported on F", false},
+      {"a read-only file system", "", EROFS, 0, 0, "lock unsupported on F", false},
+      {"a lock file left on a read-only file system", "file", 0, EROFS, 0, "lock unsupported on F",
+       true},
+      {"another user's lock file", "file", 0, EACCES, 0, "lock no-lock on F", true},
+      {"a link under the lock file's name", "link", 0, 0, 0, "lock no-lock on F", true},
+      {"a directory under the lock file's name", "directory", 0, 0, 0, "lock no-lock on F", true},
   };
-  ScratchDir dir;
-  WorkingDirectory enter(dir.path());
   for (const Case& c : cases) {
+    ScratchDir dir;
+    WorkingDirectory enter(dir.path());
+    const std::string before = c.before;
+    if (before == "file") dir.Write(kLockName, "");
+    if (before == "link") {
+      ASSERT_EQ(symlink("elsewhere", kLockName), 0);
+    }
+    if (before == "directory") dir.MakeDirectory(kLockName);
     PosixCalls calls = RealPosixCalls();
-    calls.open = [real = calls.open, error = c.open_error](const char* path, int flags,
-                                                           mode_t mode) {
-      if (error == 0 || std::string(path) != ".") return real(path, flags, mode);
+    calls.open = [real = calls.open, c](const char* path, int flags, mode_t mode) {
+      const int error = (flags & O_CREAT) ? c.create_error : c.open_error;
+      if (error == 0 || std::string(path) != kLockName) return real(path, flags, mode);
       errno = error;
       return -1;
     };
-    calls.flock = [error = c.flock_error](int, int) {
+    calls.fcntl = [real = calls.fcntl, error = c.lock_error](int fd, int command,
+                                                             struct flock* lock) {
+      if (error == 0) return real(fd, command, lock);
       errno = error;
-      return error == 0 ? 0 : -1;
+      return -1;
     };
     calls.getcwd = [](char* buf, size_t size) { return size > 1 ? strcpy(buf, "F") : nullptr; };
-    const std::string want = std::string(c.want) + (std::string(c.want) == "ok" ? "" : "F");
-    EXPECT_EQ(Described(NewPosixFolder(calls)->Lock()), want) << c.what;
+    const auto folder = NewPosixFolder(calls);
+    EXPECT_EQ(Described(folder->Lock()), c.want) << c.what;
+    struct stat st;
+    EXPECT_EQ(lstat(kLockName, &st) == 0, c.file_stays) << c.what << ", while locked";
+    if (std::string(c.want) == "ok") {
+      EXPECT_TRUE(LockFileHeld(dir.path())) << c.what << ": the file under the name is locked";
+    }
+    folder->Unlock();
+    const bool stays = c.file_stays && std::string(c.want) != "ok";
+    EXPECT_EQ(lstat(kLockName, &st) == 0, stays) << c.what << ", after Unlock";
   }
+}
+
+// A holder removes the lock file just after this run opened it and before
+// this run locks its byte: the run locks a file that no longer has a name,
+// sees that, and starts again on the file under the name now.
+TEST(PosixFolderLock, ALockOnAFileItsHolderRemovedIsTakenAgainOnTheFileUnderTheName) {
+  ScratchDir dir;
+  WorkingDirectory enter(dir.path());
+  int opens = 0;
+  int locks = 0;
+  PosixCalls calls = RealPosixCalls();
+  calls.open = [real = calls.open, &opens](const char* path, int flags, mode_t mode) {
+    if (std::string(path) == kLockName) ++opens;
+    return real(path, flags, mode);
+  };
+  calls.fcntl = [real = calls.fcntl, &locks](int fd, int command, struct flock* lock) {
+    if (command == kRecordLockCommand && ++locks == 1) unlink(kLockName);  // the holder lets go
+    return real(fd, command, lock);
+  };
+  const auto folder = NewPosixFolder(calls);
+  EXPECT_TRUE(folder->Lock().ok());
+  EXPECT_EQ(opens, 2);
+  EXPECT_EQ(locks, 2);
+  EXPECT_TRUE(LockFileHeld(dir.path())) << "the lock is on the file under the name";
+  folder->Unlock();
+  EXPECT_EQ(dir.Files(), Files{});
+}
+
+// A file that something other than a run put under the lock file's name
+// while the run held the lock is not the run's to remove.
+TEST(PosixFolderLock, UnlockRemovesOnlyItsOwnLockFile) {
+  ScratchDir dir;
+  WorkingDirectory enter(dir.path());
+  const auto folder = NewPosixFolder(RealPosixCalls());
+  ASSERT_TRUE(folder->Lock().ok());
+  ASSERT_EQ(rename(kLockName, "moved"), 0);
+  dir.Write(kLockName, "another file");
+  folder->Unlock();
+  EXPECT_EQ(dir.Files(), (Files{{kLockName, "another file"}, {"moved", ""}}));
+}
+
+// Runs as other processes: one that holds the lock keeps this one out of its
+// folder and no other, and one killed while it holds it leaves a lock file
+// that does not stop the next run.
+TEST(PosixFolderLock, AnotherProcessKeepsOnlyItsOwnFolderAndAKilledOneNoneAtAll) {
+  ScratchDir first;
+  ScratchDir second;
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    if (chdir(first.path().c_str()) != 0) _exit(1);
+    const auto folder = NewPosixFolder(RealPosixCalls());
+    const char said = folder->Lock().ok() ? 'y' : 'n';
+    if (write(ready[1], &said, 1) != 1) _exit(1);
+    pause();  // until killed, still holding the lock
+    _exit(0);
+  }
+  ASSERT_GT(holder, 0);
+  close(ready[1]);
+  char said = 0;
+  ASSERT_EQ(read(ready[0], &said, 1), 1);
+  close(ready[0]);
+  EXPECT_EQ(said, 'y');
+  {
+    WorkingDirectory enter(first.path());
+    const auto folder = NewPosixFolder(RealPosixCalls());
+    EXPECT_EQ(folder->Lock().cause, DiskCause::kLockedByRun) << "the holder's folder";
+  }
+  {
+    WorkingDirectory enter(second.path());
+    const auto folder = NewPosixFolder(RealPosixCalls());
+    EXPECT_TRUE(folder->Lock().ok()) << "another folder locks by itself";
+    folder->Unlock();
+    EXPECT_EQ(second.Files(), Files{});
+  }
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  EXPECT_EQ(first.Files(), (Files{{kLockName, ""}})) << "the killed run's lock file";
+  WorkingDirectory enter(first.path());
+  const auto folder = NewPosixFolder(RealPosixCalls());
+  EXPECT_TRUE(folder->Lock().ok()) << "after the holder was killed";
+  folder->Unlock();
+  EXPECT_EQ(first.Files(), Files{});
 }
 
 }  // namespace

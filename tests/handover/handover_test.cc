@@ -9,7 +9,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <map>
@@ -22,6 +21,7 @@
 #include "driver/memory_run.h"
 #include "tests/support/faulty_folder.h"
 #include "tests/support/faulty_run.h"
+#include "tests/support/other_run_lock.h"
 #include "tests/support/real_disk_run.h"
 #include "tests/support/scratch_dir.h"
 
@@ -192,6 +192,22 @@ TEST(Exchange, AFolderHeldByAnotherRunIsLeftAsItStands) {
   }
 }
 
+// A lock the folder refuses as kUnsupported (a file system without locks,
+// or a folder where no file may be made): the run goes on without the lock,
+// as a run alone does.
+TEST(Exchange, AFolderWithoutLocksIsRunWithoutOne) {
+  MemoryFolderWithFaults alone(kInput);
+  const RunResult expected = RunThrough(alone, {"/f2"});
+  MemoryFolderWithFaults f(kInput);
+  f.disk.FailWith(DiskCause::kUnsupported);
+  f.disk.FailOn("Lock");
+  const RunResult run = RunThrough(f, {"/f2"});
+  EXPECT_EQ(f.disk.faults(), 1) << f.disk.log();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, expected.err);
+  EXPECT_EQ(run.files, expected.files);
+}
+
 TEST(Exchange, TheFolderIsFreeAgainAfterEveryRun) {
   MemoryFolderWithFaults f(kInput);
   EXPECT_EQ(RunThrough(f, {"/t1"}).status, 0);
@@ -333,19 +349,20 @@ TEST(Exchange, AWorkFileSwappedForALinkIsNotDeliveredOnTheRealDisk) {
 TEST(Exchange, AFolderLockedByAnotherProcessKeepsTheRunOutOnTheRealDisk) {
   ScratchDir dir;
   dir.Write(kHostExchangeName, kInput);
-  const int held = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  const int held = HoldLockAsAnotherRun(dir.path());
   ASSERT_GE(held, 0);
-  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
   RunResult run = RunInFolder(dir, RealFolder(), {});
   EXPECT_EQ(run.status, -1);
   EXPECT_NE(run.err.find("Another run of shadowbox is using the exchange file in "),
             std::string::npos)
       << run.err;
-  EXPECT_EQ(run.files, (Files{{kHostExchangeName, kInput}}));
+  EXPECT_EQ(run.files, (Files{{kHostExchangeName, kInput}, {kLockName, ""}}))
+      << "the other run's lock file stays";
   close(held);
+  ASSERT_EQ(unlink((dir.path() + "/" + kLockName).c_str()), 0);
   run = RunInFolder(dir, RealFolder(), {});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.files.size(), 1u) << "no file of the lock's own";
+  EXPECT_EQ(run.files.size(), 1u) << "no lock file left";
 }
 
 }  // namespace

@@ -95,8 +95,8 @@ if [ -n "$plain" ]; then
 fi
 
 cmake --build "$native_build" --target shadowbox shadowbox-preview shadowbox_e2e run_cases_dump \
-  handover_pairs
-step "native end-to-end tests, tool, preview, run cases' reader and pairs' driver up to date in $native_build"
+  handover_pairs lock_holder
+step "native end-to-end tests, tool, preview, run cases' reader, pairs' driver and lock holder up to date in $native_build"
 
 # Wine's first start creates the prefix; parallel first starts collide, so it
 # runs once here and every test after it runs serially. One persistent server
@@ -110,6 +110,13 @@ second_prefix=$PWD/build/windows/wine-prefix-2
 trap 'wine_prefix_down "$wineserver" "$WINEPREFIX"; wine_prefix_down "$wineserver" "$second_prefix"' EXIT
 wine_prefix_up "$wine" "$wineserver" "$WINEPREFIX" build/windows/wineboot.log
 step "Wine prefix ready in $WINEPREFIX"
+
+# The second prefix, with a server of its own, as another session or
+# another machine on a share has: the pairs below and the tests of the
+# folder's lock across prefixes (tests/windows/lock-under-wine.sh) use it.
+export SHADOWBOX_WINEPREFIX_B=$second_prefix
+wine_prefix_up "$wine" "$wineserver" "$second_prefix" build/windows/wineboot-2.log
+step "second Wine prefix ready in $second_prefix, with its own server"
 
 # Every Windows program runs through tests/windows/wine-run.sh: a start that Wine
 # failed (the program never ran) is tried again and noted in wine_log, and
@@ -141,8 +148,8 @@ step "a failed start of Wine is reported as Wine's"
 # conforming printf, on the values of the native differential test less the
 # NaNs, whose sign mingw does not print); the table of the Folder contract on
 # the Windows folder; the Windows folder through its table of calls (holds,
-# the delivery's held file, the folder lock's key, the access the renames by
-# handle need). Only failed cases and the counts are shown.
+# the delivery's held file, the folder's lock on its lock file, the access
+# the renames by handle need). Only failed cases and the counts are shown.
 windows_path() { echo "Z:$(tr / '\\' <<<"$PWD/$1")"; }
 "${run_exe[@]}" cmd.exe /c "$(windows_path tests/windows/run-on-windows.cmd)" \
   "$(windows_path build/windows/tests)" | grep -v '^ok '
@@ -157,16 +164,19 @@ bash tests/windows/holds-under-wine.sh "$wine" "$exe" "$PWD/build/windows/tests/
 step "files held by another program: a short hold waited out, a long one reported"
 
 # Pairs of runs started together in one folder, one in each of two prefixes:
-# their servers share nothing, so neither sees the other's lock, as runs of
-# two sessions or of two machines on a share. As many pairs as fit in a
-# minute; none may lose the input or end 0 without a result under the
-# host's name. A break fails the stage at its end, after the other steps.
-wine_prefix_up "$wine" "$wineserver" "$second_prefix" build/windows/wineboot-2.log
+# their servers share nothing but the folder, as runs of two sessions or of
+# two machines on a share. As many pairs as fit in a minute; none may lose
+# the input or end 0 without a result under the host's name. A break fails
+# the stage at its end, after the other steps.
 pairs_broke=no
 "$native_build/handover_pairs" --case-ignored --seconds 60 --pairs 1000 \
   env WINEPREFIX="$WINEPREFIX" "${run_exe[@]}" "$exe" -- \
   env WINEPREFIX="$second_prefix" "${run_exe[@]}" "$exe" || pairs_broke=yes
 step "pairs of runs from two Wine prefixes in one folder (broken: $pairs_broke)"
+
+bash tests/windows/lock-under-wine.sh "$wine" "$exe" "$PWD/build/windows/tests/lock_holder.exe" \
+  "$(cd "$native_build" && pwd)/shadowbox" "$(cd "$native_build" && pwd)/tests/lock_holder"
+step "the folder's lock across two Wine prefixes and the native build"
 
 # A word the ANSI code page cannot hold (a byte that is no UTF-8, which Wine
 # reads as U+FFFD, or a Japanese letter under code page 1252) reaches the

@@ -149,7 +149,9 @@ bool FaultyFolder::Fails(const std::string& what) {
 
 DiskStatus FaultyFolder::Lock() {
   if (Fails("Lock")) {
-    const DiskCause cause = cause_ == DiskCause::kNoLock ? cause_ : DiskCause::kLockedByRun;
+    const DiskCause cause = cause_ == DiskCause::kNoLock || cause_ == DiskCause::kUnsupported
+                                ? cause_
+                                : DiskCause::kLockedByRun;
     return DiskStatus::Failure(DiskOp::kLock, cause, Path());
   }
   return real_.Lock();

@@ -29,8 +29,8 @@ class FaultyFolder : public Folder {
   void FailOn(const std::string& what, long occurrence = 1);
   // The cause of every failure made from now on: kFailed (an I/O error) at
   // first; kHeld as when another program holds the file, kDenied as when
-  // the system refuses the access. A failed Lock is kNoLock when that is the
-  // cause, and otherwise a folder held by another run.
+  // the system refuses the access. A failed Lock is kNoLock or kUnsupported
+  // when that is the cause, and otherwise a folder held by another run.
   void FailWith(DiskCause cause) { cause_ = cause; }
   // Runs `action` just before the first operation described as `what` goes
   // through, as another program busy in the folder would.

@@ -1,5 +1,7 @@
 #include "tests/support/gated_posix_calls.h"
 
+#include "disk/file_names.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 
@@ -49,6 +51,10 @@ std::string RenameText(const char* call, const char* from, const char* to, unsig
   return text;
 }
 
+// The lock's own file: making and removing it changes nothing of the
+// exchange.
+bool IsTheLocksFile(const char* path) { return std::string(path) == kLockName; }
+
 std::string KindText(const struct stat& st) {
   if (S_ISREG(st.st_mode)) return "a file";
   if (S_ISDIR(st.st_mode)) return "a folder";
@@ -84,7 +90,7 @@ PosixCalls GatedCalls(PosixCalls real, RunGate& gate) {
     return Gated<int>(
         *g, [&] { return calls->open(path, flags, mode); },
         [&](int r, int e) { return OpenText(path, flags) + ": " + OutcomeText(r, e); },
-        (flags & O_CREAT) != 0);
+        (flags & O_CREAT) != 0 && !IsTheLocksFile(path));
   };
   gated.close = [calls, g](int fd) {
     return Gated<int>(
@@ -95,7 +101,7 @@ PosixCalls GatedCalls(PosixCalls real, RunGate& gate) {
     return Gated<int>(
         *g, [&] { return calls->unlink(path); },
         [&](int r, int e) { return std::string("unlink ") + path + ": " + OutcomeText(r, e); },
-        true);
+        !IsTheLocksFile(path));
   };
   gated.renameat2 = [calls, g](const char* from, const char* to, unsigned flags) {
     return Gated<int>(
@@ -124,10 +130,10 @@ PosixCalls GatedCalls(PosixCalls real, RunGate& gate) {
           false);
     };
   }
-  gated.flock = [calls, g](int fd, int operation) {
+  gated.fcntl = [calls, g](int fd, int command, struct flock* lock) {
     return Gated<int>(
-        *g, [&] { return calls->flock(fd, operation); },
-        [&](int r, int e) { return "flock: " + OutcomeText(r, e); }, false);
+        *g, [&] { return calls->fcntl(fd, command, lock); },
+        [&](int r, int e) { return "fcntl: " + OutcomeText(r, e); }, false);
   };
   gated.opendir = [calls, g](const char* path) {
     return Gated<DIR*>(
@@ -145,6 +151,7 @@ std::map<std::string, std::string> CurrentFolderFiles() {
   std::map<std::string, std::string> files;
   for (const fs::directory_entry& entry : fs::directory_iterator(".")) {
     const std::string name = entry.path().filename().string();
+    if (name == kLockName) continue;  // the lock's own file, which holds nothing of a run
     if (!entry.is_regular_file() || entry.is_symlink()) {
       files[name] = "<not a file>";
       continue;

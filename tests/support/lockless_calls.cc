@@ -6,7 +6,7 @@ namespace sb {
 
 PosixCalls WithoutLocks(PosixCalls calls) {
   // Each entry of the table that takes a lock; a new one belongs here too.
-  calls.flock = [](int, int) {
+  calls.fcntl = [](int, int, struct flock*) {
     errno = ENOLCK;
     return -1;
   };

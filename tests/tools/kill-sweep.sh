@@ -21,7 +21,7 @@ printf '%s' "$input" >"$scratch/clean/vxk_temp.txt"
 (cd "$scratch/clean" && "$tool" /f2 >/dev/null 2>&1)
 result=$(cat "$scratch/clean/vxk_temp.txt")
 
-calls=(openat read write close getdents64 flock newfstatat renameat2 rename unlink fsync)
+calls=(openat read write close getdents64 fcntl newfstatat renameat2 rename unlink fsync)
 # How often each call happens in a run, from one run under strace.
 mkdir "$scratch/count"
 printf '%s' "$input" >"$scratch/count/vxk_temp.txt"

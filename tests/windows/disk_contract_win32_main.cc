@@ -18,8 +18,9 @@ namespace sb {
 namespace {
 
 // Another run of the tool that holds the folder's lock: a thread of its
-// own, since a mutex lets the thread that owns it in again, and one that
-// lives until the case ends, since a mutex whose owner ended is free.
+// own with a folder and a lock file handle of its own, as another process
+// has, and one that lives until the case ends, since the lock goes with
+// that folder.
 class OtherRun {
  public:
   OtherRun() = default;

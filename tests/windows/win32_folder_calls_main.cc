@@ -1,9 +1,9 @@
 // The Windows folder through its table of calls, for the Windows build,
 // which has no GoogleTest: which failures count as another program's hold,
 // what the delivery asks of the system and which file it names when it
-// cannot move, what the folder's lock is keyed on, the access the renames
-// and removals by handle need, and a sweep that fails each call of the
-// table's one list in turn while a file is delivered or removed. Wine is
+// cannot move, the folder's lock on a byte of its lock file, the access the
+// renames and removals by handle need, and a sweep that fails each call of
+// the table's one list in turn while a file is delivered or removed. Wine is
 // laxer than Windows in places (it renames through a handle opened without
 // DELETE access, it does not show a delete-pending name); there the table
 // plays the part of Windows. Each case runs in a fresh folder under the
@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "disk/file_names.h"
 #include "disk/waiting_folder.h"
 #include "disk/win32_folder.h"
 #include "tests/windows/file_bytes.h"
@@ -109,6 +110,11 @@ void PutFile(const std::string& name, const std::string& bytes) {
 // The bytes under `name`, or "<absent>".
 std::string Look(const std::string& name) { return FileBytes(Wide(name).c_str(), "<absent>"); }
 
+// True when an entry of any kind stands under `name`.
+bool Stands(const std::string& name) {
+  return GetFileAttributesW(Wide(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 // Another program's handle on `name`, sharing `share`, for the case's life.
 class Holder {
  public:
@@ -133,14 +139,22 @@ class Holder {
 // opened with DELETE access; Wine does not check, so the spy does.
 struct Spy {
   std::map<HANDLE, DWORD> access;  // every handle the folder holds open, with its access
-  std::vector<std::wstring> mutexes;
   std::vector<std::pair<FILE_INFO_BY_HANDLE_CLASS, DWORD>> set_info;  // class, first four bytes
   std::vector<std::wstring> renamed_to;  // the name of every rename asked for
   // A non-zero error from these makes the call fail with it.
   std::function<DWORD(const std::wstring& name, DWORD access, DWORD disposition)> create_error;
   std::function<DWORD(FILE_INFO_BY_HANDLE_CLASS what)> set_error;
   std::function<DWORD(const std::wstring& name)> attributes_error;
-  DWORD mutex_error = 0;
+  // The byte-range locks asked for (flags, offset, length), an error planted
+  // at LockFileEx, what runs before it, and whether the lock file's removal
+  // was asked for before each unlock.
+  std::vector<std::string> locks;
+  DWORD lock_error = 0;
+  std::function<void()> before_lock;
+  std::vector<bool> removed_before_unlock;
+  // A removal the system accepts and then leaves undone, as Wine does where
+  // the Unix folder forbids it.
+  bool removal_ignored = false;
   bool flush_fails = false;
   ULONG case_sensitive_flags = 0;  // reported for the folder when non-zero
 };
@@ -184,6 +198,11 @@ Win32Calls SpiedCalls(Spy& spy) {
         return FALSE;
       }
     }
+    if (spy.removal_ignored && what == kDispositionInfoEx) {  // not offered, as under Wine
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    if (spy.removal_ignored && what == FileDispositionInfo) return TRUE;
     const auto held = spy.access.find(h);
     if (NeedsDeleteAccess(what) && (held == spy.access.end() || !(held->second & DELETE))) {
       SetLastError(ERROR_ACCESS_DENIED);
@@ -215,13 +234,24 @@ Win32Calls SpiedCalls(Spy& spy) {
     }
     return real.GetFileInformationByHandleEx(h, what, info, size);
   };
-  calls.CreateMutexW = [&spy, real](const wchar_t* name) -> HANDLE {
-    spy.mutexes.push_back(name);
-    if (spy.mutex_error) {
-      SetLastError(spy.mutex_error);
-      return nullptr;
+  calls.LockFileEx = [&spy, real](HANDLE h, DWORD flags, DWORD low, DWORD high, OVERLAPPED* at) {
+    spy.locks.push_back(std::to_string(flags) + " at " + std::to_string(at->Offset) + ":" +
+                        std::to_string(at->OffsetHigh) + " for " + std::to_string(low) + ":" +
+                        std::to_string(high));
+    if (spy.before_lock) spy.before_lock();
+    if (spy.lock_error) {
+      SetLastError(spy.lock_error);
+      return FALSE;
     }
-    return real.CreateMutexW(name);
+    return real.LockFileEx(h, flags, low, high, at);
+  };
+  calls.UnlockFileEx = [&spy, real](HANDLE h, DWORD low, DWORD high, OVERLAPPED* at) {
+    bool removed = false;
+    for (const auto& [what, first] : spy.set_info) {
+      removed = removed || what == FileDispositionInfo || what == kDispositionInfoEx;
+    }
+    spy.removed_before_unlock.push_back(removed);
+    return real.UnlockFileEx(h, low, high, at);
   };
   return calls;
 }
@@ -272,7 +302,7 @@ File NewWork(Folder& folder, const std::string& bytes) {
 // --- Which failures are holds ---
 
 // What the planted failure does to the folder's calls.
-enum class Plant { kNone, kOpenFails, kOpenFailsAndPending };
+enum class Plant { kNone, kOpenFails, kOpenFailsAndPending, kRemovalIgnored };
 
 struct HoldCase {
   const char* what;
@@ -318,12 +348,16 @@ void WhichFailuresAreHolds(Checks& checks, int& serial) {
        RemoveWork, DiskCause::kDenied, kWork},
       {"the removal of a read-only file", PutReadOnly, Plant::kNone, 0, RemoveWork,
        DiskCause::kDenied, kWork},
+      {"a removal accepted and left undone, no program holding the file (Wine in a sticky or "
+       "read-only folder)",
+       PutStale, Plant::kRemovalIgnored, 0, RemoveWork, DiskCause::kDenied, kWork},
   };
   for (const HoldCase& c : cases) {
     ScratchFolder scratch(serial++);
     c.set_up();
     Spy spy;
-    if (c.plant != Plant::kNone) {
+    spy.removal_ignored = c.plant == Plant::kRemovalIgnored;
+    if (c.plant == Plant::kOpenFails || c.plant == Plant::kOpenFailsAndPending) {
       const DWORD error = c.error;
       spy.create_error = [error](const std::wstring& name, DWORD, DWORD) {
         return name == L"." ? 0 : error;
@@ -429,6 +463,8 @@ void TheDeliveryNamesWhatKeptItOut(Checks& checks, int& serial) {
       {"a read-only target", true, kNoHolder, true, 0, DiskCause::kTaken, kTarget},
       {"the work file held, no target", false, kNoHolder, false, ERROR_SHARING_VIOLATION,
        DiskCause::kHeld, kWork},
+      {"the move refused, no target, no program holding the work file (Wine in a sticky folder)",
+       false, kNoHolder, false, ERROR_ACCESS_DENIED, DiskCause::kDenied, kWork},
   };
   for (const DeliveryCase& c : cases) {
     ScratchFolder scratch(serial++);
@@ -566,18 +602,19 @@ Win32Calls SweptCalls(const std::shared_ptr<Sweep>& sweep) {
 
 // One operation on a fresh folder with the `at`-th call of `entry` failing
 // (none where `at` is 0): returns the calls counted; a broken promise goes
-// to `checks`.
-std::map<std::string, int> SweepOnce(bool deliver, const std::string& entry, int at, Checks& checks,
-                                     int& serial) {
+// to `checks`. `op` is "Deliver", "RemoveIfIs", or "Lock" (the lock taken
+// and let go).
+std::map<std::string, int> SweepOnce(const std::string& op, const std::string& entry, int at,
+                                     Checks& checks, int& serial) {
   ScratchFolder scratch(serial++);
   auto sweep = std::make_shared<Sweep>();
   sweep->entry = entry;
   sweep->at = at;
-  const std::string where = std::string(deliver ? "Deliver" : "RemoveIfIs") + ", " +
-                            (at ? entry + " call " + std::to_string(at) : "nothing") + " failing";
+  const std::string where =
+      op + ", " + (at ? entry + " call " + std::to_string(at) : "nothing") + " failing";
   {
     std::unique_ptr<Folder> folder = NewWin32Folder(SweptCalls(sweep));
-    if (deliver) {
+    if (op == "Deliver") {
       File work = NewWork(*folder, "result");
       sweep->armed = true;
       const DiskStatus delivered = folder->Deliver(work, kTarget);
@@ -587,7 +624,7 @@ std::map<std::string, int> SweepOnce(bool deliver, const std::string& entry, int
       checks.Expect(delivered.ok() ? moved : kept,
                     where + ": " + Said(delivered) + " with the result under exactly one name");
       checks.Expect(!work.is_open() || delivered.held(), where + ": the work file closed");
-    } else {
+    } else if (op == "RemoveIfIs") {
       PutFile(kWork, "stale");
       const FileIdentity stale = IdentityOf(kWork);
       sweep->armed = true;
@@ -597,22 +634,38 @@ std::map<std::string, int> SweepOnce(bool deliver, const std::string& entry, int
       checks.Expect(
           removed.held() || (removed.ok() ? Look(kWork) == "<absent>" : Look(kWork) == "stale"),
           where + ": " + Said(removed) + " as the folder stands");
+    } else {
+      sweep->armed = true;
+      const DiskStatus locked = folder->Lock();
+      folder->Unlock();
+      sweep->armed = false;
+      // A failing call is never taken for another run, and only a failing
+      // call of the lock file's removal may leave the file behind.
+      checks.Expect(locked.cause != DiskCause::kLockedByRun,
+                    where + ": " + Said(locked) + ", not another run's lock");
+      const bool removal = entry == "SetFileInformationByHandle";
+      checks.Expect(!Stands(kLockName) || removal, where + ": the lock file stayed behind");
     }
   }
+  if (Stands(kLockName)) DeleteFileW(Wide(kLockName).c_str());
   return sweep->counts;
 }
 
 void EveryFailedCallLosesNothing(Checks& checks, int& serial) {
   int swept = 0;
-  for (const bool deliver : {true, false}) {
-    for (const auto& [entry, count] : SweepOnce(deliver, "", 0, checks, serial)) {
+  std::set<std::string> called;
+  for (const char* op : {"Deliver", "RemoveIfIs", "Lock"}) {
+    for (const auto& [entry, count] : SweepOnce(op, "", 0, checks, serial)) {
+      called.insert(entry);
       for (int at = 1; at <= count; ++at) {
-        SweepOnce(deliver, entry, at, checks, serial);
+        SweepOnce(op, entry, at, checks, serial);
         ++swept;
       }
     }
   }
   checks.Expect(swept > 10, "the sweep failed " + std::to_string(swept) + " calls");
+  checks.Expect(called.count("LockFileEx") && called.count("UnlockFileEx"),
+                "the sweep fails the lock's calls too");
 }
 
 // --- The folder's lock ---
@@ -633,21 +686,18 @@ std::wstring UnderDriveZ(const std::wstring& path) {
   return z;
 }
 
-// Another run: the lock taken in a thread of its own, since a mutex that a
-// thread owns lets that thread in again.
+// Another run: the lock taken in a thread of its own, with a folder and a
+// handle of its own, as another process would.
 struct OtherRun {
   std::wstring path;
   DiskStatus status;
-  std::vector<std::wstring> mutexes;
   std::string folder_path;
 };
 
 DWORD WINAPI LockAsAnotherRun(void* data) {
   auto* run = static_cast<OtherRun*>(data);
-  Spy spy;
-  std::unique_ptr<Folder> folder = NewWin32Folder(SpiedCalls(spy));
+  std::unique_ptr<Folder> folder = NewWin32Folder(RealWin32Calls());
   run->status = folder->Lock();
-  run->mutexes = spy.mutexes;
   run->folder_path = folder->Path();
   return 0;
 }
@@ -667,14 +717,39 @@ OtherRun LockIn(const std::wstring& path, const std::wstring& back) {
   return run;
 }
 
-void TheLockIsKeyedOnTheFolder(Checks& checks, int& serial) {
+// True when the byte of the lock file under its name is locked: a lock of
+// another handle fails on it.
+bool LockFileLocked() {
+  const HANDLE h = CreateFileW(Wide(kLockName).c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(kLockByteOffset);
+  const bool locked =
+      !LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at);
+  if (!locked) UnlockFileEx(h, 0, 1, 0, &at);
+  CloseHandle(h);
+  return locked;
+}
+
+// The lock is one byte of the lock file, which stands while a run holds it:
+// another run in the folder, under any spelling of its path, is kept out;
+// a run in another folder is not (two folders on one volume, which some
+// file systems give one file ID, never share a lock); and the holder removes
+// the file before it lets the byte go.
+void TheLockIsAByteOfTheLockFile(Checks& checks, int& serial) {
   ScratchFolder scratch(serial++);
   Spy first_spy;
   std::unique_ptr<Folder> first = NewWin32Folder(SpiedCalls(first_spy));
   ExpectStatus(checks, first->Lock(), DiskCause::kNone, "", "the first run's lock");
+  const std::string one_byte = std::to_string(LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY) +
+                               " at " + std::to_string(kLockByteOffset) + ":0 for 1:0";
+  checks.Expect(first_spy.locks == std::vector<std::string>{one_byte},
+                "one exclusive lock of one byte, failing at once");
+  checks.Expect(Look(kLockName) == "" && LockFileLocked(),
+                "the lock file stands, empty, with its byte locked");
 
-  // The same folder under other names: another letter case, and where the
-  // system has one another drive.
   std::wstring upper = scratch.path();
   for (wchar_t& c : upper) c = static_cast<wchar_t>(std::towupper(c));
   std::vector<std::pair<std::string, std::wstring>> spellings = {{"in upper case", upper}};
@@ -685,24 +760,138 @@ void TheLockIsKeyedOnTheFolder(Checks& checks, int& serial) {
     if (!checks.Expect(!run.folder_path.empty(), "entering the folder " + what)) continue;
     ExpectStatus(checks, run.status, DiskCause::kLockedByRun, run.folder_path,
                  "a second run in the folder " + what);
-    checks.Expect(run.mutexes == first_spy.mutexes, "one mutex name for the folder " + what);
   }
 
-  // Another folder has a lock of its own.
   CreateDirectoryW(L"other", nullptr);
   const OtherRun other = LockIn(scratch.path() + L"\\other", scratch.path());
   ExpectStatus(checks, other.status, DiskCause::kNone, "", "a run in another folder");
-  checks.Expect(!other.mutexes.empty() && other.mutexes != first_spy.mutexes,
-                "another mutex name for another folder");
   first->Unlock();
+  checks.Expect(first_spy.removed_before_unlock == std::vector<bool>{true},
+                "the lock file's removal asked for before the byte is let go");
+  checks.Expect(Look(kLockName) == "<absent>", "no lock file after Unlock");
+  ExpectStatus(checks, LockIn(scratch.path(), scratch.path()).status, DiskCause::kNone, "",
+               "a run after the first let go");
+  checks.Expect(Look(kLockName) == "<absent>", "no lock file after the second run");
+  RemoveDirectoryW(L"other");
+}
 
-  // A mutex the run may not open (an elevated run made it): no lock, and no
-  // run without it.
-  Spy refused;
-  refused.mutex_error = ERROR_ACCESS_DENIED;
-  std::unique_ptr<Folder> denied = NewWin32Folder(SpiedCalls(refused));
-  ExpectStatus(checks, denied->Lock(), DiskCause::kNoLock, denied->Path(),
-               "a mutex the run may not open");
+// What the system answers at the lock file's create, open and lock, and the
+// status the run gets: another run's lock, no locks on the file system, a
+// folder where no file may be made (the run goes on without a lock), or a
+// lock file the run may not use. The lock file stays only where another run
+// may hold it, or the run did not make it.
+void TheLockTellsAnotherRunFromNoLocks(Checks& checks, int& serial) {
+  struct Case {
+    const char* what;
+    const char* before;  // "": no lock file; "file" or "directory"
+    DWORD create_error;  // of the lock file's create, unless 0
+    DWORD open_error;    // of the open of one that stands, unless 0
+    DWORD lock_error;    // of LockFileEx, unless 0
+    DiskCause cause;
+    bool file_stays;
+  };
+  const Case cases[] = {
+      {"another run's lock", "", 0, 0, ERROR_LOCK_VIOLATION, DiskCause::kLockedByRun, true},
+      {"no locks on the file system (ERROR_NOT_SUPPORTED)", "", 0, 0, ERROR_NOT_SUPPORTED,
+       DiskCause::kUnsupported, false},
+      {"no locks (ERROR_INVALID_FUNCTION)", "", 0, 0, ERROR_INVALID_FUNCTION,
+       DiskCause::kUnsupported, false},
+      {"no locks, a lock file left", "file", 0, 0, ERROR_NOT_SUPPORTED, DiskCause::kUnsupported,
+       true},
+      {"a lock that fails otherwise", "", 0, 0, ERROR_INVALID_HANDLE, DiskCause::kNoLock, false},
+      {"a folder where no file may be made", "", ERROR_ACCESS_DENIED, 0, 0, DiskCause::kUnsupported,
+       false},
+      {"a write-protected medium", "", ERROR_WRITE_PROTECT, 0, 0, DiskCause::kUnsupported, false},
+      {"another user's lock file", "file", 0, ERROR_ACCESS_DENIED, 0, DiskCause::kNoLock, true},
+      {"a directory under the lock file's name", "directory", 0, 0, 0, DiskCause::kNoLock, true},
+      {"a lock file a killed run left", "file", 0, 0, 0, DiskCause::kNone, true},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder scratch(serial++);
+    const std::string before = c.before;
+    if (before == "file") PutFile(kLockName, "");
+    if (before == "directory") CreateDirectoryW(Wide(kLockName).c_str(), nullptr);
+    Spy spy;
+    spy.create_error = [c](const std::wstring& name, DWORD, DWORD disposition) -> DWORD {
+      if (name != Wide(kLockName)) return 0;
+      return disposition == CREATE_NEW      ? c.create_error
+             : disposition == OPEN_EXISTING ? c.open_error
+                                            : 0;
+    };
+    spy.lock_error = c.lock_error;
+    std::unique_ptr<Folder> folder = NewWin32Folder(SpiedCalls(spy));
+    const std::string what = c.what;
+    ExpectStatus(checks, folder->Lock(), c.cause, folder->Path(), what);
+    const bool stands = Stands(kLockName);
+    checks.Expect(stands == c.file_stays,
+                  what + ": the lock file " + (stands ? "stands" : "is gone") + " while locked");
+    folder->Unlock();
+    const bool stays = c.file_stays && c.cause != DiskCause::kNone;
+    checks.Expect(Stands(kLockName) == stays, what + ": after Unlock");
+    if (before == "directory") RemoveDirectoryW(Wide(kLockName).c_str());
+  }
+}
+
+// A holder let the lock file go just after this run opened it (here it is
+// moved away, as a removal would take its name): the run's lock is on a file
+// no longer under the name, so it starts again with the file under the name.
+// A lock file pending deletion, as Windows shows it, is tried again too.
+void ALockFileLetGoIsTakenAgain(Checks& checks, int& serial) {
+  {
+    ScratchFolder scratch(serial++);
+    Spy spy;
+    spy.before_lock = [&spy] {
+      if (spy.locks.size() == 1) MoveFileW(Wide(kLockName).c_str(), L"moved");
+    };
+    std::unique_ptr<Folder> folder = NewWin32Folder(SpiedCalls(spy));
+    ExpectStatus(checks, folder->Lock(), DiskCause::kNone, "", "the lock after the move");
+    checks.Expect(spy.locks.size() == 2, "two locks: " + std::to_string(spy.locks.size()));
+    checks.Expect(LockFileLocked(), "the file under the name is the one locked");
+    folder->Unlock();
+    checks.Expect(Look(kLockName) == "<absent>" && Look("moved") == "",
+                  "the lock file gone, the moved file left");
+    DeleteFileW(L"moved");
+  }
+  {
+    // Another run made a new lock file in between and holds it: the run
+    // that starts again is kept out, and leaves both files alone, the new
+    // one under the name and the one that lost it.
+    ScratchFolder scratch(serial++);
+    Spy spy;
+    HANDLE other = INVALID_HANDLE_VALUE;
+    spy.before_lock = [&spy, &other] {
+      if (spy.locks.size() != 1) return;
+      MoveFileW(Wide(kLockName).c_str(), L"moved");
+      other = CreateFileW(Wide(kLockName).c_str(), GENERIC_READ | GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      OVERLAPPED at{};
+      at.Offset = static_cast<DWORD>(kLockByteOffset);
+      LockFileEx(other, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at);
+    };
+    std::unique_ptr<Folder> folder = NewWin32Folder(SpiedCalls(spy));
+    ExpectStatus(checks, folder->Lock(), DiskCause::kLockedByRun, folder->Path(),
+                 "the lock while another run holds the new lock file");
+    checks.Expect(Stands(kLockName) && Stands("moved"),
+                  "the other run's lock file stays, and so does the moved one");
+    if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
+    DeleteFileW(L"moved");
+  }
+  ScratchFolder scratch(serial++);
+  Spy spy;
+  int refused = 0;
+  spy.create_error = [&refused](const std::wstring& name, DWORD, DWORD) -> DWORD {
+    return name == Wide(kLockName) && refused++ < 3 ? ERROR_ACCESS_DENIED : 0;
+  };
+  spy.attributes_error = [&refused](const std::wstring& name) -> DWORD {
+    return name == Wide(kLockName) && refused <= 3 ? ERROR_ACCESS_DENIED : 0;
+  };
+  PutFile(kLockName, "");  // listed, as a name pending deletion is
+  std::unique_ptr<Folder> folder = NewWin32Folder(SpiedCalls(spy));
+  ExpectStatus(checks, folder->Lock(), DiskCause::kNone, "",
+               "the lock once the pending lock file went");
+  checks.Expect(refused > 3, "the lock file's open tried again");
+  folder->Unlock();
 }
 
 // --- Whether the folder tells letter cases apart ---
@@ -745,7 +934,9 @@ int RunAll() {
       {"RenamesAndRemovalsHaveDeleteAccess", RenamesAndRemovalsHaveDeleteAccess},
       {"AFailedFlushChangesNoName", AFailedFlushChangesNoName},
       {"EveryFailedCallLosesNothing", EveryFailedCallLosesNothing},
-      {"TheLockIsKeyedOnTheFolder", TheLockIsKeyedOnTheFolder},
+      {"TheLockIsAByteOfTheLockFile", TheLockIsAByteOfTheLockFile},
+      {"TheLockTellsAnotherRunFromNoLocks", TheLockTellsAnotherRunFromNoLocks},
+      {"ALockFileLetGoIsTakenAgain", ALockFileLetGoIsTakenAgain},
       {"TheLookTellsWhetherCasesAreApart", TheLookTellsWhetherCasesAreApart},
   };
   int failed = 0;
