@@ -100,7 +100,8 @@ const std::set<std::string>& TableEntries() {
 // One Folder operation of the sweep, on a folder that holds `before`. `run`
 // arms the sweep once its set-up is done and returns the operation's status;
 // `problem` says what went wrong beyond the status. `ok_after` is the folder
-// after a success, `kept_after` every folder a failure may leave.
+// after a success, `kept_after` every folder a failure may leave, and
+// `ok_also` any other folder a success may leave.
 struct SweptOp {
   const char* what;
   Files before;
@@ -109,6 +110,7 @@ struct SweptOp {
   std::set<std::string> names;
   Files ok_after;
   std::vector<Files> kept_after;
+  std::vector<Files> ok_also = {};
 };
 
 std::string Listed(const Files& files) {
@@ -271,13 +273,18 @@ std::vector<SweptOp> SweptOps() {
        {kWork},
        input,
        {with_work}},
+      // Once the file stands under the target, another run may have claimed
+      // it there: a check after the move that cannot tell leaves it, and
+      // says the delivery failed; a work name that cannot be removed after a
+      // link stays as a second name of the result.
       {"Deliver",
        {},
        DeliverWork,
        {DiskOp::kDeliver, DiskOp::kFlush, DiskOp::kClose},
        {kHost, kWork},
        delivered,
-       {only_work}},
+       {only_work, delivered, {{kHost, "result"}, {kWork, "result"}}},
+       {{{kHost, "result"}, {kWork, "result"}}}},
   };
 }
 
@@ -310,7 +317,9 @@ std::map<std::string, int> RunOnce(const SweptOp& op, const PosixCalls& calls,
                             std::to_string(at) + " failing: " + Described(status);
   EXPECT_EQ(problem, "") << where;
   if (status.ok()) {
-    EXPECT_EQ(Listed(after), Listed(op.ok_after)) << where;
+    if (!Contains(op.ok_also, after)) {
+      EXPECT_EQ(Listed(after), Listed(op.ok_after)) << where;
+    }
   } else {
     EXPECT_TRUE(op.ops.count(status.op)) << where << ": not an operation of " << op.what;
     const bool named = op.names.count(status.name) || status.name == dir.path() ||
@@ -406,16 +415,25 @@ const Files kSwappedAndKept = {{kWork, "<link to moved-away>"}, {"moved-away", "
 // The moments: before the check of the work name, and between the check and
 // the move (which only the check of the target after the move can see), on
 // a file system with RENAME_NOREPLACE and on one that links and unlinks.
-TEST_F(PosixFolderRaces, ALinkSwappedInUnderTheWorkNameIsNeverDelivered) {
+// Swapped in before the check, the link is never moved; swapped in after
+// it, it is moved, and the check after the move says so: the run keeps its
+// input, and what stands under the target is left there, since another run
+// may already have claimed it as the host's file.
+TEST_F(PosixFolderRaces, ALinkSwappedInUnderTheWorkNameNeverCountsAsDelivered) {
+  const Files moved = {{kHost, "<link to moved-away>"}, {"moved-away", "result"}};
+  const Files linked = {{kHost, "<link to moved-away>"},
+                        {kWork, "<link to moved-away>"},
+                        {"moved-away", "result"}};
   struct Moment {
     const char* what;
     bool no_replace_refused;
     const char* entry;  // the call just before which the link is swapped in
+    const Files& after;
   };
-  for (const Moment& m : {Moment{"before the check", false, "lstat"},
-                          Moment{"between the check and the move", false, "renameat2"},
-                          Moment{"before the check, linking", true, "lstat"},
-                          Moment{"between the check and the link", true, "link"}}) {
+  for (const Moment& m : {Moment{"before the check", false, "lstat", kSwappedAndKept},
+                          Moment{"between the check and the move", false, "renameat2", moved},
+                          Moment{"before the check, linking", true, "lstat", kSwappedAndKept},
+                          Moment{"between the check and the link", true, "link", linked}}) {
     SCOPED_TRACE(m.what);
     ScratchDir dir;
     WorkingDirectory enter(dir.path());
@@ -449,7 +467,7 @@ TEST_F(PosixFolderRaces, ALinkSwappedInUnderTheWorkNameIsNeverDelivered) {
     ASSERT_TRUE(work.file.Write("result", 6));
     EXPECT_EQ(Described(folder->Deliver(work.file, kHost)), "deliver changed on VXK_TEMP.$$$");
     EXPECT_TRUE(*swapped);
-    EXPECT_EQ(dir.Files(), kSwappedAndKept);
+    EXPECT_EQ(dir.Files(), m.after);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -309,8 +310,10 @@ void SwapALinkInAtTheWorkName() {
 
 // A link swapped in at the work file's name before the delivery, or in the
 // window between the delivery's last check and its move (held open through
-// the call table), is never delivered: the whole run ends with status 1 and
-// the input kept.
+// the call table), never counts as delivered: the whole run ends with status
+// 1 and the input kept, under the host's name or, where the link was moved
+// there and stays (another run may have claimed it), under the claim name
+// that the lines give.
 TEST(Exchange, AWorkFileSwappedForALinkIsNotDeliveredOnTheRealDisk) {
   PosixCalls exchange_after_a_swap = RealPosixCalls();
   exchange_after_a_swap.renameat2 = [real = exchange_after_a_swap.renameat2, swapped = false](
@@ -324,12 +327,22 @@ TEST(Exchange, AWorkFileSwappedForALinkIsNotDeliveredOnTheRealDisk) {
   const std::unique_ptr<Folder> swapping_at_the_exchange = NewPosixFolder(exchange_after_a_swap);
   FaultyFolder swapping_before_the_delivery(RealFolder());
   swapping_before_the_delivery.Before(kDelivery, SwapALinkInAtTheWorkName);
+  const Files kept_at_home = {{kHostExchangeName, kInput},
+                              {"foreign.txt", "not the tool's\n"},
+                              {kWorkName, "<link to foreign.txt>"}};
+  const Files kept_under_claim = {{kTransitName2, kInput},
+                                  {"foreign.txt", "not the tool's\n"},
+                                  {kHostExchangeName, "<link to foreign.txt>"}};
   const struct {
     const char* when;
     Folder& folder;
+    const Files& after;
+    const char* last_line;
   } cases[] = {
-      {"before the delivery", swapping_before_the_delivery},
-      {"just before the delivery's move", *swapping_at_the_exchange},
+      {"before the delivery", swapping_before_the_delivery, kept_at_home, ""},
+      {"just before the delivery's move", *swapping_at_the_exchange, kept_under_claim,
+       "Input kept: the exchange file as the host wrote it is in VXK_x2x2.$$$; rename it to "
+       "vxk_temp.txt and start the command again.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.when);
@@ -339,10 +352,10 @@ TEST(Exchange, AWorkFileSwappedForALinkIsNotDeliveredOnTheRealDisk) {
     const RunResult run = RunInFolder(dir, c.folder, {});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.rfind("Cannot write file: VXK_TEMP.TXT \nChanged file: ", 0), 0u) << run.err;
-    const Files expected = {{kHostExchangeName, kInput},
-                            {"foreign.txt", "not the tool's\n"},
-                            {kWorkName, "<link to foreign.txt>"}};
-    EXPECT_EQ(run.files, expected);
+    const std::string last = c.last_line;
+    EXPECT_EQ(run.err.substr(run.err.size() - std::min(last.size(), run.err.size())), last)
+        << run.err;
+    EXPECT_EQ(run.files, c.after);
   }
 }
 
