@@ -164,10 +164,10 @@ void NotARegularFileMessage(Console& console, const char* name) {
 
 void NoFolderLockMessage(Console& console, const std::string& folder) {
   console.Message(
-      "No lock: the tool cannot lock %s against a second run (the folder cannot be read, or "
-      "another user's run holds its lock), so it leaves the exchange file as it is; make the "
-      "folder readable to you and start the command again.\n",
-      folder.c_str());
+      "No lock: the tool cannot lock %s against a second run (its lock file %s there is "
+      "another user's, or no plain file), so it leaves the exchange file as it is; when no run "
+      "of the tool is at work there, remove %s and start the command again.\n",
+      folder.c_str(), kLockName, kLockName);
 }
 
 void OverLimitAdvice(Console& console, unsigned limit) {

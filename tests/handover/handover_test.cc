@@ -230,8 +230,9 @@ TEST(Exchange, ARefusalOfTheSystemIsNamedForWhatItRefused) {
   } cases[] = {
       {"Lock", DiskCause::kNoLock, false, -1,
        "Cannot open file: VXK_TEMP.TXT \nNo lock: the tool cannot lock (memory) against a second "
-       "run (the folder cannot be read, or another user's run holds its lock), so it leaves the "
-       "exchange file as it is; make the folder readable to you and start the command again.\n"},
+       "run (its lock file VXK_TEMP.LCK there is another user's, or no plain file), so it leaves "
+       "the exchange file as it is; when no run of the tool is at work there, remove "
+       "VXK_TEMP.LCK and start the command again.\n"},
       {"Open(read, VXK_x2x2.$$$)", DiskCause::kDenied, false, -1,
        "Cannot open file: VXK_TEMP.TXT \nAccess denied: the system does not let the tool open "
        "vxk_temp.txt (which the line above calls VXK_TEMP.TXT); check the file's permissions "
