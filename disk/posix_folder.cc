@@ -193,7 +193,7 @@ DiskStatus PosixOpenFile::LinkAndUnlink(const std::string& own_name, const std::
     return errno == ENOENT ? DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kChanged, own_name)
                            : Failed(DiskOp::kDeliver, errno, target);
   }
-  if (const DiskStatus moved = CheckMoved(own_name, target); !moved.ok()) return moved;
+  if (DiskStatus moved = CheckMoved(own_name, target); !moved.ok()) return moved;
   // The file stands under `target` now, where another run may already have
   // claimed it: a work name that cannot be removed stays as a second name
   // of the result, which the next run's look sees as its own file.

@@ -199,7 +199,7 @@ bool Handover::UnchangedSinceCount(size_t pieces, const FileState& now) const {
 
 DiskStatus Handover::CloseWork() {
   const bool written = sink_->Finish();
-  const DiskStatus closed = work_.Close();
+  DiskStatus closed = work_.Close();
   if (!written) return DiskStatus::Failure(DiskOp::kWrite, DiskCause::kFailed, kWorkName);
   return closed;
 }

@@ -117,6 +117,11 @@ TEST(LinksEndToEnd, AFifoOrADeviceAsTheExchangeFileIsRefusedAtOnce) {
   }
 }
 
+// Natively the claim moves the link itself, and the result takes its name.
+// Under Wine a Unix link is opened as its target, so the Windows folder can
+// move neither the link nor, safely, anything through it: the run leaves it
+// as it stands and says so. (Windows moves a link of its own by the link's
+// handle, as the calls test pins.)
 TEST(LinksEndToEnd, ALinkToARegularExchangeFileIsReadAndReplacedByTheResult) {
   const std::string result = ResultOfSample({}, StoredExchangeName().c_str());
   ASSERT_FALSE(result.empty());
@@ -126,11 +131,22 @@ TEST(LinksEndToEnd, ALinkToARegularExchangeFileIsReadAndReplacedByTheResult) {
     ScratchDir dir;
     const ScratchDir& target_dir = inside ? dir : elsewhere;
     target_dir.Write("drawing.txt", kSample);
+    const std::string link = "<link to " + target_dir.path() + "/drawing.txt>";
     Link(target_dir.path() + "/drawing.txt", dir, "vxk_temp.txt");
     RunResult r = e2e::Run(dir, {}, RunLimits{-1, 5});
-    EXPECT_EQ(r.status, 0) << r.err;
-    // The link itself is replaced, so the host's own spelling stays.
-    std::map<std::string, std::string> expected = {{"vxk_temp.txt", result}};
+    std::map<std::string, std::string> expected;
+    if (TargetIsWindows()) {
+      EXPECT_EQ(r.status, 255) << r.err;
+      EXPECT_EQ(r.err,
+                "Cannot rename file: vxk_temp.txt \nLink: vxk_temp.txt is a link that the tool "
+                "cannot move by itself here, so it leaves it as it is; put the file it leads to "
+                "in its place and start the command again.\n");
+      expected = {{"vxk_temp.txt", link}};
+    } else {
+      EXPECT_EQ(r.status, 0) << r.err;
+      // The link itself is replaced, so the host's own spelling stays.
+      expected = {{"vxk_temp.txt", result}};
+    }
     if (inside) expected["drawing.txt"] = kSample;
     ExpectEntries(r.files, expected);
     EXPECT_EQ(target_dir.Files()["drawing.txt"], kSample) << "the link's target is unchanged";
