@@ -142,7 +142,10 @@ listing() {
 # A console stream as the comparison sees it: CR LF as LF, and the folder that
 # a message names (a POSIX path natively, a drive path under Wine) as FOLDER.
 console() {
-  sed -e 's/\r$//' -e 's/^\(No exchange file vxk_temp\.txt in \).*\(; the host\|, but \)/\1FOLDER\2/' "$1"
+  sed -e 's/\r$//' \
+      -e 's/^\(No exchange file vxk_temp\.txt in \).*\(; the host\|, but \| as the tool looked\)/\1FOLDER\2/' \
+      -e 's/^\(Transit names taken: VXK_x2x2\.\$\$ and VXK_x2x2\.\$\$\$ in \).*\( both hold \)/\1FOLDER\2/' \
+      -e 's/^\(Taken away: .* shadowbox in \).*\(; the file is left\)/\1FOLDER\2/' "$1"
 }
 
 # compare_case LINUX_DIR WINDOWS_DIR LABEL: prints every difference; returns 1
