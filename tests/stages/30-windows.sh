@@ -100,10 +100,10 @@ step "native end-to-end tests, tool, preview, run cases' reader, pairs' driver a
 
 # Wine's first start creates the prefix; parallel first starts collide, so it
 # runs once here and every test after it runs serially. One persistent server
-# serves every run of the prefix (tests/wine-prefix.sh). A second prefix, with
+# serves every run of the prefix (tests/windows/wine-prefix.sh). A second prefix, with
 # a server of its own, runs the other half of the pairs below, as another
 # session or another machine on a share would.
-. tests/wine-prefix.sh
+. tests/windows/wine-prefix.sh
 export WINEDEBUG=-all
 export WINEPREFIX=$PWD/build/windows/wine-prefix
 second_prefix=$PWD/build/windows/wine-prefix-2

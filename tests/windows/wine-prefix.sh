@@ -1,6 +1,6 @@
 # Sourced by the scripts that run Windows programs under Wine:
 #
-#   . tests/wine-prefix.sh
+#   . tests/windows/wine-prefix.sh
 #   wine_prefix_up WINE WINESERVER PREFIX LOG
 #   ...
 #   wine_prefix_down WINESERVER PREFIX
