@@ -129,8 +129,9 @@ class OpenFile {
 };
 
 // The folder's lock: an exclusive lock on one byte of the lock file
-// kLockName (disk/file_names.h), a POSIX record lock (fcntl F_SETLK) or a
-// Windows byte-range lock (LockFileEx). Such a lock is kept by the file system itself (by the
+// kLockName (disk/file_names.h), a POSIX record lock (fcntl: of the open
+// file itself, F_OFD_SETLK, where the system has it; F_SETLK elsewhere) or
+// a Windows byte-range lock (LockFileEx). Such a lock is kept by the file system itself (by the
 // kernel, an NFS or SMB server), not by a session or a Wine server, and Wine
 // maps a Windows byte-range lock onto a POSIX record lock of the same byte;
 // so a native run, a run in any Wine prefix, in another session or on
@@ -162,9 +163,9 @@ class OpenFile {
 //      step 2 or step 3; one that opens the name after it makes a new file.
 //      A left-over file of a killed run is locked and later removed like a
 //      new one.
-// On POSIX a process's record locks go with any close of the file, so the
-// folder never opens the lock file a second time (the check of step 3 uses
-// lstat).
+// Where POSIX has only the process's record locks (F_SETLK), they go with
+// any close of the file, so the folder never opens the lock file a second
+// time (the check of step 3 uses lstat).
 constexpr uint64_t kLockByteOffset = 0;
 
 // A file a Folder opened or created, under the name it was opened by (the
