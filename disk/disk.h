@@ -324,17 +324,22 @@ class Folder {
   // moved, when anything stands under `target`. It moves `work` itself
   // only: kChanged, with nothing moved, when another entry stands under
   // work's name by then (where the system can check only before it moves,
-  // the entry under `target` is checked after the move, and moved back when
-  // it is not `work`).
+  // the entry under `target` is checked after the move; what stands there
+  // is left, since another run may already have claimed it, and the
+  // delivery fails with kChanged).
   //
-  // The flush rule: every byte written is made durable on the device
-  // (fsync, FlushFileBuffers) before any name changes, on every platform.
-  // After the delivery the run removes its input, and a machine that goes
-  // down at any moment must come back with one of the two files whole; a
-  // rename to a free name gets no help from the file system there (no
-  // flush of delayed allocation as a rename over an existing file gets on
-  // some), so the tool makes sure itself. A failure to keep the bytes (at
-  // the flush or the close) changes no name.
+  // The flush rule: every byte written reaches the system before any name
+  // changes, and a failure to keep them (at the flush or the close) changes
+  // no name. On Windows, where the tool's users run it, the delivery also
+  // makes the bytes durable on the device (FlushFileBuffers) first: after
+  // the delivery the run removes its input, and a machine that goes down
+  // must come back with one of the two files whole. On POSIX the delivery
+  // closes the file, which is where NFS and FUSE file systems report a
+  // quota or an I/O error, and leaves the writing back to the file system:
+  // there an fsync would cost more than the whole run (about 0.5 ms of a
+  // 2 ms typical run on ext4), the Linux build serves its developers and
+  // tests, and a crash within the file system's writeback delay is the one
+  // window in which the exchange file of that run could be lost.
   //
   // Closes `work` unless the failure is kHeld, which leaves it open for a
   // second try. By default the file moves itself; a folder that stands

@@ -158,15 +158,11 @@ class PosixOpenFile : public OpenFile {
   FileIdentity identity_;
 };
 
-// The flush rule of Folder::Deliver: fsync, then close, before any name
-// changes; a failure of either leaves every name as it was.
+// The flush rule of Folder::Deliver on POSIX: the close before any name
+// changes, where NFS and FUSE report a quota or an I/O error; a failure
+// there leaves every name as it was.
 DiskStatus PosixOpenFile::MoveTo(const std::string& own_name, const std::string& target) {
   if (fd_ < 0) return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kFailed, own_name);
-  if (calls_->fsync(fd_) != 0) {
-    DiskStatus failure = Failed(DiskOp::kFlush, errno, own_name);
-    (void)Close();  // the flush failure is the one to report
-    return failure;
-  }
   if (const DiskCause closed = Close(); closed != DiskCause::kNone) {
     return DiskStatus::Failure(DiskOp::kClose, closed, own_name);
   }

@@ -161,12 +161,13 @@ DiskStatus DeliverWork(Folder& folder, Sweep& sweep, std::string& problem) {
   sweep.armed = true;
   const DiskStatus delivered = folder.Deliver(created.file, kHost);
   if (created.file.is_open()) problem = "the work file is still open";
-  // The flush rule: the bytes are made durable before any name changes.
+  // The flush rule: the file is closed, where a late error shows, before
+  // any name changes.
   const auto first = [&](const char* call) {
     return std::find(sweep.order.begin(), sweep.order.end(), call) - sweep.order.begin();
   };
-  if (delivered.ok() && !(first("fsync") < first("renameat2") && first("fsync") < first("link"))) {
-    problem += " no fsync before the name changed";
+  if (delivered.ok() && !(first("close") < first("renameat2") && first("close") < first("link"))) {
+    problem += " no close before the name changed";
   }
   return delivered;
 }
