@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "disk/file_names.h"
 #include "disk/stream.h"
 #include "disk/text_file.h"
-#include "disk/file_names.h"
 #include "driver/memory_run.h"
 #include "driver/run.h"
 #include "exchange/emit.h"

@@ -67,8 +67,6 @@ class LineReader {
 
   // Starts again from the first byte of the source, which has been rewound
   // to it: one buffer serves every pass over a file.
-
-
   void Restart() {
     failed_ = false;
     at_end_ = false;

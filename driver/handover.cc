@@ -20,18 +20,21 @@ bool IsRegularFile(const FolderEntry& entry) { return entry.kind == EntryKind::k
 Handover::Handover(Folder& folder) : folder_(folder) {}
 
 Handover::~Handover() {
-  if (input_.is_open()) (void)input_.Close();  // read only: its close changes nothing
-  if (work_.is_open()) (void)work_.Close();    // after a failure: what it holds stays for a look
-  if (end_.host.place == HostFile::Place::kTakenOver) GiveBack();
+  if (work_.is_open()) (void)work_.Close();  // after a failure: what it holds stays for a look
+  LetGo();
   if (end_.locked) folder_.Unlock();
 }
 
 bool Handover::Fail(HandoverOutcome outcome, const DiskStatus& failure) {
   end_.outcome = outcome;
   if (end_.failure.ok()) end_.failure = failure;
+  LetGo();
+  return false;
+}
+
+void Handover::LetGo() {
   if (input_.is_open()) (void)input_.Close();  // read only: its close changes nothing
   if (end_.host.place == HostFile::Place::kTakenOver) GiveBack();
-  return false;
 }
 
 bool Handover::Claim() {
@@ -114,8 +117,7 @@ bool Handover::TakeToTransitName(const std::string& found, bool second_free) {
   }
   end_.host = HostFile{HostFile::Place::kTakenOver, claim};
   end_.claim = claim;
-  if (claim == kTransitName1 && second_free &&
-      folder_.Rename(kTransitName1, kTransitName2).ok()) {
+  if (claim == kTransitName1 && second_free && folder_.Rename(kTransitName1, kTransitName2).ok()) {
     end_.host.name = kTransitName2;
     end_.claim = kTransitName2;
   }
@@ -234,18 +236,16 @@ HandoverOutcome Handover::Deliver() {
              : HandoverOutcome::kDelivered;
 }
 
-const HandoverEnd& Handover::Finish(Ending ending, size_t pieces) {
+void Handover::Finish(Ending ending, size_t pieces) {
   if (ending == Ending::kDeliver || ending == Ending::kKeep) {
     const Observed now = input_.State();
-    if (!now.status.ok() || !UnchangedSinceCount(pieces, now.state)) {
+    const bool changed = now.status.ok() && !UnchangedSinceCount(pieces, now.state);
+    if (!now.status.ok() || changed) {
       (void)CloseWork();  // what it holds may come from a file that changed; it stays for a look
-      if (!now.status.ok()) {
-        Fail(HandoverOutcome::kReadFailed, now.status);
-      } else {
-        Fail(HandoverOutcome::kChangedWhileRead,
-             DiskStatus::Failure(DiskOp::kRead, DiskCause::kChanged, kExchangeName));
-      }
-      return end_;
+      Fail(changed ? HandoverOutcome::kChangedWhileRead : HandoverOutcome::kReadFailed,
+           changed ? DiskStatus::Failure(DiskOp::kRead, DiskCause::kChanged, kExchangeName)
+                   : now.status);
+      return;
     }
   }
   switch (ending) {
@@ -254,8 +254,8 @@ const HandoverEnd& Handover::Finish(Ending ending, size_t pieces) {
       break;
     case Ending::kKeep:
       end_.failure = CloseWork();
-      end_.outcome = end_.failure.ok() ? HandoverOutcome::kKeptForInspection
-                                       : HandoverOutcome::kWriteFailed;
+      end_.outcome =
+          end_.failure.ok() ? HandoverOutcome::kKeptForInspection : HandoverOutcome::kWriteFailed;
       break;
     case Ending::kOverLimit:
       // The over-limit line is all it holds; the refusal is said anyway.
@@ -268,15 +268,13 @@ const HandoverEnd& Handover::Finish(Ending ending, size_t pieces) {
       end_.failure = DiskStatus::Failure(DiskOp::kRead, DiskCause::kFailed, kExchangeName);
       break;
   }
-  if (input_.is_open()) (void)input_.Close();  // read only: its close changes nothing
-  if (end_.host.place == HostFile::Place::kTakenOver) GiveBack();
-  return end_;
+  LetGo();
 }
 
 // A rename that failed for a moment (a full queue of a network disk, say)
 // is tried once more, so that one failure alone never strands the input;
 // a home name that another entry took stays taken.
-bool Handover::GiveBack() {
+void Handover::GiveBack() {
   DiskStatus renamed = folder_.Rename(end_.claim, end_.home);
   if (!renamed.ok() && renamed.cause != DiskCause::kTaken) {
     renamed = folder_.Rename(end_.claim, end_.home);
@@ -284,10 +282,9 @@ bool Handover::GiveBack() {
   if (!renamed.ok()) {
     end_.host.place = HostFile::Place::kStranded;
     if (end_.failure.ok()) end_.failure = renamed;
-    return false;
+    return;
   }
   end_.host = HostFile{HostFile::Place::kGivenBack, end_.home};
-  return true;
 }
 
 }  // namespace sb

@@ -72,33 +72,33 @@ namespace sb {
 // How the hand-over ended; each value is one situation the user is told
 // about, and driver/report.h gives each its exit status and its lines.
 enum class HandoverOutcome {
-  kUnderWay,                      // claimed; the run has not ended yet
-  kDelivered,                     // the home name holds the result
-  kDeliveredUnderTakenOverName,   // so, where only "VXK_TEMP.TXT" held the file
-  kDeliveredInputLeft,            // the result delivered, the input left under the claim name
-  kKeptForInspection,             // a test level: the input kept, the result in the work file
-  kFolderInUse,                   // refused: another run holds the folder's lock
-  kNoFolderLock,                  // refused: the folder's lock cannot be taken
-  kFolderUnreadable,              // refused: the folder cannot be looked at
-  kNoExchangeFile,                // refused: no host's file in the folder
-  kLeftByInterruptedRun,          // refused: no host's file, but a transit name holds one
-  kNotARegularFile,               // refused: a directory, a FIFO or a device
-  kReadOnly,                      // refused: the host's file is marked read-only
-  kTakenAway,                     // refused: another program moved the host's file first
-  kTransitNamesTaken,             // refused: both transit names hold files
-  kNotTakenOver,                  // the host's file cannot be renamed
-  kLeadsToOwnFile,                // the host's file is a link to a file of the tool's own
-  kCannotOpenInput,               // the claimed file cannot be opened
-  kStaleWorkReadOnly,             // an earlier run's work file is read-only
-  kStaleWorkNotRemoved,           // an earlier run's work file cannot be removed
-  kCannotCreateWork,              // the work file cannot be created
-  kOverLimit,                     // more lines than the limit
-  kReadFailed,                    // the exchange file could not be read to its end
-  kChangedWhileRead,              // the exchange file changed between the count and the scan
-  kWriteFailed,                   // not every record reached the work file
-  kWorkFileReplaced,              // another entry stood under the work file's name
-  kHomeNameTaken,                 // another entry took the home name while the run worked
-  kNotDelivered,                  // the work file could not be moved to the home name
+  kUnderWay,                     // claimed; the run has not ended yet
+  kDelivered,                    // the home name holds the result
+  kDeliveredUnderTakenOverName,  // so, where only "VXK_TEMP.TXT" held the file
+  kDeliveredInputLeft,           // the result delivered, the input left under the claim name
+  kKeptForInspection,            // a test level: the input kept, the result in the work file
+  kFolderInUse,                  // refused: another run holds the folder's lock
+  kNoFolderLock,                 // refused: the folder's lock cannot be taken
+  kFolderUnreadable,             // refused: the folder cannot be looked at
+  kNoExchangeFile,               // refused: no host's file in the folder
+  kLeftByInterruptedRun,         // refused: no host's file, but a transit name holds one
+  kNotARegularFile,              // refused: a directory, a FIFO or a device
+  kReadOnly,                     // refused: the host's file is marked read-only
+  kTakenAway,                    // refused: another program moved the host's file first
+  kTransitNamesTaken,            // refused: both transit names hold files
+  kNotTakenOver,                 // the host's file cannot be renamed
+  kLeadsToOwnFile,               // the host's file is a link to a file of the tool's own
+  kCannotOpenInput,              // the claimed file cannot be opened
+  kStaleWorkReadOnly,            // an earlier run's work file is read-only
+  kStaleWorkNotRemoved,          // an earlier run's work file cannot be removed
+  kCannotCreateWork,             // the work file cannot be created
+  kOverLimit,                    // more lines than the limit
+  kReadFailed,                   // the exchange file could not be read to its end
+  kChangedWhileRead,             // the exchange file changed between the count and the scan
+  kWriteFailed,                  // not every record reached the work file
+  kWorkFileReplaced,             // another entry stood under the work file's name
+  kHomeNameTaken,                // another entry took the home name while the run worked
+  kNotDelivered,                 // the work file could not be moved to the home name
 };
 
 // Where the host's file is now.
@@ -163,8 +163,9 @@ class Handover {
   // Reads the exchange file again from its start, through input(). False
   // when it cannot.
   bool Rescan();
-  // Ends the hand-over as asked, after a scan that read `pieces` pieces.
-  const HandoverEnd& Finish(Ending ending, size_t pieces);
+  // Ends the hand-over as asked, after a scan that read `pieces` pieces;
+  // end() then tells how.
+  void Finish(Ending ending, size_t pieces);
 
   unsigned lines() const { return lines_; }
   TextWriter& sink() { return *sink_; }
@@ -188,8 +189,12 @@ class Handover {
   // every record got through.
   DiskStatus CloseWork();
   HandoverOutcome Deliver();
-  // Gives the claim name back to the home name; false when that failed.
-  bool GiveBack();
+  // Closes the input and gives the claim name back to the home name, where
+  // that is still to do.
+  void LetGo();
+  // Gives the claim name back to the home name; the input is stranded
+  // under the claim name when that fails.
+  void GiveBack();
 
   Folder& folder_;
   HandoverEnd end_;

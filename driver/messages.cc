@@ -102,8 +102,8 @@ void PrintHelp(Console& console, HelpRequest request) {
   console.Trace("%s", request == HelpRequest::kVersion ? kVersion : Usage().c_str());
 }
 
-void NoExchangeFileHint(Console& console, const std::string& folder,
-                        const std::string& interrupted, bool locked) {
+void NoExchangeFileHint(Console& console, const std::string& folder, const std::string& interrupted,
+                        bool locked) {
   if (interrupted.empty()) {
     console.Message(
         "No exchange file %s in %s; the host writes it there before it starts the tool (see "
@@ -182,8 +182,7 @@ void WorkFileReplacedMessage(Console& console, const char* work, bool input_give
   console.Message(
       "Changed file: another entry took the name %s while the tool wrote its result there, so "
       "%s; start the command again.\n",
-      work,
-      input_given_back ? "the exchange file keeps its input" : "the tool did not deliver it");
+      work, input_given_back ? "the exchange file keeps its input" : "the tool did not deliver it");
 }
 
 void ReadOnlyWorkFileMessage(Console& console, const char* work) {

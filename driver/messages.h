@@ -23,8 +23,8 @@ void PrintHelp(Console& console, HelpRequest request);
 // `interrupted`, when not empty: the transit name that holds the file of an
 // interrupted run, or, where the folder could not be `locked`, perhaps of a
 // run still at work.
-void NoExchangeFileHint(Console& console, const std::string& folder,
-                        const std::string& interrupted, bool locked);
+void NoExchangeFileHint(Console& console, const std::string& folder, const std::string& interrupted,
+                        bool locked);
 // The first line of a failure: what could not be done, to which file.
 void FailureLine(Console& console, const char* what, const std::string& name);
 // Follows the message of a failure that another program's hold on `name`
@@ -56,8 +56,7 @@ void ReadOnlyWorkFileMessage(Console& console, const char* work);
 // `name` in `folder`, to remove an earlier run's `name` there, to rename
 // `name` there, or to open `name` (`also` as for FileInUseMessage).
 void CannotCreateMessage(Console& console, const std::string& folder, const std::string& name);
-void CannotRemoveStaleMessage(Console& console, const std::string& folder,
-                              const std::string& name);
+void CannotRemoveStaleMessage(Console& console, const std::string& folder, const std::string& name);
 void CannotRenameMessage(Console& console, const std::string& folder, const std::string& name);
 void AccessDeniedMessage(Console& console, const std::string& name, const std::string& also);
 // Follows a rename of `name` that the disk cannot make, a link it would
@@ -67,8 +66,7 @@ void UnmovableLinkMessage(Console& console, const std::string& name);
 // away between the look and the claim.
 void TakenAwayMessage(Console& console, const std::string& host, const std::string& folder);
 // Follows "Cannot rename file: " when both transit names hold files.
-void TransitNamesTakenMessage(Console& console, const std::string& folder,
-                              const std::string& host);
+void TransitNamesTakenMessage(Console& console, const std::string& folder, const std::string& host);
 // Follows "Cannot open file: " when the host's file is a link to `own`, a
 // file the tool itself writes.
 void LeadsToOwnFileMessage(Console& console, const std::string& host, const std::string& own);

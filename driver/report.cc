@@ -123,8 +123,8 @@ std::string FirstLineName(FirstLine first, const HandoverEnd& end) {
 // run has ended: the claim name and the host's spelling are the exchange
 // file, which stands under its own name again.
 std::string ShownName(const std::string& name, const HandoverEnd& end) {
-  const bool exchange_file = name == end.claim || name == kExchangeName ||
-                             name == kHostExchangeName;
+  const bool exchange_file =
+      name == end.claim || name == kExchangeName || name == kHostExchangeName;
   return exchange_file ? end.host.name : name;
 }
 

@@ -63,15 +63,15 @@ TEST(ReportTable, EveryOutcomeEndsWithItsStatusAndItsLines) {
     const std::string first = FirstLineText(row.first, end);
     EXPECT_EQ(console.err.rfind(first, 0), 0u) << console.err;
     const std::string rest = console.err.substr(first.size());
-    const std::string lead =
-        row.reason == Reason::kFromFailure ? "In use: another program is using " : LeadOf(row.reason);
+    const std::string lead = row.reason == Reason::kFromFailure
+                                 ? "In use: another program is using "
+                                 : LeadOf(row.reason);
     EXPECT_EQ(rest.rfind(lead, 0), 0u) << console.err;
     EXPECT_EQ(rest.empty(), row.reason == Reason::kNone) << console.err;
     // A completed run has no failure's line; a failure always has one (a run
     // still under way never reaches the report).
     if (row.outcome != HandoverOutcome::kUnderWay) {
-      EXPECT_EQ(row.status == RunStatus::kCompleted, row.first == FirstLine::kNone)
-          << console.err;
+      EXPECT_EQ(row.status == RunStatus::kCompleted, row.first == FirstLine::kNone) << console.err;
     }
     EXPECT_EQ(console.out, "");
   }

@@ -4,8 +4,8 @@
 
 #include "driver/handover.h"
 #include "driver/messages.h"
-#include "driver/report.h"
 #include "driver/options.h"
+#include "driver/report.h"
 #include "exchange/emit.h"
 #include "exchange/fields.h"
 #include "exchange/scan.h"
