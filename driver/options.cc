@@ -36,23 +36,23 @@ struct CompatibilityOption {
 };
 
 constexpr CompatibilityOption kCompatibilityOptions[] = {
-    {'a', [](RunSettings& s, const Argument& a) { s.wSCLR = a.present ? a.n % 9 : 7; }},
+    {'a', [](RunSettings& s, const Argument& a) { s.stored_a = a.present ? a.n % 9 : 7; }},
     {'e',
      [](RunSettings& s, const Argument& a) {
-       s.exiro = a.present ? a.n / 10 : 0;
-       s.exsyu = a.present ? a.n % 10 : 0;
+       s.stored_e_tens = a.present ? a.n / 10 : 0;
+       s.stored_e_units = a.present ? a.n % 10 : 0;
      }},
     {'m',
-     [](RunSettings& s, const Argument& a) { s.iMode = a.present && a.n > 0 ? a.n - 1 : a.n; }},
+     [](RunSettings& s, const Argument& a) { s.stored_m = a.present && a.n > 0 ? a.n - 1 : a.n; }},
     {'n',
      [](RunSettings& s, const Argument& a) {
-       if (a.present) s.isNUM = a.n % 10;
+       if (a.present) s.stored_n = a.n % 10;
      }},
-    {'s', [](RunSettings& s, const Argument&) { s.isSunpo = 1; }},
+    {'s', [](RunSettings& s, const Argument&) { s.stored_s = 1; }},
     {'u', [](RunSettings&, const Argument&) {}},
     {'w',
      [](RunSettings& s, const Argument& a) {
-       if (a.present) s.iMOJI_w = a.n > 30 ? 30 : a.n;
+       if (a.present) s.stored_w = a.n > 30 ? 30 : a.n;
      }},
 };
 
@@ -62,10 +62,6 @@ const CompatibilityOption* CompatibilityOptionOf(char letter) {
   }
   return nullptr;
 }
-
-bool IsAsciiLetter(char c) { return AsciiLower(c) >= 'a' && AsciiLower(c) <= 'z'; }
-
-bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The start of a second option word written onto the first without a space
 // ("/f2/c3", "/c3,/f2"): a sign followed by a letter after the number, or null.
@@ -194,7 +190,7 @@ std::string CompatibilityLetters() {
   return letters;
 }
 
-void opt(const char* word, RunSettings& s, Console& console) {
+void ApplyOptionWord(const char* word, RunSettings& s, Console& console) {
   const char letter = AsciiLower(word[1]);
   const char* arg = letter == '\0' ? word + 1 : word + 2;
   if (const OptionRow* row = OptionRowOf(letter)) {
@@ -210,9 +206,9 @@ void opt(const char* word, RunSettings& s, Console& console) {
     console.Message("%s: no option has this letter; shadowbox --help lists the option words.\n",
                     word);
   }
-  if (DiagnosticsFor(s.isTest).trace_options) {
+  if (DiagnosticsFor(s.test_level).trace_options) {
     console.Trace("# --- command line option ---------------\n");
-    console.Trace("# --- wSCLR=(%d)\n", s.wSCLR);
+    console.Trace("# --- wSCLR=(%d)\n", s.stored_a);
   }
 }
 
@@ -224,7 +220,7 @@ RunSettings ReadOptionWords(const std::vector<std::string>& words, Console& cons
       if (!word.empty()) IgnoredWordMessage(word, console);
       continue;
     }
-    opt(word.c_str(), settings, console);
+    ApplyOptionWord(word.c_str(), settings, console);
     const bool number_follows = i + 1 < words.size() && IsOnlyDigits(words[i + 1]);
     if (number_follows && IsBareTableLetter(word)) {
       SplitNumberMessage(word, words[i + 1], console);

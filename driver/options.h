@@ -14,7 +14,7 @@ namespace sb {
 // letter, and a ranged letter whose number is missing, out of range or no
 // whole number, are reported on `console`; from test level 3 on every word
 // is followed by the option trace.
-void opt(const char* word, RunSettings& settings, Console& console);
+void ApplyOptionWord(const char* word, RunSettings& settings, Console& console);
 
 // The settings made from the command line's words, in their order; a later
 // word overrides an earlier one. Words that do not begin with "-" or "/" are

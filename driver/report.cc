@@ -102,7 +102,7 @@ void WriteFirstLine(Console& console, FirstLine first, const HandoverEnd& end) {
     case F::kCannotRenameHost:
       return FailureLine(console, "Cannot rename file: ", end.host.name);
     case F::kRefusedForLength:
-      return OverLimitMessage(console, kExchangeName, jd_limit);
+      return OverLimitMessage(console, kExchangeName, kLineLimit);
   }
 }
 
@@ -179,7 +179,7 @@ void WriteReason(Console& console, const OutcomeRow& row, const HandoverEnd& end
     case R::kStaleWorkReadOnly:
       return ReadOnlyWorkFileMessage(console, kWorkName);
     case R::kOverLimit:
-      return OverLimitAdvice(console, jd_limit);
+      return OverLimitAdvice(console, kLineLimit);
     case R::kChangedWhileRead:
       return ChangedWhileReadMessage(console, end.home);
     case R::kWorkFileReplaced:

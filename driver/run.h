@@ -21,11 +21,11 @@ struct PipelineResult {
   Corners box;                // the corners the frame was drawn on
 };
 
-// The stages in their fixed order on the exchange file read through `fp`:
+// The stages in their fixed order on the exchange file read through `input`:
 // scan, shadow, frame, the enlarged-box message, the end traces, the
-// attribute restore, all written into `fpw`.
-PipelineResult RunPipeline(LineReader& fp, RecordWriter& fpw, const RunSettings& settings,
-                           unsigned jd_xmax);
+// attribute restore, all written into `out`.
+PipelineResult RunPipeline(LineReader& input, RecordWriter& out, const RunSettings& settings,
+                           unsigned line_count);
 
 // One whole run in `folder` with the command line's words after the program
 // name. Returns the exit status: 0 after a completed run (or the help or

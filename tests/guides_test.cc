@@ -151,7 +151,7 @@ TEST(Guides, OptionTablesHaveTheToolsRowsRangesAndDefaults) {
 // the tool's own figures, beside the refusal of an over-long file.
 TEST(Guides, SayHowLongLinesCountTowardTheLimit) {
   const std::string piece = std::to_string(kPieceMax);
-  const std::string limit = std::to_string(jd_limit);
+  const std::string limit = std::to_string(kLineLimit);
   for (const char* name :
        {"README.md", "README.ja.md", "release/README.txt", "release/README.ja.txt"}) {
     SCOPED_TRACE(name);

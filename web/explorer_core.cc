@@ -64,9 +64,9 @@ ScanState ScanOf(const std::string& exchange) {
   StringSink discarded;
   TextWriter echoes(discarded);
   StringConsole console;
-  RecordWriter fpw(echoes, console);
-  return VX_PATTERN(reader, fpw, false, 0, std::numeric_limits<unsigned>::max(),
-                    RecordValues::kReadLater)
+  RecordWriter out(echoes, console);
+  return ScanExchange(reader, out, false, 0, std::numeric_limits<unsigned>::max(),
+                      RecordValues::kReadLater)
       .scan;
 }
 
@@ -121,8 +121,8 @@ std::string EnlargedBoxNote() {
   StringSink note;
   TextWriter writer(note);
   StringConsole console;
-  RecordWriter fpw(writer, console);
-  EnlargedBoxMessage(fpw);
+  RecordWriter out(writer, console);
+  EnlargedBoxMessage(out);
   writer.Finish();
   std::string record = note.bytes;
   while (!record.empty() && (record.back() == '\n' || record.back() == '\r')) record.pop_back();
@@ -133,8 +133,9 @@ std::vector<ToolMessage> PageMessages() {
   return {
       {"noRange", OpeningOf([](Console& console) { NoRangePickedMessage(console, 0, 0, 0, 0); })},
       {"overLimit",
-       OpeningOf([](Console& console) { OverLimitMessage(console, kExchangeName, jd_limit); })},
-      {"overLimitAdvice", OpeningOf([](Console& console) { OverLimitAdvice(console, jd_limit); })},
+       OpeningOf([](Console& console) { OverLimitMessage(console, kExchangeName, kLineLimit); })},
+      {"overLimitAdvice",
+       OpeningOf([](Console& console) { OverLimitAdvice(console, kLineLimit); })},
   };
 }
 
