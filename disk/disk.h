@@ -5,11 +5,11 @@
 // state, and moving itself to a free name). Every operation that can fail
 // returns one DiskStatus: what failed, why, and on which name.
 //
-// The platform's folder lives in posix_folder.cc or win32_folder.cc, its
-// lock, look and open file in the files of the same prefix beside it, each
-// making its system calls through a table that tests can swap;
-// memory_folder.h holds a folder in memory; waiting_folder.h waits out
-// another program's hold.
+// The platform's folder lives in posix_folder.cc or win32_folder.cc, with
+// its table of system calls (which tests can swap), its lock, its look and
+// its open file in the files of the same prefix beside it; memory_folder.h
+// holds a folder in memory; waiting_folder.h waits out another program's
+// hold.
 //
 // Names given to a Folder are exact: the spelling an entry is stored under,
 // as LookUp found it, or a fixed name of the tool. Matching names without

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "disk/disk.h"
-#include "disk/posix_folder.h"
+#include "disk/posix_calls.h"
 
 namespace sb {
 

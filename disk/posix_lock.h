@@ -3,7 +3,7 @@
 #pragma once
 
 #include "disk/disk.h"
-#include "disk/posix_folder.h"
+#include "disk/posix_calls.h"
 
 namespace sb {
 

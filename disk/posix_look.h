@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "disk/disk.h"
-#include "disk/posix_folder.h"
+#include "disk/posix_calls.h"
 
 namespace sb {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "disk/disk.h"
-#include "disk/win32_folder.h"
+#include "disk/win32_calls.h"
 
 namespace sb {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "disk/disk.h"
-#include "disk/win32_folder.h"
+#include "disk/win32_calls.h"
 #include "disk/win32_hold.h"
 
 namespace sb {

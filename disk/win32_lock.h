@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "disk/disk.h"
-#include "disk/win32_folder.h"
+#include "disk/win32_calls.h"
 #include "disk/win32_hold.h"
 
 namespace sb {

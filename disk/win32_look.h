@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "disk/disk.h"
-#include "disk/win32_folder.h"
+#include "disk/win32_calls.h"
 
 namespace sb {
 

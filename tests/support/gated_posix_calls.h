@@ -7,7 +7,7 @@
 // handle) go straight through, within the turn of the call before them.
 #pragma once
 
-#include "disk/posix_folder.h"
+#include "disk/posix_calls.h"
 #include "tests/support/gated_folder.h"
 
 namespace sb {
