@@ -114,7 +114,7 @@ struct SinkOutput {
   DiscardingSink sink;
   TextWriter writer{sink};
   StringConsole console;
-  RecordWriter fpw{writer, console};
+  RecordWriter out{writer, console};
 };
 
 // ScanRecord over records held in memory; state.range(0) 1 for comment lines
@@ -124,7 +124,7 @@ void BM_ScanRecord(benchmark::State& state) {
   SinkOutput out;
   ScanResult result;
   const ScanTarget into{
-      result.scan, result.snapshots,        result.traces, result.grammar, out.fpw,
+      result.scan, result.snapshots,        result.traces, result.grammar, out.out,
       false,       RecordValues::kReadLater};
   for (auto _ : state) {
     for (const std::string& record : records) {
@@ -135,20 +135,20 @@ void BM_ScanRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanRecord)->ArgName("comments")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// VX_PATTERN over a whole exchange file in memory: the line reader, the
+// ScanExchange over a whole exchange file in memory: the line reader, the
 // dispatch, the field readers and the echo together.
-void BM_VX_PATTERN(benchmark::State& state) {
+void BM_ScanExchange(benchmark::State& state) {
   const std::string input = ExchangeFile(Records(state.range(0) == 1));
   SinkOutput out;
   for (auto _ : state) {
     StringSource source(input);
-    LineReader fp(source);
+    LineReader reader(source);
     benchmark::DoNotOptimize(
-        VX_PATTERN(fp, out.fpw, false, kFileLines, jd_limit, RecordValues::kReadLater));
+        ScanExchange(reader, out.out, false, kFileLines, kLineLimit, RecordValues::kReadLater));
   }
   state.SetItemsProcessed(state.iterations() * kFileLines);
 }
-BENCHMARK(BM_VX_PATTERN)->ArgName("comments")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanExchange)->ArgName("comments")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A whole typical run in memory: the host's 20 records, /f2 /c3.
 void BM_RunInMemory(benchmark::State& state) {
@@ -162,48 +162,46 @@ void BM_RunInMemory(benchmark::State& state) {
 BENCHMARK(BM_RunInMemory)->Unit(benchmark::kMicrosecond);
 
 // One record of one kind, with figures that vary with `i` as a drawing's do.
-using Emitter = void (*)(RecordWriter& fpw, int i);
+using Emitter = void (*)(RecordWriter& out, int i);
 
 double Coordinate(int i) { return 10.0 + (i % 1000) * 0.137; }
 
-void EmitSen(RecordWriter& fpw, int i) {
+void EmitSegment(RecordWriter& out, int i) {
   const double x = Coordinate(i);
-  Sen(fpw, x, x + 1.25, x + 100.5, x - 3.75);
+  WriteSegment(out, x, x + 1.25, x + 100.5, x - 3.75);
 }
-void EmitSL4(RecordWriter& fpw, int i) {
+void EmitFilledQuad(RecordWriter& out, int i) {
   const double x = Coordinate(i);
-  SL4out(fpw, FillFigures::kFull, x, 19.6, x, 17.2, x + 91.13, 17.2, x + 91.13, 19.6);
+  WriteFilledQuad(out, FillFigures::kFull, x, 19.6, x, 17.2, x + 91.13, 17.2, x + 91.13, 19.6);
 }
-void EmitSO(RecordWriter& fpw, int i) {
+void EmitFilledSector(RecordWriter& out, int i) {
   const double x = Coordinate(i);
-  SOout(fpw, x, 19.6, 2.4, 1.0, 0.0, PAI, PAI / 2, 0.01);
+  WriteFilledSector(out, x, 19.6, 2.4, 1.0, 0.0, kPi, kPi / 2, 0.01);
 }
-void EmitKdci(RecordWriter& fpw, int i) {
+void EmitArc(RecordWriter& out, int i) {
   const double x = Coordinate(i);
-  Kdci(fpw, x, 66.0, 4.0, 0.0, 90.0, -2.0, 0.0);
+  WriteArc(out, x, 66.0, 4.0, 0.0, 90.0, -2.0, 0.0);
 }
-void EmitLc(RecordWriter& fpw, int i) { Lcout(fpw, i % 11); }
-void EmitRgb(RecordWriter& fpw, int i) { S16RGBout(fpw, inGRAY[i % 16]); }
-void EmitText(RecordWriter& fpw, int i) { MojiOutS(fpw, Coordinate(i), 12.5, "label"); }
-void EmitRestore(RecordWriter& fpw, int) { IniZokusei(fpw, AttributeSnapshots{}); }
+void EmitPen(RecordWriter& out, int i) { WritePen(out, i % 11); }
+void EmitColour(RecordWriter& out, int i) { WriteColour(out, kGreyPalette[i % 16]); }
+void EmitRestore(RecordWriter& out, int) { RestoreAttributes(out, AttributeSnapshots{}); }
 
 void BM_Emit(benchmark::State& state, Emitter emit) {
   SinkOutput out;
   int i = 0;
   for (auto _ : state) {
-    emit(out.fpw, i);
+    emit(out.out, i);
     if (++i == 1000) i = 0;
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK_CAPTURE(BM_Emit, Sen, EmitSen);
-BENCHMARK_CAPTURE(BM_Emit, SL4out, EmitSL4);
-BENCHMARK_CAPTURE(BM_Emit, SOout, EmitSO);
-BENCHMARK_CAPTURE(BM_Emit, Kdci, EmitKdci);
-BENCHMARK_CAPTURE(BM_Emit, Lcout, EmitLc);
-BENCHMARK_CAPTURE(BM_Emit, S16RGBout, EmitRgb);
-BENCHMARK_CAPTURE(BM_Emit, MojiOutS, EmitText);
-BENCHMARK_CAPTURE(BM_Emit, IniZokusei, EmitRestore);
+BENCHMARK_CAPTURE(BM_Emit, WriteSegment, EmitSegment);
+BENCHMARK_CAPTURE(BM_Emit, WriteFilledQuad, EmitFilledQuad);
+BENCHMARK_CAPTURE(BM_Emit, WriteFilledSector, EmitFilledSector);
+BENCHMARK_CAPTURE(BM_Emit, WriteArc, EmitArc);
+BENCHMARK_CAPTURE(BM_Emit, WritePen, EmitPen);
+BENCHMARK_CAPTURE(BM_Emit, WriteColour, EmitColour);
+BENCHMARK_CAPTURE(BM_Emit, RestoreAttributes, EmitRestore);
 
 }  // namespace
 }  // namespace sb

@@ -27,48 +27,49 @@ class OptionTest : public StageTest {
   // Applies `words` one after the other to the run's settings, from their defaults.
   RunSettings Apply(const std::vector<const char*>& words) {
     RunSettings settings;
-    for (const char* w : words) opt(w, settings, console());
+    Speaker speaker(console(), Language::kEnglish);
+    for (const char* w : words) ApplyOptionWord(w, settings, speaker);
     return settings;
   }
 };
 
 TEST_F(OptionTest, EachWordChangesItsSettingAsTheTableSays) {
   const OptionCase cases[] = {
-      {{"/C2"}, &RunSettings::iGRAY, 2},
-      {{"-c2"}, &RunSettings::iGRAY, 2},
-      {{"-c"}, &RunSettings::iGRAY, 3},   // no argument: no change
-      {{"-cx"}, &RunSettings::iGRAY, 0},  // no digits read as 0, which is in range
-      {{"-c6"}, &RunSettings::iGRAY, 3},  // out of range: no change
-      {{"-c-1"}, &RunSettings::iGRAY, 3},
-      {{"-c3.7"}, &RunSettings::iGRAY, 3},
-      {{"-c 4"}, &RunSettings::iGRAY, 4},        // leading white space is skipped
-      {{"-c1", "/c5"}, &RunSettings::iGRAY, 5},  // a later word overrides
-      {{"-bx"}, &RunSettings::iBOKE, 3},         // 0 is outside 1..6
-      {{"-b6"}, &RunSettings::iBOKE, 6},
-      {{"-b0"}, &RunSettings::iBOKE, 3},
-      {{"-d1"}, &RunSettings::iBACK, 1},
-      {{"-d6"}, &RunSettings::iBACK, 3},
-      {{"-f6"}, &RunSettings::iDECO, 6},
-      {{"-f7"}, &RunSettings::iDECO, 0},
-      {{"-g10"}, &RunSettings::iPEN1, 10},
-      {{"-g11"}, &RunSettings::iPEN1, 3},
-      {{"-h0"}, &RunSettings::iPEN2, 0},
-      {{"-o0"}, &RunSettings::iOFFSET, 0},
-      {{"-o6"}, &RunSettings::iOFFSET, 2},
-      {{"-a"}, &RunSettings::wSCLR, 7},
-      {{"-a9"}, &RunSettings::wSCLR, 0},
-      {{"-a20"}, &RunSettings::wSCLR, 2},
-      {{"-a-4"}, &RunSettings::wSCLR, -4},
-      {{"-t3"}, &RunSettings::isTest, 3},
-      {{"-t12"}, &RunSettings::isTest, 1},  // only the first character counts
-      {{"-t6"}, &RunSettings::isTest, 6},
-      {{"-t3", "-t7"}, &RunSettings::isTest, 0},
-      {{"-t3", "-t0"}, &RunSettings::isTest, 0},
-      {{"-t3", "-t"}, &RunSettings::isTest, 0},
-      {{"-tx"}, &RunSettings::isTest, 0},
+      {{"/C2"}, &RunSettings::grey, 2},
+      {{"-c2"}, &RunSettings::grey, 2},
+      {{"-c"}, &RunSettings::grey, 3},   // no argument: no change
+      {{"-cx"}, &RunSettings::grey, 0},  // no digits read as 0, which is in range
+      {{"-c6"}, &RunSettings::grey, 3},  // out of range: no change
+      {{"-c-1"}, &RunSettings::grey, 3},
+      {{"-c3.7"}, &RunSettings::grey, 3},
+      {{"-c 4"}, &RunSettings::grey, 4},        // leading white space is skipped
+      {{"-c1", "/c5"}, &RunSettings::grey, 5},  // a later word overrides
+      {{"-bx"}, &RunSettings::blur, 3},         // 0 is outside 1..6
+      {{"-b6"}, &RunSettings::blur, 6},
+      {{"-b0"}, &RunSettings::blur, 3},
+      {{"-d1"}, &RunSettings::depth, 1},
+      {{"-d6"}, &RunSettings::depth, 3},
+      {{"-f6"}, &RunSettings::frame_style, 6},
+      {{"-f7"}, &RunSettings::frame_style, 0},
+      {{"-g10"}, &RunSettings::outer_pen, 10},
+      {{"-g11"}, &RunSettings::outer_pen, 3},
+      {{"-h0"}, &RunSettings::inner_pen, 0},
+      {{"-o0"}, &RunSettings::gap, 0},
+      {{"-o6"}, &RunSettings::gap, 2},
+      {{"-a"}, &RunSettings::stored_a, 7},
+      {{"-a9"}, &RunSettings::stored_a, 0},
+      {{"-a20"}, &RunSettings::stored_a, 2},
+      {{"-a-4"}, &RunSettings::stored_a, -4},
+      {{"-t3"}, &RunSettings::test_level, 3},
+      {{"-t12"}, &RunSettings::test_level, 1},  // only the first character counts
+      {{"-t6"}, &RunSettings::test_level, 6},
+      {{"-t3", "-t7"}, &RunSettings::test_level, 0},
+      {{"-t3", "-t0"}, &RunSettings::test_level, 0},
+      {{"-t3", "-t"}, &RunSettings::test_level, 0},
+      {{"-tx"}, &RunSettings::test_level, 0},
       // Numbers beyond 32 bits are clamped, not undefined.
-      {{"-c99999999999999999999"}, &RunSettings::iGRAY, 3},
-      {{"-a99999999999999999999"}, &RunSettings::wSCLR, 2147483647 % 9},
+      {{"-c99999999999999999999"}, &RunSettings::grey, 3},
+      {{"-a99999999999999999999"}, &RunSettings::stored_a, 2147483647 % 9},
   };
   for (const OptionCase& c : cases) {
     const RunSettings settings = Apply(c.words);
@@ -145,8 +146,9 @@ TEST_F(OptionTest, ARangedWordThatStoresNoPlainNumberSaysWhichValueHolds) {
   };
   for (const auto& c : cases) {
     StringConsole console;
+    Speaker speaker(console, Language::kEnglish);
     RunSettings settings;
-    for (const char* w : c.words) opt(w, settings, console);
+    for (const char* w : c.words) ApplyOptionWord(w, settings, speaker);
     EXPECT_EQ(console.err, c.err) << c.words.back();
     EXPECT_EQ(console.out, "");
   }
@@ -165,48 +167,48 @@ TEST_F(OptionTest, AWordMeantOtherwiseKeepsItsReadingAndSaysWhatWasMeant) {
     Field lost;  // a setting the lost word would have changed, or null
     const char* err;
   } cases[] = {
-      {"/f2/c5", &RunSettings::iDECO, 2, &RunSettings::iGRAY,
+      {"/f2/c5", &RunSettings::frame_style, 2, &RunSettings::grey,
        "/f2/c5: two words run together; the frame style (0 to 6) is now 2; /c5 is lost: option "
        "words are separated by spaces.\n"},
-      {"/c3,/f2", &RunSettings::iGRAY, 3, &RunSettings::iDECO,
+      {"/c3,/f2", &RunSettings::grey, 3, &RunSettings::frame_style,
        "/c3,/f2: two words run together; the grey level of the shadow (0 to 5) is now 3; /f2 is "
        "lost: option words are separated by spaces.\n"},
-      {"-c1-f5", &RunSettings::iGRAY, 1, &RunSettings::iDECO,
+      {"-c1-f5", &RunSettings::grey, 1, &RunSettings::frame_style,
        "-c1-f5: two words run together; the grey level of the shadow (0 to 5) is now 1; -f5 is "
        "lost: option words are separated by spaces.\n"},
-      {"/f9/c1", &RunSettings::iDECO, 0, &RunSettings::iGRAY,
+      {"/f9/c1", &RunSettings::frame_style, 0, &RunSettings::grey,
        "/f9/c1: two words run together, out of range; the frame style (0 to 6) stays 0; /c1 is "
        "lost: option words are separated by spaces.\n"},
-      {"/f/c1", &RunSettings::iDECO, 0, &RunSettings::iGRAY,
+      {"/f/c1", &RunSettings::frame_style, 0, &RunSettings::grey,
        "/f/c1: two words run together, read as 0; the frame style (0 to 6) is now 0; /c1 is "
        "lost: option words are separated by spaces.\n"},
-      {"/f:2", &RunSettings::iDECO, 0, nullptr,
+      {"/f:2", &RunSettings::frame_style, 0, nullptr,
        "/f:2: not a number, read as 0; the frame style (0 to 6) is now 0; the number goes right "
        "after the letter, as in /f2.\n"},
-      {"/f=2", &RunSettings::iDECO, 0, nullptr,
+      {"/f=2", &RunSettings::frame_style, 0, nullptr,
        "/f=2: not a number, read as 0; the frame style (0 to 6) is now 0; the number goes right "
        "after the letter, as in /f2.\n"},
-      {"/frame2", &RunSettings::iDECO, 0, nullptr,
+      {"/frame2", &RunSettings::frame_style, 0, nullptr,
        "/frame2: not a number, read as 0; the frame style (0 to 6) is now 0; the number goes "
        "right after the letter, as in /f2.\n"},
-      {"-B:4", &RunSettings::iBOKE, 3, nullptr,
+      {"-B:4", &RunSettings::blur, 3, nullptr,
        "-B:4: not a number, read as 0, out of range; the blur (1 to 6) stays 3; the number goes "
        "right after the letter, as in -B4.\n"},
-      {"/h", &RunSettings::iPEN2, 1, nullptr,
+      {"/h", &RunSettings::inner_pen, 1, nullptr,
        "/h: no number; the pen of the inner frame lines (0 to 10) stays 1; /? or /help prints "
        "the help.\n"},
-      {"/H", &RunSettings::iPEN2, 1, nullptr,
+      {"/H", &RunSettings::inner_pen, 1, nullptr,
        "/H: no number; the pen of the inner frame lines (0 to 10) stays 1; /? or /help prints "
        "the help.\n"},
       // Neither a second word nor a number at the end: the lines as they were.
-      {"/hx", &RunSettings::iPEN2, 0, nullptr,
+      {"/hx", &RunSettings::inner_pen, 0, nullptr,
        "/hx: not a number, read as 0; the pen of the inner frame lines (0 to 10) is now 0.\n"},
-      {"/g", &RunSettings::iPEN1, 3, nullptr,
+      {"/g", &RunSettings::outer_pen, 3, nullptr,
        "/g: no number; the pen of the outer frame lines (0 to 10) stays 3.\n"},
-      {"/f2-", &RunSettings::iDECO, 2, nullptr,
+      {"/f2-", &RunSettings::frame_style, 2, nullptr,
        "/f2-: not a whole number, read as its first digits; the frame style (0 to 6) is now "
        "2.\n"},
-      {"/c3.7", &RunSettings::iGRAY, 3, nullptr,
+      {"/c3.7", &RunSettings::grey, 3, nullptr,
        "/c3.7: not a whole number, read as its first digits; the grey level of the shadow (0 to "
        "5) is now 3.\n"},
   };
@@ -214,8 +216,9 @@ TEST_F(OptionTest, AWordMeantOtherwiseKeepsItsReadingAndSaysWhatWasMeant) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
     StringConsole console;
+    Speaker speaker(console, Language::kEnglish);
     RunSettings settings;
-    opt(c.word, settings, console);
+    ApplyOptionWord(c.word, settings, speaker);
     EXPECT_EQ(settings.*c.field, c.expected);
     if (c.lost != nullptr) {
       EXPECT_EQ(settings.*c.lost, defaults.*c.lost);
@@ -227,21 +230,21 @@ TEST_F(OptionTest, AWordMeantOtherwiseKeepsItsReadingAndSaysWhatWasMeant) {
 
 TEST_F(OptionTest, DefaultsHoldWithoutWordsAndUnreadOptionsLeaveTheRestAlone) {
   const RunSettings s = Apply({"-a3", "-e12", "-m4", "-n5", "-s", "-w9", "-u5"});
-  EXPECT_EQ(s.iGRAY, 3);
-  EXPECT_EQ(s.iBACK, 3);
-  EXPECT_EQ(s.iBOKE, 3);
-  EXPECT_EQ(s.iOFFSET, 2);
-  EXPECT_EQ(s.iDECO, 0);
-  EXPECT_EQ(s.iPEN1, 3);
-  EXPECT_EQ(s.iPEN2, 1);
-  EXPECT_EQ(s.isTest, 0);
+  EXPECT_EQ(s.grey, 3);
+  EXPECT_EQ(s.depth, 3);
+  EXPECT_EQ(s.blur, 3);
+  EXPECT_EQ(s.gap, 2);
+  EXPECT_EQ(s.frame_style, 0);
+  EXPECT_EQ(s.outer_pen, 3);
+  EXPECT_EQ(s.inner_pen, 1);
+  EXPECT_EQ(s.test_level, 0);
   EXPECT_EQ(Err(), "");
   EXPECT_EQ(Out(), "");
 }
 
 TEST_F(OptionTest, LettersWithoutAnOptionAreReportedAndChangeNothing) {
   const std::vector<const char*> words = {"-", "--c3", "-i", "/z9", "-?", "-l", "/V"};
-  EXPECT_EQ(Apply(words).iGRAY, 3);
+  EXPECT_EQ(Apply(words).grey, 3);
   // The host's own line first, as it always was, then the word and where to look.
   std::string expected;
   for (const char* w : words) {
@@ -268,10 +271,11 @@ TEST_F(OptionTest, TraceFollowsEveryWordWhileTheLevelIsAboveTwo) {
 // a word without "-" or "/" changes nothing and gets a line that says so.
 TEST(OptionWords, AreReadInTheirOrderSkippingWordsWithoutAnOptionSign) {
   StringConsole console;
-  const RunSettings s = ReadOptionWords({"c1", "/c2", "x", "-f5", "", "-c4", "f1", "b2"}, console);
-  EXPECT_EQ(s.iGRAY, 4);
-  EXPECT_EQ(s.iDECO, 5);
-  EXPECT_EQ(s.iBOKE, 3);
+  Speaker speaker(console, Language::kEnglish);
+  const RunSettings s = ReadOptionWords({"c1", "/c2", "x", "-f5", "", "-c4", "f1", "b2"}, speaker);
+  EXPECT_EQ(s.grey, 4);
+  EXPECT_EQ(s.frame_style, 5);
+  EXPECT_EQ(s.blur, 3);
   EXPECT_EQ(console.err,
             "c1: ignored; option words begin with / or -, as in /c1.\n"
             "x: ignored; option words begin with / or -; shadowbox --help lists them.\n"
@@ -314,7 +318,8 @@ TEST(OptionWords, WordsThatMissTheirFormAreNamedOnStandardError) {
   };
   for (const auto& c : cases) {
     StringConsole console;
-    ReadOptionWords(c.words, console);
+    Speaker speaker(console, Language::kEnglish);
+    ReadOptionWords(c.words, speaker);
     EXPECT_EQ(console.err, c.err) << c.words.front();
     EXPECT_EQ(console.out, "");
   }
@@ -353,6 +358,34 @@ TEST(OptionWords, ALaterWordOverridesAnEarlierOneThroughTheWholeRun) {
   ASSERT_NE(square.files, round.files);  // the two frame styles tell apart
   EXPECT_EQ(RunInMemory({"/f1", "/f2"}, folder).files, round.files);
   EXPECT_EQ(RunInMemory({"/f2", "/f1"}, folder).files, square.files);
+}
+
+TEST(HelpWords, AskInAnyLetterCaseAndOnlyAsWholeWords) {
+  const struct {
+    std::vector<std::string> words;
+    HelpRequest request;
+  } cases[] = {
+      {{"/HELP"}, HelpRequest::kUsage},
+      {{"-Help"}, HelpRequest::kUsage},
+      {{"--Help"}, HelpRequest::kUsage},
+      {{"-HELP"}, HelpRequest::kUsage},
+      {{"-H"}, HelpRequest::kUsage},
+      {{"/V"}, HelpRequest::kVersion},
+      {{"/v"}, HelpRequest::kVersion},
+      {{"-V"}, HelpRequest::kVersion},
+      {{"--VERSION"}, HelpRequest::kVersion},
+      {{"/V", "/Help"}, HelpRequest::kUsage},  // the usage wins
+      {{"/f2", "-Version"}, HelpRequest::kVersion},
+      {{"/h"}, HelpRequest::kNone},  // the inner pen, with or without its number
+      {{"/H3"}, HelpRequest::kNone},
+      {{"-helpx"}, HelpRequest::kNone},
+      {{"-v1"}, HelpRequest::kNone},
+      {{"help"}, HelpRequest::kNone},
+      {{}, HelpRequest::kNone},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HelpRequested(c.words), c.request) << (c.words.empty() ? "" : c.words.back());
+  }
 }
 
 }  // namespace

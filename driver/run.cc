@@ -3,9 +3,9 @@
 #include <string>
 
 #include "driver/handover.h"
-#include "driver/messages.h"
 #include "driver/options.h"
 #include "driver/report.h"
+#include "driver/usage.h"
 #include "exchange/emit.h"
 #include "exchange/fields.h"
 #include "exchange/scan.h"
@@ -21,18 +21,18 @@ Corners PickedCorners(const ScanState& scan) {
   return Corners{scan.PX[1], scan.PY[1], scan.PX[2], scan.PY[2]};
 }
 
-void WriteEndTraces(const ScanTraces& traces, const Diagnostics& diagnostics, unsigned jd_xmax,
-                    RecordWriter& fpw) {
+void WriteEndTraces(const ScanTraces& traces, const Diagnostics& diagnostics, unsigned line_count,
+                    RecordWriter& out) {
   // The length total of the level-1 trace: no stage adds to it.
   constexpr double KYlengTotal = 0.0;
   if (diagnostics.trace_scan) {
-    fpw.Trace("# ------------------ main() Pattern1 end file closing ------------------ \n");
-    fpw.Trace("# jd_xmax= %d stepcnt= %d Error(%d)\n", static_cast<int>(jd_xmax), traces.stepcnt,
+    out.Trace("# ------------------ main() Pattern1 end file closing ------------------ \n");
+    out.Trace("# jd_xmax= %d stepcnt= %d Error(%d)\n", static_cast<int>(line_count), traces.stepcnt,
               0);
   }
   if (diagnostics.trace_steps) {
-    fpw.Record("# ------------------ main() Pattern1 end file closing ------------------ \n");
-    fpw.Record("#    jd_xmax= %d stepcnt= %d KYlengTotal= %.8f\n", static_cast<int>(jd_xmax),
+    out.Record("# ------------------ main() Pattern1 end file closing ------------------ \n");
+    out.Record("#    jd_xmax= %d stepcnt= %d KYlengTotal= %.8f\n", static_cast<int>(line_count),
                traces.stepcnt, KYlengTotal);
   }
 }
@@ -46,17 +46,17 @@ constexpr PipelineNote kNoPipeline{};
 PipelineNote RunHandover(Handover& handover, const RunSettings& settings, Console& console) {
   const Diagnostics diagnostics = DiagnosticsPart(settings);
   // One line more than the limit, so that a longer file shows as such.
-  if (!handover.Claim() || !handover.Count(jd_limit + 1)) return kNoPipeline;
+  if (!handover.Claim() || !handover.Count(kLineLimit + 1)) return kNoPipeline;
   if (diagnostics.trace_set_up) console.Trace("#  copyed to VXK_TEMP.$$$ \n");
   if (!handover.CreateWork()) return kNoPipeline;
-  RecordWriter fpw(handover.sink(), console);
-  if (handover.lines() > jd_limit) {
-    OverLimitLine(fpw, jd_limit);
+  RecordWriter out(handover.sink(), console);
+  if (handover.lines() > kLineLimit) {
+    OverLimitLine(out, kLineLimit);
     handover.Finish(Ending::kOverLimit, 0);
     return kNoPipeline;
   }
   if (!handover.Rescan()) return kNoPipeline;
-  const PipelineResult result = RunPipeline(handover.input(), fpw, settings, handover.lines());
+  const PipelineResult result = RunPipeline(handover.input(), out, settings, handover.lines());
   const size_t pieces = handover.input().pieces();
   if (!result.read_whole) {
     handover.Finish(Ending::kReadFailed, pieces);
@@ -68,32 +68,34 @@ PipelineNote RunHandover(Handover& handover, const RunSettings& settings, Consol
 
 }  // namespace
 
-PipelineResult RunPipeline(LineReader& fp, RecordWriter& fpw, const RunSettings& settings,
-                           unsigned jd_xmax) {
+PipelineResult RunPipeline(LineReader& input, RecordWriter& out, const RunSettings& settings,
+                           unsigned line_count) {
   const Diagnostics diagnostics = DiagnosticsPart(settings);
-  const ScanResult scanned =
-      VX_PATTERN(fp, fpw, diagnostics.trace_scan, jd_xmax, jd_limit, RecordValues::kReadLater);
-  const ShadowResult shadow = SHADED_SQ1(scanned.scan, ShadowPart(settings), diagnostics, fpw);
+  const ScanResult scanned = ScanExchange(input, out, diagnostics.trace_scan, line_count,
+                                          kLineLimit, RecordValues::kReadLater);
+  const ShadowResult shadow = DrawShadow(scanned.scan, ShadowPart(settings), diagnostics, out);
   const Corners frame_corners = shadow.set_up() ? shadow.box.corners : PickedCorners(scanned.scan);
-  DECO_WAKU1(frame_corners, FramePart(settings), fpw);
-  if (shadow.set_up() && shadow.box.iNOSHADOW == 1) EnlargedBoxMessage(fpw);
-  WriteEndTraces(scanned.traces, diagnostics, jd_xmax, fpw);
-  IniZokusei(fpw, scanned.snapshots);
+  DrawFrame(frame_corners, FramePart(settings), out);
+  if (shadow.set_up() && shadow.box.enlarged) EnlargedBoxMessage(out);
+  WriteEndTraces(scanned.traces, diagnostics, line_count, out);
+  RestoreAttributes(out, scanned.snapshots);
   return PipelineResult{!scanned.read_failed, scanned.scan.range_picked, frame_corners};
 }
 
-int RunMain(const std::vector<std::string>& words, Folder& folder, Console& console) {
+int RunMain(const std::vector<std::string>& words, Folder& folder, Console& console,
+            Language language) {
   if (const HelpRequest help = HelpRequested(words); help != HelpRequest::kNone) {
     PrintHelp(console, help);
     return 0;
   }
-  const RunSettings settings = ReadOptionWords(words, console);
+  Speaker speaker(console, language);
+  const RunSettings settings = ReadOptionWords(words, speaker);
   const Diagnostics diagnostics = DiagnosticsPart(settings);
   if (diagnostics.trace_set_up) console.Trace("\n\n#### debug #### Cmd-Option read\n");
 
   Handover handover(folder);
   const PipelineNote note = RunHandover(handover, settings, console);
-  return static_cast<int>(ReportEnd(console, handover.end(), note));
+  return static_cast<int>(ReportEnd(speaker, handover.end(), note));
 }
 
 }  // namespace sb

@@ -7,6 +7,7 @@
 
 #include "disk/disk.h"
 #include "disk/text_file.h"
+#include "driver/lines.h"
 #include "driver/settings.h"
 #include "exchange/constants.h"
 #include "exchange/record_writer.h"
@@ -21,15 +22,17 @@ struct PipelineResult {
   Corners box;                // the corners the frame was drawn on
 };
 
-// The stages in their fixed order on the exchange file read through `fp`:
+// The stages in their fixed order on the exchange file read through `input`:
 // scan, shadow, frame, the enlarged-box message, the end traces, the
-// attribute restore, all written into `fpw`.
-PipelineResult RunPipeline(LineReader& fp, RecordWriter& fpw, const RunSettings& settings,
-                           unsigned jd_xmax);
+// attribute restore, all written into `out`.
+PipelineResult RunPipeline(LineReader& input, RecordWriter& out, const RunSettings& settings,
+                           unsigned line_count);
 
 // One whole run in `folder` with the command line's words after the program
-// name. Returns the exit status: 0 after a completed run (or the help or
-// version text), 1 or -1 after a failure.
-int RunMain(const std::vector<std::string>& words, Folder& folder, Console& console);
+// name, its lines on standard error in `language`. Returns the exit status:
+// 0 after a completed run (or the help or version text), 1 or -1 after a
+// failure.
+int RunMain(const std::vector<std::string>& words, Folder& folder, Console& console,
+            Language language = Language::kEnglish);
 
 }  // namespace sb

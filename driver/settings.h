@@ -4,7 +4,10 @@
 // settings that each stage reads.
 #pragma once
 
+#include <array>
+
 #include "exchange/diagnostics.h"
+#include "exchange/frame_styles.h"
 #include "frame/frame.h"
 #include "shadow/shadow.h"
 
@@ -16,22 +19,23 @@ struct RunSettings {
   // stored-only ones as given here.
   constexpr RunSettings();
 
-  int iGRAY = 0;
-  int iBACK = 0;
-  int iBOKE = 0;
-  int iOFFSET = 0;
-  int iDECO = 0;
-  int iPEN1 = 0;
-  int iPEN2 = 0;
-  int isTest = 0;
-  // Accepted and stored, read by nothing but the option trace (wSCLR).
-  int wSCLR = 0;    // /a
-  int exiro = 0;    // /e, tens
-  int exsyu = 0;    // /e, units
-  int iMode = 0;    // /m
-  int isNUM = 0;    // /n
-  int isSunpo = 0;  // /s
-  int iMOJI_w = 5;  // /w
+  int grey = 0;
+  int depth = 0;
+  int blur = 0;
+  int gap = 0;
+  int frame_style = 0;
+  int outer_pen = 0;
+  int inner_pen = 0;
+  int test_level = 0;
+  // Accepted and stored, read by nothing but the option trace, which prints
+  // /a's value under its historic name wSCLR.
+  int stored_a = 0;        // /a
+  int stored_e_tens = 0;   // /e, tens
+  int stored_e_units = 0;  // /e, units
+  int stored_m = 0;        // /m
+  int stored_n = 0;        // /n
+  int stored_s = 0;        // /s
+  int stored_w = 5;        // /w
 };
 
 // How a word's argument text becomes its setting.
@@ -57,27 +61,30 @@ struct OptionRow {
   const char* label;               // the explorer's short name of its control; null: no control
 };
 
-inline constexpr const char* kFrameStyleNames[] = {
-    "none", "single", "rounded", "double", "triple", "double rounded", "mitred double",
-};
+// The frame styles' names, as the option table names /f's values.
+inline constexpr auto kFrameStyleNames = [] {
+  std::array<const char*, kFrameStyleCount> names{};
+  for (size_t i = 0; i < kFrameStyleCount; ++i) names[i] = kFrameStyles[i].name;
+  return names;
+}();
 
 // In the order of the usage and the README.
 inline constexpr OptionRow kOptionTable[] = {
-    {'c', &RunSettings::iGRAY, OptionRule::kRanged, 0, 5, 3, "grey level of the shadow",
+    {'c', &RunSettings::grey, OptionRule::kRanged, 0, 5, 3, "grey level of the shadow",
      "5 is the darkest", nullptr, "Shadow grey"},
-    {'b', &RunSettings::iBOKE, OptionRule::kRanged, 1, 6, 3, "blur", "1 gives a solid shadow",
+    {'b', &RunSettings::blur, OptionRule::kRanged, 1, 6, 3, "blur", "1 gives a solid shadow",
      nullptr, "Blur"},
-    {'d', &RunSettings::iBACK, OptionRule::kRanged, 1, 5, 3, "shadow depth",
+    {'d', &RunSettings::depth, OptionRule::kRanged, 1, 5, 3, "shadow depth",
      "in steps of 0.8 units", nullptr, "Shadow depth"},
-    {'o', &RunSettings::iOFFSET, OptionRule::kRanged, 0, 5, 2, "gap between box and shadow",
+    {'o', &RunSettings::gap, OptionRule::kRanged, 0, 5, 2, "gap between box and shadow",
      "in steps of 0.2 units", nullptr, "Gap to the shadow"},
-    {'f', &RunSettings::iDECO, OptionRule::kRanged, 0, 6, 0, "frame style", nullptr,
-     kFrameStyleNames, "Frame style"},
-    {'g', &RunSettings::iPEN1, OptionRule::kRanged, 0, 10, 3, "pen of the outer frame lines",
+    {'f', &RunSettings::frame_style, OptionRule::kRanged, 0, 6, 0, "frame style", nullptr,
+     kFrameStyleNames.data(), "Frame style"},
+    {'g', &RunSettings::outer_pen, OptionRule::kRanged, 0, 10, 3, "pen of the outer frame lines",
      nullptr, nullptr, "Pen of the outer frame lines"},
-    {'h', &RunSettings::iPEN2, OptionRule::kRanged, 0, 10, 1, "pen of the inner frame lines",
+    {'h', &RunSettings::inner_pen, OptionRule::kRanged, 0, 10, 1, "pen of the inner frame lines",
      "styles 3, 4 and 5", nullptr, "Pen of the inner frame lines"},
-    {'t', &RunSettings::isTest, OptionRule::kTestLevel, 0, 6, 0, "test level",
+    {'t', &RunSettings::test_level, OptionRule::kTestLevel, 0, 6, 0, "test level",
      "1 to 6 keep the input and leave the result with traces in VXK_TEMP.$$$", nullptr, nullptr},
 };
 
@@ -94,13 +101,13 @@ constexpr const OptionRow* OptionRowOf(char letter) {
 }
 
 inline ShadowSettings ShadowPart(const RunSettings& s) {
-  return ShadowSettings{s.iGRAY, s.iBACK, s.iBOKE, s.iOFFSET, s.iDECO};
+  return ShadowSettings{s.grey, s.depth, s.blur, s.gap, s.frame_style};
 }
 
 inline FrameSettings FramePart(const RunSettings& s) {
-  return FrameSettings{s.iDECO, s.iPEN1, s.iPEN2};
+  return FrameSettings{s.frame_style, s.outer_pen, s.inner_pen};
 }
 
-inline Diagnostics DiagnosticsPart(const RunSettings& s) { return DiagnosticsFor(s.isTest); }
+inline Diagnostics DiagnosticsPart(const RunSettings& s) { return DiagnosticsFor(s.test_level); }
 
 }  // namespace sb

@@ -29,16 +29,16 @@ struct Diagnostics {
   FillFigures fill_figures = FillFigures::kFull;
 };
 
-constexpr Diagnostics DiagnosticsFor(int isTest) {
+constexpr Diagnostics DiagnosticsFor(int test_level) {
   Diagnostics d;
-  d.keep_input = isTest != 0;
-  d.trace_options = isTest > 2;
-  d.trace_set_up = isTest == 2;
-  d.trace_scan = isTest == 3;
-  d.trace_box = isTest > 0;
-  d.mark_geometry = isTest > 1;
-  d.trace_steps = isTest == 1;
-  d.fill_figures = isTest == 1 ? FillFigures::kShort : FillFigures::kFull;
+  d.keep_input = test_level != 0;
+  d.trace_options = test_level > 2;
+  d.trace_set_up = test_level == 2;
+  d.trace_scan = test_level == 3;
+  d.trace_box = test_level > 0;
+  d.mark_geometry = test_level > 1;
+  d.trace_steps = test_level == 1;
+  d.fill_figures = test_level == 1 ? FillFigures::kShort : FillFigures::kFull;
   return d;
 }
 

@@ -1,7 +1,7 @@
 // Every record the tool writes, in one place: the drawing records (one
 // emitter per record kind), the messages for the user, and the attribute
 // restore that ends every completed run. Each writes through the run's
-// RecordWriter `fpw`, whose newlines reach the work file as CR LF.
+// RecordWriter `out`, whose newlines reach the work file as CR LF.
 #pragma once
 
 #include "exchange/record_writer.h"
@@ -12,43 +12,25 @@ namespace sb {
 // --- Drawing records -------------------------------------------------------
 
 // Line segment, point, pen and line type.
-void Sen(RecordWriter& fpw, double x1, double y1, double x2, double y2);
-void Ten(RecordWriter& fpw, double x, double y);
-void Lcout(RecordWriter& fpw, int pen);
-void Ltout(RecordWriter& fpw, int line_type);
+void WriteSegment(RecordWriter& out, double x1, double y1, double x2, double y2);
+void WritePoint(RecordWriter& out, double x, double y);
+void WritePen(RecordWriter& out, int pen);
+void WriteLineType(RecordWriter& out, int line_type);
 // Pen 10 with a packed colour 0xRRGGBB.
-void S16RGBout(RecordWriter& fpw, int rgb);
+void WriteColour(RecordWriter& out, int rgb);
 // The decimals of a filled quadrilateral's coordinates: twelve, or two, which
 // makes the records of test level 1 readable.
 enum class FillFigures { kFull, kShort };
 // Filled quadrilateral.
-void SL4out(RecordWriter& fpw, FillFigures figures, double x1, double y1, double x2, double y2,
-            double x3, double y3, double x4, double y4);
+void WriteFilledQuad(RecordWriter& out, FillFigures figures, double x1, double y1, double x2,
+                     double y2, double x3, double y3, double x4, double y4);
 // Filled sector: centre, radius, two fixed fields, start angle and extent in
 // radians, and an eighth field.
-void SOout(RecordWriter& fpw, double cx, double cy, double r, double f4, double f5, double start,
-           double extent, double f8);
+void WriteFilledSector(RecordWriter& out, double cx, double cy, double r, double f4, double f5,
+                       double start, double extent, double f8);
 // Arc with angles in degrees and two trailing fields.
-void Kdci(RecordWriter& fpw, double cx, double cy, double r, double start, double end, double f6,
-          double f7);
-
-// Writers that no stage calls; they complete the host's record set.
-void SRGBout(RecordWriter& fpw, int red, int green, int blue);
-void SL2out(RecordWriter& fpw, double x1, double y1, double x2, double y2);
-void SL3out(RecordWriter& fpw, double x1, double y1, double x2, double y2, double x3, double y3);
-void SCout(RecordWriter& fpw, double cx, double cy, double r, double f4, double f5, double start,
-           double extent, double f8);
-void SEout(RecordWriter& fpw, double cx, double cy, double r, double f4, double f5, double start,
-           double extent, double f8);
-void Cnout(RecordWriter& fpw, int size_class);
-void MojiOutS(RecordWriter& fpw, double x, double y, const char* text);
-void MojiOutSD(RecordWriter& fpw, double x, double y, double value, const char* text);
-void MojiOutD1(RecordWriter& fpw, double x, double y, int value);
-void MojiOutD2(RecordWriter& fpw, double x, double y, int value1, int value2);
-void Kci(RecordWriter& fpw, double cx, double cy, double r);
-
-// Distance of two points; the helper of the same family.
-double LengSen(double x1, double y1, double x2, double y2);
+void WriteArc(RecordWriter& out, double cx, double cy, double r, double start, double end,
+              double f6, double f7);
 
 // --- Messages for the user ("h#" and "he" records, Japanese text in code
 // page 932, written byte for byte) -----------------------------------------
@@ -56,17 +38,17 @@ double LengSen(double x1, double y1, double x2, double y2);
 // The range was smaller than the minimum box and was enlarged: says that the
 // frame was made larger than the range given, and that a larger range would
 // have been better.
-void EnlargedBoxMessage(RecordWriter& fpw);
+void EnlargedBoxMessage(RecordWriter& out);
 // The exchange file holds more than `limit` lines: says that the element
 // count is over its maximum. The only record of a refused run.
-void OverLimitLine(RecordWriter& fpw, unsigned limit);
+void OverLimitLine(RecordWriter& out, unsigned limit);
 // The shadow's grey index left the palette.
-void GreyErrorMessage(RecordWriter& fpw);
+void GreyErrorMessage(RecordWriter& out);
 
 // --- The restore -----------------------------------------------------------
 
 // Writes the records that set the host's attributes back to the snapshots
 // that the scan captured.
-void IniZokusei(RecordWriter& fpw, const AttributeSnapshots& snapshots);
+void RestoreAttributes(RecordWriter& out, const AttributeSnapshots& snapshots);
 
 }  // namespace sb

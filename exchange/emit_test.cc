@@ -22,67 +22,42 @@ class EmitterTest : public StageTest {};
 
 TEST_F(EmitterTest, WritesExactlyOneRecord) {
   const EmitCase cases[] = {
-      {"Sen", [](RecordWriter& w) { Sen(w, -1.5, 0, 2, 3); },
+      {"WriteSegment", [](RecordWriter& w) { WriteSegment(w, -1.5, 0, 2, 3); },
        " -1.500000000000 0.000000000000 2.000000000000 3.000000000000 \n"},
-      {"Sen without exponent", [](RecordWriter& w) { Sen(w, 1e20, -1e-13, 0.7e-12, 2.0 / 3); },
+      {"WriteSegment without exponent",
+       [](RecordWriter& w) { WriteSegment(w, 1e20, -1e-13, 0.7e-12, 2.0 / 3); },
        " 100000000000000000000.000000000000 -0.000000000000 0.000000000001 0.666666666667 \n"},
-      {"Ten", [](RecordWriter& w) { Ten(w, 1, -2.25); }, "pt 1.000000000000 -2.250000000000 \n"},
-      {"Lcout", [](RecordWriter& w) { Lcout(w, 3); }, "lc3 \n"},
-      {"Ltout", [](RecordWriter& w) { Ltout(w, -1); }, "lt-1 \n"},
-      {"S16RGBout keeps leading zeros", [](RecordWriter& w) { S16RGBout(w, 255); },
+      {"WritePoint", [](RecordWriter& w) { WritePoint(w, 1, -2.25); },
+       "pt 1.000000000000 -2.250000000000 \n"},
+      {"WritePen", [](RecordWriter& w) { WritePen(w, 3); }, "lc3 \n"},
+      {"WriteLineType", [](RecordWriter& w) { WriteLineType(w, -1); }, "lt-1 \n"},
+      {"WriteColour keeps leading zeros", [](RecordWriter& w) { WriteColour(w, 255); },
        "lc10 #0000ff\n"},
-      {"S16RGBout", [](RecordWriter& w) { S16RGBout(w, 16316664); }, "lc10 #f8f8f8\n"},
-      {"S16RGBout black", [](RecordWriter& w) { S16RGBout(w, 0); }, "lc10 #000000\n"},
-      {"SRGBout", [](RecordWriter& w) { SRGBout(w, 255, 128, 0); }, "lc10 #ff8000\n"},
-      {"SRGBout carries", [](RecordWriter& w) { SRGBout(w, 0, 256, 0); }, "lc10 #010000\n"},
-      {"SL2out", [](RecordWriter& w) { SL2out(w, 1, 2, 3, 4); },
-       "sl 1.000000000000 2.000000000000 3.000000000000 4.000000000000\n"},
-      {"SL3out", [](RecordWriter& w) { SL3out(w, 1, 2, 3, 4, 5, -6); },
-       "sl 1.000000000000 2.000000000000 3.000000000000 4.000000000000 5.000000000000 "
-       "-6.000000000000\n"},
-      {"SL4out", [](RecordWriter& w) { SL4out(w, FillFigures::kFull, 1, 2, 3, 4, 5, 6, 7, 8.125); },
+      {"WriteColour", [](RecordWriter& w) { WriteColour(w, 16316664); }, "lc10 #f8f8f8\n"},
+      {"WriteColour black", [](RecordWriter& w) { WriteColour(w, 0); }, "lc10 #000000\n"},
+      {"WriteFilledQuad",
+       [](RecordWriter& w) { WriteFilledQuad(w, FillFigures::kFull, 1, 2, 3, 4, 5, 6, 7, 8.125); },
        "sl 1.000000000000 2.000000000000 3.000000000000 4.000000000000 5.000000000000 "
        "6.000000000000 7.000000000000 8.125000000000\n"},
-      {"SL4out with short figures",
-       [](RecordWriter& w) { SL4out(w, FillFigures::kShort, 1, 2.346, 3, 4, 5, 6, 7, -8.5); },
+      {"WriteFilledQuad with short figures",
+       [](RecordWriter& w) {
+         WriteFilledQuad(w, FillFigures::kShort, 1, 2.346, 3, 4, 5, 6, 7, -8.5);
+       },
        "sl 1.00 2.35 3.00 4.00 5.00 6.00 7.00 -8.50\n"},
-      {"SCout", [](RecordWriter& w) { SCout(w, 1, 2, 4, 1, 0, PAI / 2, PAI / 2, 0.5); },
-       "sc 1.0000000000 2.0000000000 4.0000000000 1.0000000000 0.0000000000 1.5707963268 "
-       "1.5707963268 0.50\n"},
-      {"SEout", [](RecordWriter& w) { SEout(w, -1, 0, 0.25, 1, 0, PAI, PAI / 2, 12.346); },
-       "se -1.0000000000 0.0000000000 0.2500000000 1.0000000000 0.0000000000 3.1415926536 "
-       "1.5707963268 12.35\n"},
-      {"SOout", [](RecordWriter& w) { SOout(w, 3, 4, 5, 1, 0, 0, PAI / 2, 2); },
+      {"WriteFilledSector",
+       [](RecordWriter& w) { WriteFilledSector(w, 3, 4, 5, 1, 0, 0, kPi / 2, 2); },
        "so 3.0000000000 4.0000000000 5.0000000000 1.0000000000 0.0000000000 0.0000000000 "
        "1.5707963268 2.00\n"},
-      {"Cnout", [](RecordWriter& w) { Cnout(w, 4); }, "cn4 \n"},
-      {"MojiOutS", [](RecordWriter& w) { MojiOutS(w, 1, 2, "abc def"); },
-       "ch 1.000000 2.000000 3 0 \"abc def\n"},
-      {"MojiOutSD writes the value last", [](RecordWriter& w) { MojiOutSD(w, 1, 2, 3.456, "abc"); },
-       "ch 1.000000 2.000000 3 0 \"abc 3.46\n"},
-      {"MojiOutD1", [](RecordWriter& w) { MojiOutD1(w, -1.5, 0.1234567, -5); },
-       "ch -1.500000 0.123457 3 0 \"-5\n"},
-      {"MojiOutD2", [](RecordWriter& w) { MojiOutD2(w, 1, 2, 3, 40); },
-       "ch 1.000000 2.000000 3 0 \"3,40\n"},
-      {"Kci", [](RecordWriter& w) { Kci(w, 1, 2, 3); },
-       "ci 1.000000000000 2.000000000000 3.000000000000 \n"},
-      {"Kdci", [](RecordWriter& w) { Kdci(w, 10, 20, 4, 180, 270, 1, 0); },
+      {"WriteArc", [](RecordWriter& w) { WriteArc(w, 10, 20, 4, 180, 270, 1, 0); },
        "ci 10.000000000000 20.000000000000 4.000000000000 180.000000000000 270.000000000000 "
        "1.000000000000 0.000000000000 \n"},
   };
   for (const EmitCase& c : cases) {
     SCOPED_TRACE(c.name);
     UseTestLevel(0);  // a fresh work file for each case
-    c.emit(fpw());
+    c.emit(out());
     EXPECT_EQ(Work(), CrLf(c.text));
   }
-}
-
-TEST(LengSen, IsTheDistanceOfTheTwoPoints) {
-  EXPECT_EQ(LengSen(0, 0, 3, 4), 5.0);
-  EXPECT_EQ(LengSen(2, -1, -1, 3), 5.0);
-  EXPECT_EQ(LengSen(1.5, 1.5, 1.5, 1.5), 0.0);
-  EXPECT_DOUBLE_EQ(LengSen(0, 0, 1, 1), std::sqrt(2.0));
 }
 
 struct RestoreCase {
@@ -147,7 +122,7 @@ TEST_F(RestoreTest, WritesTheSnapshotsBack) {
     UseTestLevel(0);  // a new work file
     AttributeSnapshots snapshots;
     c.captured(snapshots);
-    IniZokusei(fpw(), snapshots);
+    RestoreAttributes(out(), snapshots);
     EXPECT_EQ(Work(), CrLf(c.text));
   }
 }

@@ -6,21 +6,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "format/ascii.h"
 #include "format/exact_digits.h"
 
 namespace sb {
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 int HexDigitValue(char c) {
-  if (IsDigit(c)) return c - '0';
+  if (IsAsciiDigit(c)) return c - '0';
   return (c | 0x20) - 'a' + 10;
 }
 
 const char* SkipSpace(const char* p) {
-  while (IsSpace(*p)) ++p;
+  while (IsAsciiSpace(*p)) ++p;
   return p;
 }
 
@@ -41,10 +39,10 @@ const char* ScanMagnitude(const char* p, bool& negative, uint64_t& magnitude) {
   static_assert(kLimit <= uint64_t{1} << 32, "a saturated magnitude times the base must fit");
   negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
-  if (kBase == 16 && p[0] == '0' && (p[1] | 0x20) == 'x' && IsHexDigit(p[2])) p += 2;
+  if (kBase == 16 && p[0] == '0' && (p[1] | 0x20) == 'x' && IsAsciiHexDigit(p[2])) p += 2;
   const char* digits = p;
   magnitude = 0;
-  while (kBase == 16 ? IsHexDigit(*p) : IsDigit(*p)) {
+  while (kBase == 16 ? IsAsciiHexDigit(*p) : IsAsciiDigit(*p)) {
     const uint64_t digit = static_cast<uint64_t>(kBase == 16 ? HexDigitValue(*p) : *p - '0');
     const uint64_t next = magnitude * kBase + digit;
     magnitude = next > kLimit ? kLimit : next;
@@ -88,7 +86,7 @@ size_t RealLength(const char* p) {
     s += n;
     if (*s == '(') {
       const char* q = s + 1;
-      while (IsDigit(*q) || ((*q | 0x20) >= 'a' && (*q | 0x20) <= 'z') || *q == '_') ++q;
+      while (IsAsciiDigit(*q) || IsAsciiLetter(*q) || *q == '_') ++q;
       if (*q != ')') return 0;
       s = q + 1;
     }
@@ -96,7 +94,7 @@ size_t RealLength(const char* p) {
   }
   bool hex = s[0] == '0' && (s[1] | 0x20) == 'x';
   if (hex) s += 2;
-  auto is_digit = [hex](char c) { return hex ? IsHexDigit(c) : IsDigit(c); };
+  auto is_digit = [hex](char c) { return hex ? IsAsciiHexDigit(c) : IsAsciiDigit(c); };
   bool digits = false;
   for (; is_digit(*s); ++s) digits = true;
   if (*s == '.') {
@@ -106,8 +104,8 @@ size_t RealLength(const char* p) {
   if ((*s | 0x20) == (hex ? 'p' : 'e')) {
     const char* e = s + 1;
     if (*e == '+' || *e == '-') ++e;
-    if (!IsDigit(*e)) return 0;  // "1e" and "1e+" end inside the number
-    while (IsDigit(*e)) ++e;
+    if (!IsAsciiDigit(*e)) return 0;  // "1e" and "1e+" end inside the number
+    while (IsAsciiDigit(*e)) ++e;
     s = e;
   }
   return static_cast<size_t>(s - p);
@@ -136,11 +134,11 @@ bool ReadShortDecimal(const char* p, size_t n, double& value) {
   uint64_t mantissa = 0;
   int significant = 0;
   int power = 0;
-  for (; p < end && IsDigit(*p); ++p) {
+  for (; p < end && IsAsciiDigit(*p); ++p) {
     if (!AddDigit(mantissa, significant, *p)) return false;
   }
   if (p < end && *p == '.') {
-    for (++p; p < end && IsDigit(*p); ++p, --power) {
+    for (++p; p < end && IsAsciiDigit(*p); ++p, --power) {
       if (!AddDigit(mantissa, significant, *p)) return false;
     }
   }
@@ -148,7 +146,7 @@ bool ReadShortDecimal(const char* p, size_t n, double& value) {
     const bool negative_exponent = p[1] == '-';
     p += p[1] == '+' || p[1] == '-' ? 2 : 1;
     int exponent = 0;
-    for (; p < end && IsDigit(*p) && exponent <= kMaxExactPowerOfTen * 10; ++p) {
+    for (; p < end && IsAsciiDigit(*p) && exponent <= kMaxExactPowerOfTen * 10; ++p) {
       exponent = exponent * 10 + (*p - '0');
     }
     power += negative_exponent ? -exponent : exponent;
@@ -243,7 +241,7 @@ bool ReadWord(FieldReader& r, char* word, size_t size) {
   const char* p = SkipSpace(r.p);
   if (*p == '\0') return r.ok = false;
   size_t n = 0;
-  for (; *p != '\0' && !IsSpace(*p); ++p) {
+  for (; *p != '\0' && !IsAsciiSpace(*p); ++p) {
     if (n + 1 < size) word[n++] = *p;
   }
   word[n] = '\0';

@@ -41,9 +41,9 @@ void ReadReals(FieldReader r, double* values, int count) {
 // Comments and "bz" records survive the run. A piece without a line end of
 // its own (the last line of a file without one, or a piece cut from a longer
 // line) gets one, so that the next record written is not glued onto it.
-void Echo(const char* buf, size_t length, RecordWriter& fpw) {
-  fpw.Text(buf, length);
-  if (length == 0 || buf[length - 1] != '\n') fpw.Text("\n", 1);
+void Echo(const char* buf, size_t length, RecordWriter& out) {
+  out.Text(buf, length);
+  if (length == 0 || buf[length - 1] != '\n') out.Text("\n", 1);
 }
 
 void ScanLineSegment(const Record& rec, const ScanTarget& t) {
@@ -176,20 +176,20 @@ void ScanPickedPoint(const Record& rec, const ScanTarget& t) {
   FieldReader index = rec.From(3);
   ReadInt(index, scan.iPOINT);
   const int k = scan.iPOINT;
-  if (k < 0 || k > HPmax) return;
+  if (k < 0 || k > kMostPointIndex) return;
   FieldReader r = rec.From(form == ' ' ? 4 : 5);
   ReadReal(r, scan.PX[k]);
   ReadReal(r, scan.PY[k]);
   if (!t.trace_points) return;
   switch (form) {
     case ' ':
-      t.fpw.Trace("##  hp%d   %.2f %.2f \n", k, scan.PX[k], scan.PY[k]);
+      t.out.Trace("##  hp%d   %.2f %.2f \n", k, scan.PX[k], scan.PY[k]);
       break;
     case '/':
-      t.fpw.Trace("##  hp%d/  %.2f %.2f \n", k, scan.PX[k], scan.PY[k]);
+      t.out.Trace("##  hp%d/  %.2f %.2f \n", k, scan.PX[k], scan.PY[k]);
       break;
     case '-':
-      t.fpw.Trace("##  hp%d-  %.2f %.2f \n", k, scan.PX[k], scan.PY[k]);
+      t.out.Trace("##  hp%d-  %.2f %.2f \n", k, scan.PX[k], scan.PY[k]);
       break;
     default:  // the "+" form has no trace
       break;
@@ -269,7 +269,7 @@ void ScanP(const Record& rec, const ScanTarget& t) {
       ReadReal(r, grammar.KY[1]);
       break;
     case 'l':
-      PLreset(grammar);
+      ResetPolylineCounters(grammar);
       grammar.iPL = 1;
       grammar.iPLcounter = 0;
       ++grammar.iPLcnt;
@@ -305,7 +305,7 @@ bool TakeRecord(const char* buf, size_t length, const ScanTarget& into) {
       ScanLineSegment(rec, into);
       break;
     case '#':
-      PLreset(grammar);
+      ResetPolylineCounters(grammar);
       return true;
     case 'b':
       if (rec.At(2) != 'z') break;
@@ -339,7 +339,7 @@ bool TakeRecord(const char* buf, size_t length, const ScanTarget& into) {
 // echoing its lines one by one writes, so they go out in one write.
 class EchoRun {
  public:
-  explicit EchoRun(RecordWriter& fpw) : fpw_(fpw) {}
+  explicit EchoRun(RecordWriter& out) : out_(out) {}
   EchoRun(const EchoRun&) = delete;
   EchoRun& operator=(const EchoRun&) = delete;
 
@@ -356,25 +356,25 @@ class EchoRun {
       begin_ = piece.text;
       end_ = piece.text + piece.length + 1;
     } else {
-      Echo(piece.text, piece.length, fpw_);
+      Echo(piece.text, piece.length, out_);
     }
   }
   // Writes the run. Its last line's bytes must be the file's again (see
   // LineReader::Restore).
   void Flush() {
-    if (end_ != begin_) fpw_.Verbatim(begin_, static_cast<size_t>(end_ - begin_));
+    if (end_ != begin_) out_.Verbatim(begin_, static_cast<size_t>(end_ - begin_));
     begin_ = end_ = nullptr;
   }
 
  private:
-  RecordWriter& fpw_;
+  RecordWriter& out_;
   const char* begin_ = nullptr;
   const char* end_ = nullptr;
 };
 
 }  // namespace
 
-void PLreset(RecordGrammarState& grammar) {
+void ResetPolylineCounters(RecordGrammarState& grammar) {
   grammar.iPL = 0;
   grammar.iPLcounter = 0;
   grammar.iKtensu = 0;
@@ -383,32 +383,32 @@ void PLreset(RecordGrammarState& grammar) {
 }
 
 void ScanRecord(const char* buf, unsigned length, const ScanTarget& into) {
-  if (TakeRecord(buf, length, into)) Echo(buf, length, into.fpw);
+  if (TakeRecord(buf, length, into)) Echo(buf, length, into.out);
 }
 
-ScanResult VX_PATTERN(LineReader& fp, RecordWriter& fpw, bool trace_scan, unsigned jd_xmax,
-                      unsigned line_limit, RecordValues values) {
+ScanResult ScanExchange(LineReader& input, RecordWriter& out, bool trace_scan, unsigned line_count,
+                        unsigned line_limit, RecordValues values) {
   ScanResult result;
   const ScanTarget into{result.scan, result.snapshots, result.traces, result.grammar,
-                        fpw,         trace_scan,       values};
-  EchoRun echoes(fpw);
+                        out,         trace_scan,       values};
+  EchoRun echoes(out);
   for (unsigned jd_x = 0; jd_x != line_limit; ++jd_x) {
-    if (fp.NextMovesBuffer()) {
-      fp.Restore();
+    if (input.NextMovesBuffer()) {
+      input.Restore();
       echoes.Flush();
     }
-    const Piece piece = fp.Next();
+    const Piece piece = input.Next();
     if (piece.length == 0) break;
     if (trace_scan) {
-      fpw.Trace("## ---- VX_PATTERN()  vxk_temp.txt processing --------\n");
-      fpw.Trace("##  jd_x=%u/%u : jd_x/jd_xmax  jd_limit=%u\n", jd_x, jd_xmax, line_limit);
-      fpw.Trace("##  buf=(%s)\n", piece.text);
+      out.Trace("## ---- VX_PATTERN()  vxk_temp.txt processing --------\n");
+      out.Trace("##  jd_x=%u/%u : jd_x/jd_xmax  jd_limit=%u\n", jd_x, line_count, line_limit);
+      out.Trace("##  buf=(%s)\n", piece.text);
     }
     if (TakeRecord(piece.text, piece.length, into)) echoes.Add(piece);
   }
-  fp.Restore();
+  input.Restore();
   echoes.Flush();
-  result.read_failed = fp.failed();
+  result.read_failed = input.failed();
   return result;
 }
 

@@ -32,9 +32,9 @@ struct AttributeSnapshots {
 // What the stages after the scan read: the picked range, the picked points
 // and the attributes in force.
 struct ScanState {
-  // Picked points by index 0..HPmax, and the picked range.
-  double PX[HPmax + 1] = {};
-  double PY[HPmax + 1] = {};
+  // Picked points by index 0..kMostPointIndex, and the picked range.
+  double PX[kMostPointIndex + 1] = {};
+  double PY[kMostPointIndex + 1] = {};
   int iPOINT = 0;     // index of the last "hp" record
   int iPOINTcnt = 0;  // number of "hp" records
   double PNX1 = 0.0, PNY1 = 0.0, PNX2 = 0.0, PNY2 = 0.0;
@@ -109,20 +109,20 @@ struct ScanTarget {
   AttributeSnapshots& snapshots;
   ScanTraces& traces;
   RecordGrammarState& grammar;
-  RecordWriter& fpw;
+  RecordWriter& out;
   bool trace_points;
   RecordValues values;
 };
 
-// Reads the exchange file through `fp` to its end, or to `line_limit` lines (the
-// driver gives jd_limit), echoing into `fpw`. `jd_xmax` (the file's line
+// Reads the exchange file through `input` to its end, or to `line_limit` lines (the
+// driver gives kLineLimit), echoing into `out`. `line_count` (the file's line
 // count) only shows in the trace of every line read, printed when
 // `trace_scan` is set.
-ScanResult VX_PATTERN(LineReader& fp, RecordWriter& fpw, bool trace_scan, unsigned jd_xmax,
-                      unsigned line_limit, RecordValues values);
+ScanResult ScanExchange(LineReader& input, RecordWriter& out, bool trace_scan, unsigned line_count,
+                        unsigned line_limit, RecordValues values);
 
 // Clears the polyline counters.
-void PLreset(RecordGrammarState& grammar);
+void ResetPolylineCounters(RecordGrammarState& grammar);
 
 // Takes one record (a piece of at most 254 characters, zero-terminated) into
 // the scan's state and echoes it when it is a comment or a "bz" record.

@@ -164,7 +164,7 @@ const ScanCase kCases[] = {
      [](const ScanResult& r) {
        EXPECT_EQ(r.scan.iPOINT, 5);
        EXPECT_EQ(r.scan.iPOINTcnt, 1);
-       for (int i = 0; i <= HPmax; ++i) EXPECT_EQ(r.scan.PX[i] + r.scan.PY[i], 0) << i;
+       for (int i = 0; i <= kMostPointIndex; ++i) EXPECT_EQ(r.scan.PX[i] + r.scan.PY[i], 0) << i;
      }},
     {"PointIndexBounds", "hp0 1 2\nhp3 7 8\n",
      [](const ScanResult& r) {
@@ -396,12 +396,12 @@ TEST_F(ScanTest, LeavingTheGrammarsValuesUnreadChangesNothingThatIsRead) {
     SCOPED_TRACE(name);
     UseTestLevel(3);
     console().out.clear();
-    const std::string every_value = DumpReadLater(Scan(input, jd_limit, RecordValues::kAll));
+    const std::string every_value = DumpReadLater(Scan(input, kLineLimit, RecordValues::kAll));
     const std::string work = Work();
     const std::string out = Out();
     UseTestLevel(3);
     console().out.clear();
-    EXPECT_EQ(DumpReadLater(Scan(input, jd_limit, RecordValues::kReadLater)), every_value);
+    EXPECT_EQ(DumpReadLater(Scan(input, kLineLimit, RecordValues::kReadLater)), every_value);
     EXPECT_EQ(FirstDifference(Work(), work), "same");
     EXPECT_EQ(FirstDifference(Out(), out), "same");
   }

@@ -1,5 +1,6 @@
-// Letter case in the ASCII way, as the host's platform compares its file
-// names and the option letters: A to Z match a to z, nothing else changes.
+// ASCII in the C locale's way: the character classes, and letter case as
+// the host's platform compares its file names and the option letters: A to
+// Z match a to z, nothing else changes.
 #pragma once
 
 #include <cstring>
@@ -7,6 +8,16 @@
 #include <vector>
 
 namespace sb {
+
+// The character classes of the C locale, whatever the process's locale: the
+// option words, the records' fields and the formats are ASCII text.
+inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsAsciiHexDigit(char c) {
+  return IsAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+inline bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+// A blank, a tab, a newline, a vertical tab, a form feed or a carriage return.
+inline bool IsAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // `c` lowered: A to Z become a to z, every other character stays.
 inline char AsciiLower(char c) {

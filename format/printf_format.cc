@@ -66,7 +66,7 @@ struct Directive {
 
 int ParseNumber(const char** p) {
   int64_t n = 0;
-  while (**p >= '0' && **p <= '9') {
+  while (IsAsciiDigit(**p)) {
     n = n * 10 + (**p - '0');
     if (n > INT_MAX) n = INT_MAX;  // the text then exceeds INT_MAX: -1
     ++*p;
@@ -284,7 +284,7 @@ void PutFixed(Sink* sink, const Directive& directive, double value) {
   char* end = FormatFixed(text, value, decimals);
   const bool negative = text[0] == '-';
   const char* body = negative ? text + 1 : text;
-  const bool finite = body[0] >= '0' && body[0] <= '9';
+  const bool finite = IsAsciiDigit(body[0]);
   if (!finite && directive.conversion == 'F') std::transform(text, end, text, AsciiUpper);
   if (finite && precision == 0 && directive.alternate) *end++ = '.';
   const char sign = SignChar(directive, negative);

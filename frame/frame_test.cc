@@ -67,7 +67,7 @@ TEST_P(FrameStyles, CompleteRecordSequenceOnTheSmallestBox) {
   for (int level : {0, 1, 2}) {
     SCOPED_TRACE(level);
     UseTestLevel(level);
-    DECO_WAKU1(box, settings, fpw());
+    DrawFrame(box, settings, out());
     EXPECT_EQ(Records(), c.records);
   }
 }
@@ -115,9 +115,9 @@ TEST_P(FrameAfterEarlyStop, DrawsOnThePickedPointsAsStored) {
   scan.PNX2 = 100;
   scan.PNY2 = 50;
   const ShadowSettings shadow_settings{3, 3, 3, 2, 2};  // the default shadow of style 2
-  EXPECT_FALSE(SHADED_SQ1(scan, shadow_settings, diagnostics(), fpw()).set_up());
+  EXPECT_FALSE(DrawShadow(scan, shadow_settings, diagnostics(), out()).set_up());
   const Corners picked{scan.PX[1], scan.PY[1], scan.PX[2], scan.PY[2]};
-  DECO_WAKU1(picked, FrameSettings{2, 3, 1}, fpw());
+  DrawFrame(picked, FrameSettings{2, 3, 1}, out());
   EXPECT_EQ(Records(), (Records_t{
                            "lt1 ",
                            "lc3 ",

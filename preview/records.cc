@@ -98,7 +98,7 @@ RecordOutcome ReadArc(const std::string& record, const Pen& pen, Drawing& drawin
   }
   double sweep = std::fmod(end - start, 360.0);
   if (sweep < 0) sweep += 360.0;
-  const double to_radians = PAI / 180.0;
+  const double to_radians = kPi / 180.0;
   drawing.shapes.push_back(Arc{{v[0], v[1]},
                                v[2],
                                start * to_radians,

@@ -139,8 +139,8 @@ TEST(PreviewRecords, ArcAnglesRunCounterClockwiseFromStartToEnd) {
     Drawing drawing;
     ASSERT_EQ(ReadRecord(c.record, pen, drawing), RecordOutcome::kDrawn) << c.record;
     const Arc& arc = std::get<Arc>(drawing.shapes[0]);
-    EXPECT_NEAR(arc.start, c.start_degrees * PAI / 180, 1e-12) << c.record;
-    EXPECT_NEAR(arc.extent, c.extent_degrees * PAI / 180, 1e-12) << c.record;
+    EXPECT_NEAR(arc.start, c.start_degrees * kPi / 180, 1e-12) << c.record;
+    EXPECT_NEAR(arc.extent, c.extent_degrees * kPi / 180, 1e-12) << c.record;
     EXPECT_EQ(arc.full, c.full) << c.record;
   }
 }

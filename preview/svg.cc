@@ -46,14 +46,14 @@ Point OnCircle(Point centre, double radius, double angle) {
   return Point{centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)};
 }
 
-bool IsFullTurn(double extent) { return std::fabs(extent) >= 2 * PAI; }
+bool IsFullTurn(double extent) { return std::fabs(extent) >= 2 * kPi; }
 
 // An arc reaches farthest at its ends and at the quarter-turn points of the
 // circle that it passes.
 void AddArc(Bounds& b, Point centre, double radius, double start, double extent) {
   if (IsFullTurn(extent)) {
     start = 0;
-    extent = 2 * PAI;
+    extent = 2 * kPi;
   }
   if (extent < 0) {
     start += extent;
@@ -61,7 +61,7 @@ void AddArc(Bounds& b, Point centre, double radius, double start, double extent)
   }
   b.Add(OnCircle(centre, radius, start));
   b.Add(OnCircle(centre, radius, start + extent));
-  const double quarter = PAI / 2;
+  const double quarter = kPi / 2;
   for (double k = std::ceil(start / quarter); k * quarter <= start + extent; ++k) {
     b.Add(OnCircle(centre, radius, k * quarter));
   }
@@ -88,7 +88,7 @@ Bounds DrawingBounds(const Drawing& drawing) {
               }
             },
             [&](const Arc& a) {
-              AddArc(b, a.centre, a.radius, a.start, a.full ? 2 * PAI : a.extent);
+              AddArc(b, a.centre, a.radius, a.start, a.full ? 2 * kPi : a.extent);
             },
             [&](const Dot& d) { b.Add(d.at); },
             [&](const Text& t) {
@@ -183,7 +183,7 @@ std::string XmlText(const std::string& text) {
 // SVG's arc flags for an extent in drawing angles. The y flip turns the
 // drawing's counter-clockwise into the picture's negative angle direction.
 std::string ArcFlags(double extent) {
-  const bool large = std::fabs(extent) > PAI;
+  const bool large = std::fabs(extent) > kPi;
   const bool positive_in_picture = extent < 0;
   return std::string(large ? "1 " : "0 ") + (positive_in_picture ? "1 " : "0 ");
 }
@@ -195,8 +195,8 @@ std::string ArcTo(Point centre, double radius, double end_angle, double extent) 
 
 // A whole circle as a closed path of two half circles.
 std::string CirclePath(Point centre, double radius) {
-  return "M " + Xy(OnCircle(centre, radius, 0)) + " " + ArcTo(centre, radius, PAI, PAI) + " " +
-         ArcTo(centre, radius, 2 * PAI, PAI) + " Z";
+  return "M " + Xy(OnCircle(centre, radius, 0)) + " " + ArcTo(centre, radius, kPi, kPi) + " " +
+         ArcTo(centre, radius, 2 * kPi, kPi) + " Z";
 }
 
 std::string SectorPath(const Sector& s) {

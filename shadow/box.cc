@@ -1,21 +1,22 @@
 // The box set-up: decides whether a shadow is drawn, orders the picked range
 // into the box, raises it to the minimum size and derives the shadow geometry.
 #include "exchange/emit.h"
+#include "exchange/frame_styles.h"
 #include "shadow/shadow.h"
 
 namespace sb {
 namespace {
 
-void TracePickedPoints(const ScanState& scan, const ShadowSettings& s, RecordWriter& fpw) {
-  fpw.Trace("# ZUNDRA_KEL1 ---- SHADED_SQ1() --- POINTcnt<%d>----- \n", scan.iPOINTcnt);
-  for (int k = 0; k <= HPmax; ++k) {
-    fpw.Trace("#     PX[%d]=%.1f PY[%d]=%.1f \n", k, scan.PX[k], k, scan.PY[k]);
+void TracePickedPoints(const ScanState& scan, const ShadowSettings& s, RecordWriter& out) {
+  out.Trace("# ZUNDRA_KEL1 ---- SHADED_SQ1() --- POINTcnt<%d>----- \n", scan.iPOINTcnt);
+  for (int k = 0; k <= kMostPointIndex; ++k) {
+    out.Trace("#     PX[%d]=%.1f PY[%d]=%.1f \n", k, scan.PX[k], k, scan.PY[k]);
   }
-  fpw.Trace("#     PNX1[%.1f] PNY1[%.1f]   PNX2[%.1f] PNY2[%.1f] \n", scan.PNX1, scan.PNY1,
+  out.Trace("#     PNX1[%.1f] PNY1[%.1f]   PNX2[%.1f] PNY2[%.1f] \n", scan.PNX1, scan.PNY1,
             scan.PNX2, scan.PNY2);
   const char* options = "#     COMMAND-Option /c(%d)  /d(%d) /f(%d) /b(%d)\n";
-  fpw.Trace(options, s.iGRAY, s.iBACK, s.iDECO, s.iBOKE);
-  fpw.Record(options, s.iGRAY, s.iBACK, s.iDECO, s.iBOKE);
+  out.Trace(options, s.grey, s.depth, s.frame_style, s.blur);
+  out.Record(options, s.grey, s.depth, s.frame_style, s.blur);
 }
 
 // Lower-left corner first, upper-right second.
@@ -32,10 +33,10 @@ Corners OrderBox(const ScanState& scan) {
   return c;
 }
 
-void WriteMarkers(RecordWriter& fpw) {
-  for (int k = 0; k < 4; ++k) Sen(fpw, 0, 0, 0, 0);
-  Ten(fpw, 0, 0);
-  for (int k = 0; k < 4; ++k) Sen(fpw, 0, 0, 0, 0);
+void WriteMarkers(RecordWriter& out) {
+  for (int k = 0; k < 4; ++k) WriteSegment(out, 0, 0, 0, 0);
+  WritePoint(out, 0, 0);
+  for (int k = 0; k < 4; ++k) WriteSegment(out, 0, 0, 0, 0);
 }
 
 void DeriveShadowEdges(Box& box) {
@@ -50,33 +51,33 @@ void DeriveShadowEdges(Box& box) {
 
 // The ordered box, enlarged to the minimum size, with its shadow geometry.
 Box SetUpBox(const ScanState& scan, const ShadowSettings& s, const Diagnostics& diagnostics,
-             RecordWriter& fpw) {
+             RecordWriter& out) {
   Box box;
   box.corners = OrderBox(scan);
   Corners& c = box.corners;
   const double box_w = c.x2 - c.x1;
   const double box_h = c.y2 - c.y1;
-  if (diagnostics.trace_set_up) fpw.Trace("#   box-size=( %.2f  x  %.2f)\n", box_w, box_h);
+  if (diagnostics.trace_set_up) out.Trace("#   box-size=( %.2f  x  %.2f)\n", box_w, box_h);
 
-  box.shadow_x = 0.8 * s.iBACK;
+  box.shadow_x = 0.8 * s.depth;
   if (box_w < kMinBoxWidth) {
     c.x2 = c.x1 + kMinBoxWidth;
-    box.iNOSHADOW = 1;
+    box.enlarged = true;
   }
   if (box_h < kMinBoxHeight) {
     c.y2 = c.y1 + kMinBoxHeight;
-    box.iNOSHADOW = 1;
+    box.enlarged = true;
   }
-  box.offset_x = 0.2 * s.iOFFSET;
+  box.offset_x = 0.2 * s.gap;
 
   if (diagnostics.mark_geometry) {
-    fpw.Trace("#   shadow_x=%.2f   offset_x=%.2f \n", box.shadow_x, box.offset_x);
-    WriteMarkers(fpw);
+    out.Trace("#   shadow_x=%.2f   offset_x=%.2f \n", box.shadow_x, box.offset_x);
+    WriteMarkers(out);
   }
   if (diagnostics.trace_set_up) {
-    // The options keep iGRAY within 0..5, so the index stays inside the table.
-    fpw.Trace("#   Solid(%d)  color-hex(#%x)\n", s.iGRAY,
-              s.iGRAY >= 0 && s.iGRAY < 16 ? static_cast<unsigned>(inGRAY[s.iGRAY]) : 0u);
+    // The options keep grey within 0..5, so the index stays inside the table.
+    out.Trace("#   Solid(%d)  color-hex(#%x)\n", s.grey,
+              s.grey >= 0 && s.grey < 16 ? static_cast<unsigned>(kGreyPalette[s.grey]) : 0u);
   }
   DeriveShadowEdges(box);
   return box;
@@ -84,13 +85,13 @@ Box SetUpBox(const ScanState& scan, const ShadowSettings& s, const Diagnostics& 
 
 }  // namespace
 
-double GradientStepWidth(int lowered_boke, double otherwise) {
+double GradientStepWidth(int lowered_blur, double otherwise) {
   constexpr double kWidths[] = {0.17, 0.19, 0.21, 0.23, 0.25};
-  return lowered_boke >= 1 && lowered_boke <= 5 ? kWidths[lowered_boke - 1] : otherwise;
+  return lowered_blur >= 1 && lowered_blur <= 5 ? kWidths[lowered_blur - 1] : otherwise;
 }
 
-ShadowResult SHADED_SQ1(const ScanState& scan, const ShadowSettings& s,
-                        const Diagnostics& diagnostics, RecordWriter& fpw) {
+ShadowResult DrawShadow(const ScanState& scan, const ShadowSettings& s,
+                        const Diagnostics& diagnostics, RecordWriter& out) {
   ShadowResult result;
   if (scan.iPOINTcnt > 2) {
     result.outcome = ShadowOutcome::kTooManyPickedPoints;
@@ -100,22 +101,22 @@ ShadowResult SHADED_SQ1(const ScanState& scan, const ShadowSettings& s,
     result.outcome = ShadowOutcome::kPickedPointIndexAbove2;
     return result;
   }
-  if (diagnostics.trace_box) TracePickedPoints(scan, s, fpw);
+  if (diagnostics.trace_box) TracePickedPoints(scan, s, out);
 
-  result.box = SetUpBox(scan, s, diagnostics, fpw);
+  result.box = SetUpBox(scan, s, diagnostics, out);
   // The shadow works with its own grey index (the darkest step) and blur.
-  const int raised_gray = s.iGRAY + 10;
+  const int raised_gray = s.grey + 10;
   if (raised_gray > 15) {
-    GreyErrorMessage(fpw);
+    GreyErrorMessage(out);
     result.outcome = ShadowOutcome::kGreyError;
     return result;
   }
-  const int lowered_boke = s.iBOKE - 1 < 0 ? 0 : s.iBOKE - 1;
+  const int lowered_blur = s.blur - 1 < 0 ? 0 : s.blur - 1;
 
-  if (s.iDECO == 2 || s.iDECO == 5) {
-    RoundShadow(result.box, raised_gray, lowered_boke, diagnostics, fpw);
+  if (FrameStyleOf(s.frame_style).rounded) {
+    RoundShadow(result.box, raised_gray, lowered_blur, diagnostics, out);
   } else {
-    SquareShadow(result.box, raised_gray, lowered_boke, diagnostics, fpw);
+    SquareShadow(result.box, raised_gray, lowered_blur, diagnostics, out);
   }
   return result;
 }

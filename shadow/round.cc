@@ -8,44 +8,49 @@ namespace sb {
 namespace {
 
 void RoundStep(const Box& b, int i, int raised_gray, bool solid, double inset, double full_inset,
-               const Diagnostics& diagnostics, RecordWriter& fpw) {
+               const Diagnostics& diagnostics, RecordWriter& out) {
   const double thickness = b.shadow_x - inset;
-  S16RGBout(fpw, inGRAY[i]);
-  if (solid) S16RGBout(fpw, inGRAY[raised_gray]);
+  WriteColour(out, kGreyPalette[i]);
+  if (solid) WriteColour(out, kGreyPalette[raised_gray]);
   if (b.inner_y - (b.shadow_bottom + inset) > 0) {
-    SL4out(fpw, diagnostics.fill_figures, b.shadow_left + full_inset, b.inner_y,
-           b.shadow_left + full_inset, b.shadow_bottom + inset, b.inner_x - R_MEN,
-           b.shadow_bottom + inset, b.inner_x - R_MEN, b.inner_y);
+    WriteFilledQuad(out, diagnostics.fill_figures, b.shadow_left + full_inset, b.inner_y,
+                    b.shadow_left + full_inset, b.shadow_bottom + inset, b.inner_x - kCornerRadius,
+                    b.shadow_bottom + inset, b.inner_x - kCornerRadius, b.inner_y);
   }
   if ((b.shadow_right - inset) - b.inner_x > 0) {
-    SL4out(fpw, diagnostics.fill_figures, b.inner_x, b.shadow_top - full_inset, b.inner_x,
-           b.inner_y + R_MEN, b.shadow_right - inset, b.inner_y + R_MEN, b.shadow_right - inset,
-           b.shadow_top - full_inset);
+    WriteFilledQuad(out, diagnostics.fill_figures, b.inner_x, b.shadow_top - full_inset, b.inner_x,
+                    b.inner_y + kCornerRadius, b.shadow_right - inset, b.inner_y + kCornerRadius,
+                    b.shadow_right - inset, b.shadow_top - full_inset);
   }
   if (b.shadow_x - inset > 0) {
-    SOout(fpw, b.shadow_left + full_inset, b.inner_y, thickness, 1, 0, PAI, PAI * 0.5, 0.01);
-    SOout(fpw, b.inner_x - R_MEN, b.inner_y + R_MEN, (b.shadow_x + R_MEN) - inset, 1, 0, PAI * 1.5,
-          PAI * 0.5, R_MEN);
-    SOout(fpw, b.inner_x, b.shadow_top - full_inset, thickness, 1, 0, 0, PAI * 0.5, 0.01);
+    WriteFilledSector(out, b.shadow_left + full_inset, b.inner_y, thickness, 1, 0, kPi, kPi * 0.5,
+                      0.01);
+    WriteFilledSector(out, b.inner_x - kCornerRadius, b.inner_y + kCornerRadius,
+                      (b.shadow_x + kCornerRadius) - inset, 1, 0, kPi * 1.5, kPi * 0.5,
+                      kCornerRadius);
+    WriteFilledSector(out, b.inner_x, b.shadow_top - full_inset, thickness, 1, 0, 0, kPi * 0.5,
+                      0.01);
   }
   if (diagnostics.trace_steps) {
-    Ten(fpw, (b.shadow_left + full_inset) + R_MEN, (b.shadow_bottom + full_inset) + R_MEN);
-    Ten(fpw, (b.shadow_right - full_inset) - R_MEN, (b.shadow_top - full_inset) - R_MEN);
+    WritePoint(out, (b.shadow_left + full_inset) + kCornerRadius,
+               (b.shadow_bottom + full_inset) + kCornerRadius);
+    WritePoint(out, (b.shadow_right - full_inset) - kCornerRadius,
+               (b.shadow_top - full_inset) - kCornerRadius);
   }
 }
 
 }  // namespace
 
-void RoundShadow(const Box& box, int raised_gray, int lowered_boke, const Diagnostics& diagnostics,
-                 RecordWriter& fpw) {
-  if (diagnostics.mark_geometry) Ten(fpw, box.shadow_right, box.shadow_bottom);
+void RoundShadow(const Box& box, int raised_gray, int lowered_blur, const Diagnostics& diagnostics,
+                 RecordWriter& out) {
+  if (diagnostics.mark_geometry) WritePoint(out, box.shadow_right, box.shadow_bottom);
   // The single solid step (lowered blur 0) has its own width.
-  const bool solid = lowered_boke == 0;
-  const double bx = solid ? 0.15 : GradientStepWidth(lowered_boke, 0.2);
+  const bool solid = lowered_blur == 0;
+  const double bx = solid ? 0.15 : GradientStepWidth(lowered_blur, 0.2);
   const double full_inset = bx * raised_gray;
   double half_steps = 0.0;
   for (int i = 0; i < raised_gray; ++i) {
-    RoundStep(box, i, raised_gray, solid, bx * half_steps, full_inset, diagnostics, fpw);
+    RoundStep(box, i, raised_gray, solid, bx * half_steps, full_inset, diagnostics, out);
     half_steps += 0.5;
     if (solid) break;  // the solid shadow has one step
   }

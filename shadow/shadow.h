@@ -12,21 +12,21 @@ namespace sb {
 // The option settings that shape the shadow, as the driver's option table
 // reads them from the option words; a caller gives every one.
 struct ShadowSettings {
-  int iGRAY;    // grey level; the stage works with it raised by 10
-  int iBACK;    // depth, in units of 0.8
-  int iBOKE;    // blur; the stage works with it lowered by 1
-  int iOFFSET;  // gap, in units of 0.2
-  int iDECO;    // frame style: 2 and 5 get the round-cornered shadow
+  int grey;         // grey level; the stage works with it raised by 10
+  int depth;        // depth, in units of 0.8
+  int blur;         // blur; the stage works with it lowered by 1
+  int gap;          // gap, in units of 0.2
+  int frame_style;  // a rounded style of kFrameStyles gets the round-cornered shadow
 };
 
 // The box and its shadow geometry, derived once by the set-up.
 struct Box {
-  Corners corners;            // lower left (x1, y1), upper right (x2, y2)
-  int iNOSHADOW = 0;          // despite its name: 1 when the range was enlarged to the minimum size
-  double shadow_x = 0.0;      // thickness of both shadow strips
-  double offset_x = 0.0;      // gap between the box and the strips
-  double shadow_left = 0.0;   // left end of the bottom strip
-  double shadow_right = 0.0;  // outer edge of the right strip
+  Corners corners;             // lower left (x1, y1), upper right (x2, y2)
+  bool enlarged = false;       // the range was enlarged to the minimum size
+  double shadow_x = 0.0;       // thickness of both shadow strips
+  double offset_x = 0.0;       // gap between the box and the strips
+  double shadow_left = 0.0;    // left end of the bottom strip
+  double shadow_right = 0.0;   // outer edge of the right strip
   double shadow_bottom = 0.0;  // outer edge of the bottom strip
   double shadow_top = 0.0;     // top end of the right strip
   double inner_x = 0.0;        // inner edge of the right strip
@@ -54,17 +54,17 @@ struct ShadowResult {
 
 // The shadow stage: sets up the box from the scan's picked range and writes
 // the shadow's records, with the traces that `diagnostics` ask for.
-ShadowResult SHADED_SQ1(const ScanState& scan, const ShadowSettings& settings,
-                        const Diagnostics& diagnostics, RecordWriter& fpw);
+ShadowResult DrawShadow(const ScanState& scan, const ShadowSettings& settings,
+                        const Diagnostics& diagnostics, RecordWriter& out);
 
 // Step width of a gradient shadow for the lowered blur level 1 to 5, and
 // `otherwise` for any other level.
-double GradientStepWidth(int lowered_boke, double otherwise);
+double GradientStepWidth(int lowered_blur, double otherwise);
 
 // The two shadow forms, with the raised grey index and the lowered blur.
-void SquareShadow(const Box& box, int raised_gray, int lowered_boke, const Diagnostics& diagnostics,
-                  RecordWriter& fpw);
-void RoundShadow(const Box& box, int raised_gray, int lowered_boke, const Diagnostics& diagnostics,
-                 RecordWriter& fpw);
+void SquareShadow(const Box& box, int raised_gray, int lowered_blur, const Diagnostics& diagnostics,
+                  RecordWriter& out);
+void RoundShadow(const Box& box, int raised_gray, int lowered_blur, const Diagnostics& diagnostics,
+                 RecordWriter& out);
 
 }  // namespace sb

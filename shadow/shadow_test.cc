@@ -130,13 +130,13 @@ class ShadowTest : public StageTest {
     scan.PNY2 = y2;
   }
   void Choose(int deco, int boke, int gray, int back, int test) {
-    settings.iDECO = deco;
-    settings.iBOKE = boke;
-    settings.iGRAY = gray;
-    settings.iBACK = back;
+    settings.frame_style = deco;
+    settings.blur = boke;
+    settings.grey = gray;
+    settings.depth = back;
     UseTestLevel(test);
   }
-  ShadowResult Shade() { return SHADED_SQ1(scan, settings, diagnostics(), fpw()); }
+  ShadowResult Shade() { return DrawShadow(scan, settings, diagnostics(), out()); }
 
   ScanState scan;
   ShadowSettings settings = kTheDefaults;
@@ -147,7 +147,7 @@ class ShadowTest : public StageTest {
 struct RangeCase {
   double x1, y1, x2, y2;                  // the picked range, as the scan stored it
   double box_x1, box_y1, box_x2, box_y2;  // the box the set-up leaves
-  int enlarged;
+  bool enlarged;
   const char* size_trace;  // box size before the enlargement
 };
 
@@ -168,7 +168,7 @@ TEST_P(BoxSetUp, OrdersTheRangeAndRaisesItToTheMinimumSize) {
   EXPECT_EQ(result.box.corners.y1, c.box_y1);
   EXPECT_EQ(result.box.corners.x2, c.box_x2);
   EXPECT_EQ(result.box.corners.y2, c.box_y2);
-  EXPECT_EQ(result.box.iNOSHADOW, c.enlarged);
+  EXPECT_EQ(result.box.enlarged, c.enlarged);
   EXPECT_NE(Out().find(c.size_trace), std::string::npos) << Out();
 }
 
@@ -200,8 +200,8 @@ class ShadowGeometry : public ShadowTest, public ::testing::WithParamInterface<G
 TEST_P(ShadowGeometry, DerivesTheEdgesOfTheBox0To100By0To50) {
   const GeometryCase& c = GetParam();
   PickRange(0, 0, 100, 50);
-  settings.iBACK = c.back;
-  settings.iOFFSET = c.offset;
+  settings.depth = c.back;
+  settings.gap = c.offset;
   const Box box = Shade().box;
   const double tolerance = 1e-12;
   EXPECT_NEAR(box.shadow_x, c.shadow_x, tolerance);
@@ -229,14 +229,14 @@ TEST_F(ShadowTest, RaisesGreyAndLowersBlurNotBelowZero) {
   for (int k = 0; k < 4; ++k) {
     SCOPED_TRACE(blur_before[k]);
     settings = kTheDefaults;
-    settings.iBOKE = blur_before[k];
+    settings.blur = blur_before[k];
     PickRange(0, 0, 100, 50);
     UseTestLevel(0);
     const ShadowResult result = Shade();
     const std::vector<std::string> staged = Records();
     ASSERT_FALSE(staged.empty());
     UseTestLevel(0);
-    SquareShadow(result.box, 13, blur_after[k], diagnostics(), fpw());
+    SquareShadow(result.box, 13, blur_after[k], diagnostics(), out());
     EXPECT_EQ(staged, Records());
   }
 }
@@ -270,7 +270,7 @@ TEST_P(EarlyStopTest, WritesNothingAndSetsUpNoBox) {
   EXPECT_FALSE(result.set_up());
   EXPECT_EQ(Work(), "");
   EXPECT_EQ(Out(), "");
-  EXPECT_EQ(result.box.iNOSHADOW, 0);
+  EXPECT_FALSE(result.box.enlarged);
 }
 
 INSTANTIATE_TEST_SUITE_P(PickedPoints, EarlyStopTest,
@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(PickedPoints, EarlyStopTest,
 
 TEST_F(ShadowTest, GreyAboveTheLastShadeWritesTheErrorAndNoShadow) {
   PickRange(30, 40, 10, 20);
-  settings.iGRAY = 6;  // raised to 16, past the last shade
+  settings.grey = 6;  // raised to 16, past the last shade
   const ShadowResult result = Shade();
   EXPECT_EQ(result.outcome, ShadowOutcome::kGreyError);
   EXPECT_EQ(Records(), std::vector<std::string>{"h#  iGRAY ERROR "});
@@ -291,7 +291,7 @@ TEST_F(ShadowTest, GreyAboveTheLastShadeWritesTheErrorAndNoShadow) {
   EXPECT_EQ(result.box.corners.y1, 20);
   EXPECT_EQ(result.box.corners.x2, 36);
   EXPECT_EQ(result.box.corners.y2, 40);
-  EXPECT_EQ(result.box.iNOSHADOW, 1);
+  EXPECT_TRUE(result.box.enlarged);
 }
 
 TEST_F(ShadowTest, DarkestAllowedGreyIsNoError) {
@@ -542,7 +542,7 @@ TEST_P(BoxOverCheck, ZeroPassesAndTheFirstFailingTestStops) {
   box.inner_y = c.inner_y;
   UseTestLevel(2);
   // Grey 13 as raised by the set-up, blur 5 as lowered: step width 0.25.
-  SquareShadow(box, 13, 5, diagnostics(), fpw());
+  SquareShadow(box, 13, 5, diagnostics(), out());
   EXPECT_EQ(Kinds(Records()), Repeated(9, "cll") + "#");
   const std::string closing = Records().back();
   ASSERT_GE(closing.size(), strlen(c.closing));
@@ -599,7 +599,7 @@ TEST_F(ShadowTest, RoundSolidIsOneStepWithBothColours) {
 // tests/runs/round-steps.run (/f5 on the same range).
 TEST_F(ShadowTest, RoundGradientStepsThinTheBand) {
   PickRange(0, 0, 100, 50);
-  settings.iDECO = 5;
+  settings.frame_style = 5;
   Shade();
   EXPECT_EQ(FirstDifferentRecord(Records(), ShadowRecordsOfRun("round-steps")), "");
   // The caps of the first step have the full thickness 2.4, those of the last 1.26.
@@ -624,7 +624,7 @@ TEST_F(ShadowTest, RoundPiecesOfNoSizeAreLeftOut) {
   box.shadow_top = 10;
   box.inner_x = 20;
   box.inner_y = 0;
-  RoundShadow(box, 13, 5, diagnostics(), fpw());
+  RoundShadow(box, 13, 5, diagnostics(), out());
   EXPECT_EQ(Kinds(Records()), Repeated(4, "cllooo") + Repeated(4, "cll") + Repeated(4, "cl") + "c");
   EXPECT_EQ(ColourRecords(Records()), Colours(GreysUpTo(13)));
 }

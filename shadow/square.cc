@@ -6,23 +6,23 @@
 namespace sb {
 namespace {
 
-void SolidSquareShadow(const Box& b, int raised_gray, FillFigures figures, RecordWriter& fpw) {
-  S16RGBout(fpw, inGRAY[raised_gray]);
-  SL4out(fpw, figures, b.shadow_left, b.inner_y, b.shadow_left, b.shadow_bottom, b.shadow_right,
-         b.shadow_bottom, b.shadow_right, b.inner_y);
-  SL4out(fpw, figures, b.inner_x, b.shadow_top, b.inner_x, b.inner_y, b.shadow_right, b.inner_y,
-         b.shadow_right, b.shadow_top);
+void SolidSquareShadow(const Box& b, int raised_gray, FillFigures figures, RecordWriter& out) {
+  WriteColour(out, kGreyPalette[raised_gray]);
+  WriteFilledQuad(out, figures, b.shadow_left, b.inner_y, b.shadow_left, b.shadow_bottom,
+                  b.shadow_right, b.shadow_bottom, b.shadow_right, b.inner_y);
+  WriteFilledQuad(out, figures, b.inner_x, b.shadow_top, b.inner_x, b.inner_y, b.shadow_right,
+                  b.inner_y, b.shadow_right, b.shadow_top);
 }
 
 }  // namespace
 
-void SquareShadow(const Box& b, int raised_gray, int lowered_boke, const Diagnostics& diagnostics,
-                  RecordWriter& fpw) {
-  if (lowered_boke == 0) {
-    SolidSquareShadow(b, raised_gray, diagnostics.fill_figures, fpw);
+void SquareShadow(const Box& b, int raised_gray, int lowered_blur, const Diagnostics& diagnostics,
+                  RecordWriter& out) {
+  if (lowered_blur == 0) {
+    SolidSquareShadow(b, raised_gray, diagnostics.fill_figures, out);
     return;
   }
-  const double bx = GradientStepWidth(lowered_boke, 0.15);
+  const double bx = GradientStepWidth(lowered_blur, 0.15);
   double half_steps = 0.0;
   double ax = 0.0;
   double ay = 0.0;
@@ -39,19 +39,20 @@ void SquareShadow(const Box& b, int raised_gray, int lowered_boke, const Diagnos
     ay = (b.shadow_top - inset) - b.inner_y;
     if (ay < 0) break;
 
-    S16RGBout(fpw, inGRAY[i]);
-    SL4out(fpw, diagnostics.fill_figures, b.shadow_left + inset, b.inner_y, b.shadow_left + inset,
-           b.shadow_bottom + inset, b.shadow_right - inset, b.shadow_bottom + inset,
-           b.shadow_right - inset, b.inner_y);
-    SL4out(fpw, diagnostics.fill_figures, b.inner_x, b.shadow_top - inset, b.inner_x, b.inner_y,
-           b.shadow_right - inset, b.inner_y, b.shadow_right - inset, b.shadow_top - inset);
+    WriteColour(out, kGreyPalette[i]);
+    WriteFilledQuad(out, diagnostics.fill_figures, b.shadow_left + inset, b.inner_y,
+                    b.shadow_left + inset, b.shadow_bottom + inset, b.shadow_right - inset,
+                    b.shadow_bottom + inset, b.shadow_right - inset, b.inner_y);
+    WriteFilledQuad(out, diagnostics.fill_figures, b.inner_x, b.shadow_top - inset, b.inner_x,
+                    b.inner_y, b.shadow_right - inset, b.inner_y, b.shadow_right - inset,
+                    b.shadow_top - inset);
     if (diagnostics.trace_steps) {
-      fpw.Record("h#  i=%d iGRAY=%d bx=%.2f ax=%.2f ay=%.2f\n", i, raised_gray, bx, ax, ay);
+      out.Record("h#  i=%d iGRAY=%d bx=%.2f ax=%.2f ay=%.2f\n", i, raised_gray, bx, ax, ay);
     }
   }
   if (diagnostics.trace_box) {
-    fpw.Trace("#    iGRAY(%d)  Box-over-check(ax=%.1f ay=%.1f)\n", raised_gray, ax, ay);
-    fpw.Record("#    iGRAY(%d)  Box-over-check(ax=%.1f ay=%.1f i(%d))\n", raised_gray, ax, ay, i);
+    out.Trace("#    iGRAY(%d)  Box-over-check(ax=%.1f ay=%.1f)\n", raised_gray, ax, ay);
+    out.Record("#    iGRAY(%d)  Box-over-check(ax=%.1f ay=%.1f i(%d))\n", raised_gray, ax, ay, i);
   }
 }
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/memory_run.h"
 #include "exchange/constants.h"
 #include "shadow/shadow.h"
-#include "driver/memory_run.h"
 #include "web/explorer_core.h"
 
 namespace {
@@ -74,7 +74,7 @@ val Box() {
 double LargestFile() { return static_cast<double>(sb::web::kLargestFile); }
 
 // The most lines the tool takes in an exchange file.
-double LineLimit() { return static_cast<double>(sb::jd_limit); }
+double LineLimit() { return static_cast<double>(sb::kLineLimit); }
 
 // The message records whose meaning the page gives in English, by name.
 val Notes() {

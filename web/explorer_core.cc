@@ -9,7 +9,7 @@
 #include "disk/file_names.h"
 #include "disk/stream.h"
 #include "disk/text_file.h"
-#include "driver/messages.h"
+#include "driver/lines.h"
 #include "driver/run.h"
 #include "exchange/emit.h"
 #include "exchange/record_writer.h"
@@ -64,18 +64,16 @@ ScanState ScanOf(const std::string& exchange) {
   StringSink discarded;
   TextWriter echoes(discarded);
   StringConsole console;
-  RecordWriter fpw(echoes, console);
-  return VX_PATTERN(reader, fpw, false, 0, std::numeric_limits<unsigned>::max(),
-                    RecordValues::kReadLater)
+  RecordWriter out(echoes, console);
+  return ScanExchange(reader, out, false, 0, std::numeric_limits<unsigned>::max(),
+                      RecordValues::kReadLater)
       .scan;
 }
 
-// The text before the first colon of what `say` prints on standard error.
-template <typename Say>
-std::string OpeningOf(Say say) {
-  StringConsole console;
-  say(console);
-  return console.err.substr(0, console.err.find(':'));
+// The line by the page's name for it, and its text before the first colon.
+ToolMessage MessageOf(Line line) {
+  const std::string opening = OpeningOf(line);
+  return ToolMessage{TextOf(line).name, opening.substr(0, opening.find(':'))};
 }
 
 }  // namespace
@@ -121,8 +119,8 @@ std::string EnlargedBoxNote() {
   StringSink note;
   TextWriter writer(note);
   StringConsole console;
-  RecordWriter fpw(writer, console);
-  EnlargedBoxMessage(fpw);
+  RecordWriter out(writer, console);
+  EnlargedBoxMessage(out);
   writer.Finish();
   std::string record = note.bytes;
   while (!record.empty() && (record.back() == '\n' || record.back() == '\r')) record.pop_back();
@@ -130,12 +128,8 @@ std::string EnlargedBoxNote() {
 }
 
 std::vector<ToolMessage> PageMessages() {
-  return {
-      {"noRange", OpeningOf([](Console& console) { NoRangePickedMessage(console, 0, 0, 0, 0); })},
-      {"overLimit",
-       OpeningOf([](Console& console) { OverLimitMessage(console, kExchangeName, jd_limit); })},
-      {"overLimitAdvice", OpeningOf([](Console& console) { OverLimitAdvice(console, jd_limit); })},
-  };
+  return {MessageOf(Line::kNoRangePicked), MessageOf(Line::kOverLimit),
+          MessageOf(Line::kOverLimitAdvice)};
 }
 
 Viewed View(const std::string& exchange) {

@@ -5,16 +5,18 @@
 // with letter cases counting and ignored; and on the real POSIX folder in a
 // scratch folder, each system call that names an entry a turn, which
 // reaches the steps inside one Folder call. Each schedule runs again from a
-// fresh copy of the starting folder, and is checked:
+// fresh copy of the starting folder, and is held to the three rules that
+// driver/handover.h names:
 // - nothing is lost: at the end the input, or a result computed from the
 //   whole input or from the other run's delivered result, stands under some
-//   name, and so does every file the exchange does not own;
-// - no status 0 without this run's whole result under the host's name at the
-//   moment the run ended (the name a run alone leaves its result under), or
-//   the other run's result of it, where that run read the delivered result;
-// - a failing run's message names where the input is, unless it stands
-//   where the host put it, and what it says is true at the moment the run
-//   ended.
+//   name, and so does every file the hand-over does not own;
+// - no status 0 without this run's result under the host's name: its whole
+//   result, at the moment the run ended, under the name a run alone leaves
+//   its result under, or the other run's result of it, where that run read
+//   the delivered result;
+// - what a line says is true: a failing run's lines name where the input
+//   is, unless it stands where the host put it, and what they say holds at
+//   the moment the run ended.
 // A run's own rules may also hold right after its last call but one that
 // only lets go of something (Unlock, a close) instead: after that the other
 // run may take over a delivered result, or a file given back, before the
@@ -35,8 +37,8 @@
 #include <string>
 #include <vector>
 
-#include "disk/posix_folder.h"
 #include "disk/memory_folder.h"
+#include "disk/posix_folder.h"
 #include "driver/run.h"
 #include "format/ascii.h"
 #include "format/console.h"
@@ -47,8 +49,14 @@
 namespace sb {
 namespace {
 
+// The three rules, by their names in driver/handover.h.
+constexpr const char* kNothingIsLost = "nothing is lost";
+constexpr const char* kNoStatus0WithoutTheResult =
+    "no status 0 without this run's result under the host's name";
+constexpr const char* kWhatALineSaysIsTrue = "what a line says is true";
+
 // The bound of the search; SHADOWBOX_PREEMPTIONS sets another for a look
-// deeper than the stage's.
+// deeper than the stage's, as after a change to a step of the hand-over.
 int MostPreemptions() {
   const char* bound = getenv("SHADOWBOX_PREEMPTIONS");
   return bound && *bound ? atoi(bound) : 2;
@@ -171,7 +179,7 @@ struct Contents {
   CaseRule rule;
   std::string once[2];
   std::string twice[2];
-  Files kept;  // the files the exchange does not own
+  Files kept;  // the files the hand-over does not own
   std::string delivered_name = kHost;
 };
 
@@ -256,13 +264,13 @@ const std::vector<Claim>& Claims() {
          const bool other_at_work = !s.other_ended && s.other.changed_the_folder;
          return HoldsTheInput(s, name) && !other_at_work;
        }},
-      {kInterruptedOrAtWork,
-       "the file named holds the input, or the other run was at work on it",
+      {kInterruptedOrAtWork, "the file named holds the input, or the other run was at work on it",
        [](const Said& s) {
          const std::string name = NameBefore(s.r.err, " there held a file: ");
          return HoldsTheInput(s, name) || s.other.changed_the_folder;
        }},
-      {"Input kept: the exchange file as the host wrote it is in ", "the file named holds the input",
+      {"Input kept: the exchange file as the host wrote it is in ",
+       "the file named holds the input",
        [](const Said& s) {
          return HoldsTheInput(
              s, NameAfter(s.r.err, "Input kept: the exchange file as the host wrote it is in "));
@@ -311,7 +319,7 @@ std::vector<Break> RunBreaks(int run, const GatedSchedule& s, const Files& pictu
   if (r.status == 0) {
     const std::string* bytes = contents.Under(picture, contents.delivered_name);
     if (!bytes || !contents.ShowsDelivered(run, *bytes)) {
-      breaks.push_back({"no status 0 without the run's result under the host's name",
+      breaks.push_back({kNoStatus0WithoutTheResult,
                         who + " ended with status 0, but " + contents.delivered_name + " held " +
                             contents.DescribeUnder(picture, contents.delivered_name)});
     }
@@ -325,16 +333,17 @@ std::vector<Break> RunBreaks(int run, const GatedSchedule& s, const Files& pictu
       return bytes && contents.IsOfTheInput(*bytes);
     };
     if (!holds_it(contents.delivered_name) && std::none_of(named.begin(), named.end(), holds_it)) {
-      breaks.push_back({"a failing run names where the input is",
-                        who + " failed (status " + std::to_string(r.status) +
-                            ") naming no file that held the input"});
+      breaks.push_back(
+          {std::string(kWhatALineSaysIsTrue) + ": a failing run names where the input is",
+           who + " failed (status " + std::to_string(r.status) +
+               ") naming no file that held the input"});
     }
   }
   const Said said{run, r, other, picture, other_ended, contents};
   for (const Claim& claim : Claims()) {
     if (r.err.find(claim.phrase) != std::string::npos && !claim.holds(said)) {
       breaks.push_back(
-          {std::string("what a run says is true: \"") + claim.phrase + "\"",
+          {std::string(kWhatALineSaysIsTrue) + ": \"" + claim.phrase + "\"",
            who + " said \"" + claim.phrase + "\", but it is not so that " + claim.meaning});
     }
   }
@@ -347,6 +356,8 @@ std::vector<Break> RunBreaks(int run, const GatedSchedule& s, const Files& pictu
 // other run does in between is that run's to answer for.
 std::vector<Break> Breaks(const GatedSchedule& s, const Contents& contents) {
   std::vector<Break> breaks;
+  // Not one of the rules but the search's own bound: a schedule longer than
+  // it is no run of the tool.
   if (s.cut_off) {
     breaks.push_back({"the runs end",
                       "they did not end within " + std::to_string(kMostTurns) + " folder calls"});
@@ -368,9 +379,8 @@ std::vector<Break> Breaks(const GatedSchedule& s, const Contents& contents) {
          RunBreaks(run, s, r.files_at_end, r.ended_after_the_other, contents)) {
       const bool also_left = std::any_of(left.begin(), left.end(),
                                          [&](const Break& b) { return b.rule == broken.rule; });
-      const bool success_shown = r.status == 0 && delivered_once &&
-                                 broken.rule == "no status 0 without the run's result under the "
-                                                "host's name";
+      const bool success_shown =
+          r.status == 0 && delivered_once && broken.rule == kNoStatus0WithoutTheResult;
       if (also_left && !success_shown) breaks.push_back(broken);
     }
   }
@@ -379,13 +389,13 @@ std::vector<Break> Breaks(const GatedSchedule& s, const Contents& contents) {
       std::any_of(last.files_at_end.begin(), last.files_at_end.end(),
                   [&](const auto& entry) { return contents.IsOfTheInput(entry.second); });
   if (!input_stands) {
-    breaks.push_back({"nothing lost", "neither the input nor a result of it stands at the end"});
+    breaks.push_back({kNothingIsLost, "neither the input nor a result of it stands at the end"});
   }
   for (const auto& [name, bytes] : contents.kept) {
     const bool stands = std::any_of(last.files_at_end.begin(), last.files_at_end.end(),
                                     [&](const auto& entry) { return entry.second == bytes; });
     if (!stands)
-      breaks.push_back({"nothing lost", "the file that stood under " + name + " is gone"});
+      breaks.push_back({kNothingIsLost, "the file that stood under " + name + " is gone"});
   }
   return breaks;
 }

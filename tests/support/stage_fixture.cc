@@ -30,17 +30,17 @@ std::string StringPrintf(const char* format, ...) {
 
 void StageTest::UseTestLevel(int level) {
   diagnostics_ = DiagnosticsFor(level);
-  fpw_.reset();
+  out_.reset();
   writer_.reset();
   work_ = std::make_unique<StringSink>();
   writer_ = std::make_unique<TextWriter>(*work_);
-  fpw_ = std::make_unique<RecordWriter>(*writer_, console_);
+  out_ = std::make_unique<RecordWriter>(*writer_, console_);
 }
 
 ScanResult StageTest::Scan(const std::string& input, unsigned limit, RecordValues values) {
   StringSource source(input);
-  LineReader fp(source);
-  return VX_PATTERN(fp, *fpw_, diagnostics_.trace_scan, LineCount(input), limit, values);
+  LineReader reader(source);
+  return ScanExchange(reader, *out_, diagnostics_.trace_scan, LineCount(input), limit, values);
 }
 
 std::string StageTest::Work() {

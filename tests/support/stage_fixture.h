@@ -22,7 +22,7 @@ namespace sb {
 // record independently of the tool's own formatter.
 std::string StringPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// A stage's surroundings: a work file in memory, written through `fpw()`,
+// A stage's surroundings: a work file in memory, written through `out()`,
 // and a console that keeps what it is given.
 class StageTest : public ::testing::Test {
  protected:
@@ -30,13 +30,13 @@ class StageTest : public ::testing::Test {
 
   // Starts the work file again, with the record format of test level `level`.
   void UseTestLevel(int level);
-  RecordWriter& fpw() { return *fpw_; }
+  RecordWriter& out() { return *out_; }
   StringConsole& console() { return console_; }
   Diagnostics diagnostics() const { return diagnostics_; }
 
   // Scans `input` as the exchange file, echoing into the work file. The
   // values of every record are read, unless `values` says otherwise.
-  ScanResult Scan(const std::string& input, unsigned limit = jd_limit,
+  ScanResult Scan(const std::string& input, unsigned limit = kLineLimit,
                   RecordValues values = RecordValues::kAll);
 
   // The records written so far, one string per line, line ends removed.
@@ -50,7 +50,7 @@ class StageTest : public ::testing::Test {
   Diagnostics diagnostics_;
   std::unique_ptr<StringSink> work_;
   std::unique_ptr<TextWriter> writer_;
-  std::unique_ptr<RecordWriter> fpw_;
+  std::unique_ptr<RecordWriter> out_;
 };
 
 }  // namespace sb
