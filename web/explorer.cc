@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/memory_run.h"
 #include "exchange/constants.h"
 #include "shadow/shadow.h"
-#include "driver/memory_run.h"
 #include "web/explorer_core.h"
 
 namespace {
@@ -103,6 +103,16 @@ val Range(const sb::web::PickedRange& range) {
   return picked;
 }
 
+val BoxDrawn(const sb::web::DrawnBox& box) {
+  val drawn = val::object();
+  drawn.set("x1", box.x1);
+  drawn.set("y1", box.y1);
+  drawn.set("x2", box.x2);
+  drawn.set("y2", box.y2);
+  drawn.set("drawn", box.drawn);
+  return drawn;
+}
+
 val Outcome(const sb::web::Explored& explored) {
   val outcome = val::object();
   outcome.set("command", explored.command);
@@ -115,6 +125,7 @@ val Outcome(const sb::web::Explored& explored) {
   outcome.set("out", ByteArray(explored.run.out));
   outcome.set("notes", ByteArray(explored.notes));
   outcome.set("picked", Range(explored.picked));
+  outcome.set("box", BoxDrawn(explored.box));
   return outcome;
 }
 
