@@ -1,7 +1,8 @@
 // The option explorer in a real browser: headless Chromium opens the page
 // from disk, and every drawing, result and message that the page shows is
 // compared byte for byte with what the native tool and shadowbox-preview
-// make of the same input and words.
+// make of the same input and words (of a file with no drawing record the
+// preview draws no picture, and the page's holds no shape).
 //
 // Settings (environment), each with a default inside the source tree:
 //   SHADOWBOX_EXPLORER_HTML  the page       (build/web/web/shadowbox-explorer.html)
