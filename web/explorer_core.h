@@ -64,7 +64,7 @@ PickedRange PickedRangeOf(const std::string& exchange);
 // where the range was smaller than the smallest box the tool draws. The frame
 // is drawn on these corners; with no frame (the default) nothing in the
 // result marks them. `drawn` is false where the stage stopped before its
-// set-up (more than two picked points).
+// set-up (more than two picked points, or a point's index above 2).
 struct DrawnBox {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   bool drawn = false;
