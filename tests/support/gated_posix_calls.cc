@@ -1,7 +1,5 @@
 #include "tests/support/gated_posix_calls.h"
 
-#include "disk/file_names.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 
@@ -12,6 +10,8 @@
 #include <iterator>
 #include <memory>
 #include <utility>
+
+#include "disk/file_names.h"
 
 namespace sb {
 namespace {
@@ -122,7 +122,11 @@ PosixCalls GatedCalls(PosixCalls real, RunGate& gate) {
     const auto real_look = links ? calls->lstat : calls->stat;
     *look = [real_look, links, g](const char* path, struct stat* st) {
       return Gated<int>(
-          *g, [&] { return real_look(path, st); },
+          *g,
+          [&] {
+            if (!IsTheLocksFile(path)) g->Looked();  // a look at the exchange's names
+            return real_look(path, st);
+          },
           [&](int r, int e) {
             return std::string(links ? "lstat " : "stat ") + path + ": " +
                    (r == 0 ? KindText(*st) : ErrorText(e));
@@ -137,7 +141,11 @@ PosixCalls GatedCalls(PosixCalls real, RunGate& gate) {
   };
   gated.opendir = [calls, g](const char* path) {
     return Gated<DIR*>(
-        *g, [&] { return calls->opendir(path); },
+        *g,
+        [&] {
+          g->Looked();
+          return calls->opendir(path);
+        },
         [&](DIR* d, int e) {
           return std::string("opendir ") + path + ": " + (d ? "ok" : ErrorText(e));
         },
