@@ -91,6 +91,9 @@ constexpr const char* kInput = "# drawn by the host\r\nlc5\r\nly3\r\nhn 10 20 70
 // file it left: the first is the host's and must stay, the second may go.
 constexpr const char* kLeftover = "# left by an interrupted run\r\nlc2\r\nhn 0 0 30 30\r\n";
 constexpr const char* kStaleWork = "# a work file left by an earlier run\r\n";
+// The exchange file the host writes next, once the name is free again (after
+// a run it took for ended, say).
+constexpr const char* kNextInput = "# the host's next drawing\r\nlc3\r\nhn 5 5 40 25\r\n";
 
 // The runs tell their results apart by their words; two runs take the
 // first two.
@@ -170,6 +173,9 @@ struct Setting {
   // on; run 2 may go first, or after it.
   bool killed_first = false;
   int fewer_preemptions = 0;  // the bound this much below the search's
+  // The host writes its next exchange file once, at any turn, where no
+  // entry answers to its name.
+  bool host_writes_again = false;
 
   size_t runs() const { return platforms ? platforms->runs.size() : 2; }
   std::vector<std::vector<std::string>> words() const {
@@ -210,21 +216,30 @@ std::string ResultOf(const std::vector<std::string>& words, const std::string& i
 // come from several chains: each such content has one last run, and which
 // chain made it in a schedule is that schedule's lineage.
 struct Contents {
-  explicit Contents(const Setting& setting) : rule(setting.rule) {
+  // One content's making: from which of kSources, by which runs.
+  struct Made {
+    int source = 0;
+    std::vector<int> chain;  // the first run first
+  };
+
+  explicit Contents(const Setting& setting)
+      : rule(setting.rule), homes_by_delivery(setting.host_writes_again) {
     const std::vector<std::vector<std::string>> words = setting.words();
-    std::vector<std::pair<std::vector<int>, std::string>> made = {{{}, kInput}};
+    std::vector<std::pair<Made, std::string>> made;
+    for (int source = 0; source < 2; ++source) made.push_back({Made{source, {}}, kSources[source]});
     for (size_t at = 0; at < made.size(); ++at) {
       for (int run = 0; run < static_cast<int>(words.size()); ++run) {
-        std::vector<int> chain = made[at].first;
-        if (std::find(chain.begin(), chain.end(), run) != chain.end()) continue;
+        Made next = made[at].first;
+        if (std::find(next.chain.begin(), next.chain.end(), run) != next.chain.end()) continue;
         const std::string bytes = ResultOf(words[static_cast<size_t>(run)], made[at].second);
         result_of[{run, made[at].second}] = bytes;
-        chain.push_back(run);
-        made.emplace_back(chain, bytes);
+        next.chain.push_back(run);
+        made.emplace_back(next, bytes);
         const auto known = chains.find(bytes);
-        distinct = distinct && bytes != kLeftover && bytes != kStaleWork && bytes != kInput &&
-                   (known == chains.end() || known->second.front().back() == run);
-        chains[bytes].push_back(chain);
+        distinct = distinct && bytes != kLeftover && bytes != kStaleWork && SourceOf(bytes) < 0 &&
+                   (known == chains.end() || (known->second.front().chain.back() == run &&
+                                              known->second.front().source == next.source));
+        chains[bytes].push_back(next);
       }
     }
     kept = setting.start->others;
@@ -241,27 +256,42 @@ struct Contents {
     }
   }
 
-  const std::vector<std::vector<int>>* ChainsOf(const std::string& bytes) const {
+  // The host's input and its next one.
+  static constexpr const char* kSources[] = {kInput, kNextInput};
+  static constexpr const char* kSourceNames[] = {"the input", "the host's next input"};
+
+  const std::vector<Made>* ChainsOf(const std::string& bytes) const {
     const auto found = chains.find(bytes);
     return found == chains.end() ? nullptr : &found->second;
   }
+  // 0 for the input, 1 for the next one, -1 for anything else.
+  static int SourceOf(const std::string& bytes) {
+    for (int source = 0; source < 2; ++source) {
+      if (bytes == kSources[source]) return source;
+    }
+    return -1;
+  }
   bool IsResultOf(int run, const std::string& bytes) const {
-    const std::vector<std::vector<int>>* made = ChainsOf(bytes);
-    return made && made->front().back() == run;
+    const std::vector<Made>* made = ChainsOf(bytes);
+    return made && made->front().chain.back() == run;
   }
-  // The input, or a result of it, of any run.
-  bool IsOfTheInput(const std::string& bytes) const {
-    return bytes == kInput || ChainsOf(bytes) != nullptr;
+  // The host's input of `source`, or a result of it.
+  bool IsOf(int source, const std::string& bytes) const {
+    const std::vector<Made>* made = ChainsOf(bytes);
+    return SourceOf(bytes) == source || (made && made->front().source == source);
   }
+  // An input of the host, or a result of one, of any run.
+  bool IsOfTheInput(const std::string& bytes) const { return IsOf(0, bytes) || IsOf(1, bytes); }
   std::string Describe(const std::string& bytes) const {
-    if (bytes == kInput) return "the input";
-    if (const std::vector<std::vector<int>>* made = ChainsOf(bytes)) {
-      if (made->size() > 1) return Who(made->front().back()) + "'s result of a result";
-      std::string text;
-      for (auto run = made->front().rbegin(); run != made->front().rend(); ++run) {
+    if (const int source = SourceOf(bytes); source >= 0) return kSourceNames[source];
+    if (const std::vector<Made>* made = ChainsOf(bytes)) {
+      const Made& first = made->front();
+      std::string text =
+          made->size() > 1 ? Who(first.chain.back()) + "'s result of a result" : std::string();
+      for (auto run = first.chain.rbegin(); made->size() == 1 && run != first.chain.rend(); ++run) {
         text += (text.empty() ? "" : " of ") + Who(*run) + "'s result";
       }
-      return text;
+      return first.source == 0 ? text : text + " of the host's next input";
     }
     if (bytes == kLeftover) return "the file left under a transit name";
     if (bytes == kStaleWork) return "the stale work file";
@@ -283,13 +313,16 @@ struct Contents {
   static std::string Who(int run) { return "run " + std::to_string(run + 1); }
 
   CaseRule rule;
-  // Each result by the runs that made it, the first run first.
-  std::map<std::string, std::vector<std::vector<int>>> chains;
+  // Each result by the ways it was made.
+  std::map<std::string, std::vector<Made>> chains;
   // Each run's result of each content.
   std::map<std::pair<int, std::string>, std::string> result_of;
   bool distinct = true;  // no content is another's, and each result has one last run
-  Files kept;            // the files the exchange does not own
+  // Where the host writes again, two of its spellings may hold its files:
+  // each run's home name is then the one it delivered to.
+  Files kept;  // the files the exchange does not own
   std::string delivered_name = kHost;
+  bool homes_by_delivery = false;
 };
 
 // Which results stem from each run's in one schedule: its result of what it
@@ -314,6 +347,19 @@ struct Lineage {
         }
       }
     }
+    homes.resize(s.runs.size(), {contents.delivered_name});
+    for (size_t run = 0; contents.homes_by_delivery && run < s.runs.size(); ++run) {
+      homes[run] = {contents.delivered_name, kHost};
+      for (const std::string& call : s.runs[run].pictured_calls) {
+        const size_t to = call.find(" to ");
+        const size_t end = call.find(": ", to == std::string::npos ? 0 : to);
+        if (call.rfind("Deliver ", 0) != 0 || to == std::string::npos || end == std::string::npos) {
+          continue;
+        }
+        homes[run] = {call.substr(to + 4, end - to - 4)};
+        break;
+      }
+    }
     const auto result = [&](size_t run) -> const std::string* {
       if (!has_read[run]) return nullptr;
       const auto found = contents.result_of.find({static_cast<int>(run), read[run]});
@@ -335,16 +381,22 @@ struct Lineage {
   // it ends: its result, or another run's result of it, which that run
   // made after it read the delivered result.
   bool ShowsDelivered(int run, const std::string& bytes) const {
-    const std::vector<std::vector<int>>* made = contents.ChainsOf(bytes);
+    const std::vector<Contents::Made>* made = contents.ChainsOf(bytes);
     if (!made) return false;
     if (made->size() == 1) {
-      return std::find(made->front().begin(), made->front().end(), run) != made->front().end();
+      const std::vector<int>& chain = made->front().chain;
+      return std::find(chain.begin(), chain.end(), run) != chain.end();
     }
     return stem[static_cast<size_t>(run)].count(bytes) > 0;
   }
 
+  // The name the run's result goes to, first, and any other name where the
+  // host put a file the run may have worked on.
+  const std::vector<std::string>& HomesOf(int run) const { return homes[static_cast<size_t>(run)]; }
+
   const Contents& contents;
   std::vector<std::set<std::string>> stem;
+  std::vector<std::vector<std::string>> homes;
 };
 
 // The names of the exchange's files that `text` gives, in any letter case.
@@ -386,8 +438,10 @@ std::string NameBefore(const std::string& text, const std::string& phrase) {
 struct Said {
   int run;
   const GatedRun& r;
-  // True when another run changed the folder (a killed one before its kill).
+  // True when another run changed the folder (a killed one before its kill),
+  // and when one that had changed it by then had not ended.
   bool others_changed;
+  bool other_at_work;
   // The moment the lines are held to: the folder, and whether every other
   // run had ended.
   const Files& picture;
@@ -426,8 +480,7 @@ const std::vector<Claim>& Claims() {
        [](const Said& s) {
          const std::string name =
              NameBefore(s.r.err, " there holds the file of an interrupted run");
-         const bool other_at_work = !s.others_ended && s.others_changed;
-         return HoldsTheInput(s, name) && !other_at_work;
+         return HoldsTheInput(s, name) && !s.other_at_work;
        }},
       {kInterruptedOrAtWork, "the file named holds the input, or another run was at work on it",
        [](const Said& s) {
@@ -450,7 +503,11 @@ const std::vector<Claim>& Claims() {
       {"Cannot rename file: ", "the file named holds the input",
        [](const Said& s) { return HoldsTheInput(s, NameAfter(s.r.err, "Cannot rename file: ")); }},
       {"keeps its input", "the exchange file's name holds the input",
-       [](const Said& s) { return HoldsTheInput(s, s.contents.delivered_name); }},
+       [](const Said& s) {
+         const std::vector<std::string>& homes = s.lineage.HomesOf(s.run);
+         return std::any_of(homes.begin(), homes.end(),
+                            [&](const std::string& home) { return HoldsTheInput(s, home); });
+       }},
       {"Another run of shadowbox is using", "another run is still at work",
        [](const Said& s) { return !s.others_ended; }},
       {"and left its result there", "the name it worked on held its result once delivered",
@@ -485,20 +542,26 @@ std::string Who(int run) { return Contents::Who(run); }
 
 // The rules of one run that `picture`, the folder at one moment, breaks.
 std::vector<Break> RunBreaks(int run, const GatedSchedule& s, const Files& picture,
-                             bool others_ended, const Contents& contents, const Lineage& lineage) {
+                             bool others_ended, size_t moment, const Contents& contents,
+                             const Lineage& lineage) {
   std::vector<Break> breaks;
   const GatedRun& r = s.runs[static_cast<size_t>(run)];
+  // The host writing its next file is no run at work.
   bool others_changed = false;
+  bool other_at_work = false;
   for (size_t other = 0; other < s.runs.size(); ++other) {
-    if (static_cast<int>(other) != run && s.runs[other].changed_the_folder) others_changed = true;
+    const GatedRun& o = s.runs[other];
+    if (static_cast<int>(other) == run || o.actor || !o.changed_the_folder) continue;
+    others_changed = true;
+    if (o.changed_at <= moment && o.ended_at > moment) other_at_work = true;
   }
   const std::string who = Who(run);
   if (r.status == 0) {
-    const std::string* bytes = contents.Under(picture, contents.delivered_name);
+    const std::string& home = lineage.HomesOf(run).front();
+    const std::string* bytes = contents.Under(picture, home);
     if (!bytes || !lineage.ShowsDelivered(run, *bytes)) {
-      breaks.push_back({kNoFalseSuccess,
-                        who + " ended with status 0, but " + contents.delivered_name + " held " +
-                            contents.DescribeUnder(picture, contents.delivered_name)});
+      breaks.push_back({kNoFalseSuccess, who + " ended with status 0, but " + home + " held " +
+                                             contents.DescribeUnder(picture, home)});
     }
   } else if (r.changed_the_folder || others_ended) {
     // A run that changed nothing while another was at work left the
@@ -509,12 +572,14 @@ std::vector<Break> RunBreaks(int run, const GatedSchedule& s, const Files& pictu
       const std::string* bytes = contents.Under(picture, name);
       return bytes && contents.IsOfTheInput(*bytes);
     };
-    if (!holds_it(contents.delivered_name) && std::none_of(named.begin(), named.end(), holds_it)) {
+    const std::vector<std::string>& homes = lineage.HomesOf(run);
+    if (std::none_of(homes.begin(), homes.end(), holds_it) &&
+        std::none_of(named.begin(), named.end(), holds_it)) {
       breaks.push_back({kInputNamed, who + " failed (status " + std::to_string(r.status) +
                                          ") naming no file that held the input"});
     }
   }
-  const Said said{run, r, others_changed, picture, others_ended, contents, lineage};
+  const Said said{run, r, others_changed, other_at_work, picture, others_ended, contents, lineage};
   for (const Claim& claim : Claims()) {
     if (r.err.find(claim.phrase) != std::string::npos && !claim.holds(said)) {
       breaks.push_back(
@@ -574,20 +639,21 @@ std::vector<Break> Breaks(const Ran& ran, const Contents& contents, const Files&
   }
   for (int run = 0; run < static_cast<int>(s.runs.size()); ++run) {
     const GatedRun& r = s.runs[static_cast<size_t>(run)];
-    if (r.killed) continue;  // it said nothing, and ended with no status
+    if (r.killed || r.actor) continue;  // it said nothing, and ended with no status
     // A run that ended with status 0 had its result under the host's name
     // when its delivery returned, the moment its success took effect; another
     // run may have taken that result over since, as a run started after it
     // would.
     const bool delivered_once =
         std::any_of(r.pictures.begin(), r.pictures.end(), [&](const Files& picture) {
-          const std::string* bytes = contents.Under(picture, contents.delivered_name);
+          const std::string* bytes = contents.Under(picture, lineage.HomesOf(run).front());
           return bytes && lineage.ShowsDelivered(run, *bytes);
         });
-    const std::vector<Break> left = RunBreaks(run, s, r.files_after_last_call,
-                                              r.other_ended_after_last_call, contents, lineage);
-    for (const Break& broken :
-         RunBreaks(run, s, r.files_at_end, r.ended_after_the_other, contents, lineage)) {
+    const std::vector<Break> left =
+        RunBreaks(run, s, r.files_after_last_call, r.other_ended_after_last_call, r.last_call_at,
+                  contents, lineage);
+    for (const Break& broken : RunBreaks(run, s, r.files_at_end, r.ended_after_the_other,
+                                         r.ended_at, contents, lineage)) {
       const bool also_left = std::any_of(left.begin(), left.end(),
                                          [&](const Break& b) { return b.rule == broken.rule; });
       const bool success_shown = r.status == 0 && delivered_once && broken.rule == kNoFalseSuccess;
@@ -599,11 +665,17 @@ std::vector<Break> Breaks(const Ran& ran, const Contents& contents, const Files&
   const GatedRun& last = *std::max_element(
       s.runs.begin(), s.runs.end(),
       [](const GatedRun& a, const GatedRun& b) { return a.ended_at < b.ended_at; });
-  const bool input_stands =
-      std::any_of(last.files_at_end.begin(), last.files_at_end.end(),
-                  [&](const auto& entry) { return contents.IsOfTheInput(entry.second); });
-  if (!input_stands) {
-    breaks.push_back({kNothingLost, "neither the input nor a result of it stands at the end"});
+  const bool host_wrote_again = std::any_of(s.runs.begin(), s.runs.end(), [](const GatedRun& r) {
+    return r.actor && r.changed_the_folder;
+  });
+  for (int source = 0; source < (host_wrote_again ? 2 : 1); ++source) {
+    const bool stands =
+        std::any_of(last.files_at_end.begin(), last.files_at_end.end(),
+                    [&](const auto& entry) { return contents.IsOf(source, entry.second); });
+    if (!stands) {
+      breaks.push_back({kNothingLost, std::string("neither ") + Contents::kSourceNames[source] +
+                                          " nor a result of it stands at the end"});
+    }
   }
   for (const auto& [name, bytes] : contents.kept) {
     const bool stands = std::any_of(last.files_at_end.begin(), last.files_at_end.end(),
@@ -632,9 +704,10 @@ std::string Readable(const GatedSchedule& s, const Contents& contents,
   for (const std::string& line : s.trace) text += "  " + line + "\n";
   for (size_t run = 0; run < s.runs.size(); ++run) {
     const GatedRun& r = s.runs[run];
-    if (r.killed) {
-      text += "  " + Who(static_cast<int>(run)) +
-              " was killed; the folder then: " + FolderText(r.files_at_end, contents) + "\n";
+    if (r.killed || r.actor) {
+      text += "  " + (r.actor ? std::string("the host") : Who(static_cast<int>(run))) +
+              (r.actor ? " ended" : " was killed") +
+              "; the folder then: " + FolderText(r.files_at_end, contents) + "\n";
       continue;
     }
     text += "  " + Who(static_cast<int>(run)) + " ended with status " + std::to_string(r.status) +
@@ -720,6 +793,26 @@ class ScratchFolder {
   std::filesystem::path previous_;
 };
 
+// The host writing its next exchange file where no entry answers to its
+// name: one step of its own.
+bool HostWritesAgain(MemoryFolder& folder) {
+  if (!folder.Probe({kHost}).entries.empty()) return false;
+  folder.PutFile(kHost, kNextInput);
+  return true;
+}
+
+// The host as an actor of the schedule, where the setting has it.
+std::vector<Actor> HostOf(const Setting& setting, MemoryFolder& folder) {
+  if (!setting.host_writes_again) return {};
+  return {{"the host", [&folder](RunGate& gate) {
+             if (!gate.Begin()) return;
+             const bool wrote = HostWritesAgain(folder);
+             gate.Made(std::string("writes its next exchange file ") + kHost +
+                           (wrote ? ": ok" : ": taken, so it writes none"),
+                       wrote);
+           }}};
+}
+
 // One schedule from a fresh copy of the starting folder; run r is killed
 // after `calls[r]` calls, where `calls` has an entry for it.
 Ran RunSchedule(const Setting& setting, const Chooser& choose, const std::vector<size_t>& calls) {
@@ -735,7 +828,8 @@ Ran RunSchedule(const Setting& setting, const Chooser& choose, const std::vector
                                                setting.PrimitivesOf(gate.run())),
               gate);
         },
-        [&folder] { return folder.Files(); }, setting.words(), choose, kMostTurns, calls);
+        [&folder] { return folder.Files(); }, setting.words(), choose, kMostTurns, calls,
+        HostOf(setting, folder));
     ran.most_lock_holders = lock.most_holders();
     ran.lock_shared = lock.shared_once();
     return ran;
@@ -744,7 +838,8 @@ Ran RunSchedule(const Setting& setting, const Chooser& choose, const std::vector
     MemoryFolder folder = setting.Fresh();
     ran.schedule =
         RunGated([&folder](RunGate& gate) { return std::make_unique<GatedFolder>(folder, gate); },
-                 [&folder] { return folder.Files(); }, setting.words(), choose, kMostTurns, calls);
+                 [&folder] { return folder.Files(); }, setting.words(), choose, kMostTurns, calls,
+                 HostOf(setting, folder));
     return ran;
   }
   const ScratchFolder scratch(setting.StartingFiles());
@@ -770,6 +865,10 @@ OneAfterAnother OnTheModel(const Setting& setting, const std::vector<int>& order
   model.statuses.resize(setting.runs());
   MemoryFolder folder = setting.Fresh();
   for (int run : order) {
+    if (run >= static_cast<int>(setting.runs())) {  // the host, after the runs of the tool
+      (void)HostWritesAgain(folder);
+      continue;
+    }
     StringConsole console;
     model.statuses[static_cast<size_t>(run)] =
         RunMain(setting.words()[static_cast<size_t>(run)], folder, console);
@@ -797,6 +896,7 @@ std::vector<Break> UnlikeTheModel(const Setting& setting, const GatedSchedule& s
   std::string ran_here;
   std::string ran_there;
   for (int run : order) {
+    if (s.runs[static_cast<size_t>(run)].actor) continue;
     ran_here += " " + std::to_string(s.runs[static_cast<size_t>(run)].status);
     ran_there += " " + std::to_string(model.statuses[static_cast<size_t>(run)]);
   }
@@ -883,6 +983,7 @@ std::string Words(const Setting& setting) {
   std::string words = std::string(setting.on_posix ? "Posix_" : "Memory_") + setting.start->label;
   if (setting.platforms) words += std::string("_") + setting.platforms->label;
   if (setting.killed_first) words += "_FirstKilled";
+  if (setting.host_writes_again && !setting.killed_first) words += "_HostWritesAgain";
   return words + (setting.lock_kept ? "_LockKept" : "_NoLock") +
          (setting.rule == CaseRule::kIgnores ? "_CaseIgnored" : "_CaseCounts");
 }
@@ -901,8 +1002,12 @@ std::vector<std::string> KnownLimits(const Setting& setting) {
   const bool transit_file_beside = label.rfind("LeftUnder", 0) == 0;
   const bool delivers = !IsTransitName(start.input_name);  // a run alone delivers here
   std::vector<std::string> limits;
-  // No line names a file under a transit name that a run did not claim.
-  if (transit_file_beside || (setting.killed_first && delivers)) limits.push_back(kLeftNamed);
+  // No line names a file under a transit name that a run did not claim: one
+  // beside the host's file, one a killed run left, the input of an earlier
+  // run beside the host's next file.
+  if (transit_file_beside || setting.killed_first || (setting.host_writes_again && !delivers)) {
+    limits.push_back(kLeftNamed);
+  }
   // After a kill both transit names hold files, and the missing-file hint
   // names the first of them, which holds the earlier file, not the input.
   if (setting.killed_first && label == "LeftUnderFirstTransitName") {
@@ -920,7 +1025,9 @@ std::vector<std::string> KnownLimits(const Setting& setting) {
   });
   // FUSE without use_ino: the check of the linked result fails, and every
   // run ends 1 with its result and its input both left.
-  if (setting.platforms->numbers_per_name && delivers) limits.push_back(kAsOnTheModel);
+  if (setting.platforms->numbers_per_name && (delivers || setting.host_writes_again)) {
+    limits.push_back(kAsOnTheModel);
+  }
   // Wine's rename where no lock keeps the runs apart: a run's rename that
   // found the claim name free replaces another run's input there once that
   // run delivered, and that run then names the result as its input.
@@ -1022,15 +1129,20 @@ TEST_P(PlatformSearch, EveryScheduleKeepsTheRules) { SearchAndCheck(GetParam());
 std::vector<Setting> PlatformSettings() {
   std::vector<Setting> settings;
   const auto add = [&](const StartingFolder& start, const Platforms& platforms, bool lock_kept,
-                       CaseRule rule, bool killed_first = false, int fewer = 0) {
-    settings.push_back(Setting{&start, lock_kept, rule, false, &platforms, killed_first, fewer});
+                       CaseRule rule, bool killed_first = false, int fewer = 0,
+                       bool host_writes_again = false) {
+    settings.push_back(Setting{&start, lock_kept, rule, false, &platforms, killed_first, fewer,
+                               host_writes_again || killed_first});
   };
   for (const StartingFolder& start : kStarts) {
     for (bool lock_kept : {true, false}) {
       for (CaseRule rule : {CaseRule::kTellsApart, CaseRule::kIgnores}) {
         add(start, kTwoRenamingInTwoSteps, lock_kept, rule);
-        // Run 1 killed after each call; run 2 before it or after it.
+        // Run 1 killed after each call; run 2 before it or after it, and the
+        // host's next exchange file at any point between.
         add(start, kTwoNative, lock_kept, rule, true, 2);
+        // The host writes its next exchange file at any turn.
+        add(start, kTwoNative, lock_kept, rule, false, 0, true);
       }
       // A FUSE folder, and a folder whose renames go by link, tell letter
       // cases apart.

@@ -58,6 +58,14 @@ std::string EntriesText(const FolderLook& look) {
 
 }  // namespace
 
+Turns::Turns(int runs, int of_the_tool)
+    : state_(static_cast<size_t>(runs), State::kStarting),
+      of_the_tool_(static_cast<size_t>(of_the_tool < 0 ? runs : of_the_tool)) {
+  for (int run = 0; run < runs; ++run) names_.push_back("run " + std::to_string(run + 1));
+}
+
+void Turns::Name(int run, std::string name) { names_[static_cast<size_t>(run)] = std::move(name); }
+
 bool Turns::Await(int run) {
   std::unique_lock<std::mutex> lock(mutex_);
   state_[static_cast<size_t>(run)] = State::kWaiting;
@@ -70,7 +78,7 @@ bool Turns::Await(int run) {
 
 void Turns::Note(int run, const std::string& what) {
   std::lock_guard<std::mutex> lock(mutex_);
-  trace_.push_back("run " + std::to_string(run + 1) + ": " + what);
+  trace_.push_back(names_[static_cast<size_t>(run)] + ": " + what);
 }
 
 void Turns::End(int run) {
@@ -89,7 +97,7 @@ void Turns::Park(int run) {
 
 bool Turns::OthersEnded(int run) {
   std::lock_guard<std::mutex> lock(mutex_);
-  for (size_t other = 0; other < state_.size(); ++other) {
+  for (size_t other = 0; other < of_the_tool_; ++other) {
     const State s = state_[other];
     const bool gone = s == State::kEnded || s == State::kKilled || s == State::kReleased;
     if (static_cast<int>(other) != run && !gone) return false;
@@ -151,7 +159,10 @@ bool RunGate::Begin() {
   // The run still holds the turn of its last call: what the system drops
   // goes now, before any other run goes on.
   killed_ = true;
-  if (step_changed_) changed_ = true;
+  if (step_changed_ && !changed_) {
+    changed_ = true;
+    changed_at_ = turns_.Noted();
+  }
   if (dropped_) dropped_();
   at_kill_ = files_();
   turns_.Note(run_, "killed: its remaining calls never happen");
@@ -170,9 +181,13 @@ bool RunGate::Step(const std::string& what, bool changed, bool pictured) {
 void RunGate::Made(const std::string& what, bool changed, bool pictured) {
   if (killed_) return;
   step_changed_ = false;
-  if (changed) changed_ = true;
   turns_.Note(run_, what);
+  if (changed && !changed_) {
+    changed_ = true;
+    changed_at_ = turns_.Noted();
+  }
   if (!pictured) return;
+  last_call_at_ = turns_.Noted();
   after_last_ = files_();
   others_ended_ = turns_.OthersEnded(run_);
   pictures_.push_back(after_last_);
@@ -256,13 +271,15 @@ DiskStatus GatedFolder::Deliver(File& work, const std::string& target) {
 
 GatedSchedule RunGated(const GatedFolderMaker& make, const FolderPicture& files,
                        const std::vector<std::vector<std::string>>& words, const Chooser& choose,
-                       size_t most_turns, const std::vector<size_t>& calls) {
+                       size_t most_turns, const std::vector<size_t>& calls,
+                       const std::vector<Actor>& actors) {
   const int count = static_cast<int>(words.size());
-  Turns turns(count);
+  const int all = count + static_cast<int>(actors.size());
+  Turns turns(all, count);
   GatedSchedule schedule;
-  schedule.runs.resize(words.size());
+  schedule.runs.resize(static_cast<size_t>(all));
   std::vector<std::unique_ptr<RunGate>> gates;
-  for (int run = 0; run < count; ++run) {
+  for (int run = 0; run < all; ++run) {
     const auto index = static_cast<size_t>(run);
     gates.push_back(std::make_unique<RunGate>(
         turns, run, files, index < calls.size() ? calls[index] : static_cast<size_t>(-1)));
@@ -280,6 +297,8 @@ GatedSchedule RunGated(const GatedFolderMaker& make, const FolderPicture& files,
       result.files_after_last_call = gate.files_after_last_call();
       result.other_ended_after_last_call = gate.others_ended_after_last_call();
       result.changed_the_folder = gate.changed_the_folder();
+      result.changed_at = gate.changed_at();
+      result.last_call_at = gate.last_call_at();
       result.pictures = gate.pictures();
       result.pictured_calls = gate.pictured_calls();
       result.looked = gate.looked();
@@ -295,6 +314,22 @@ GatedSchedule RunGated(const GatedFolderMaker& make, const FolderPicture& files,
       result.files_at_end = files();
       result.ended_after_the_other = turns.OthersEnded(run);
       turns.Note(run, "ends with status " + std::to_string(result.status));
+      result.ended_at = turns.Noted();
+      turns.End(run);
+    });
+  }
+  for (int run = count; run < all; ++run) {
+    turns.Name(run, actors[static_cast<size_t>(run - count)].name);
+    threads.emplace_back([&, run] {
+      RunGate& gate = *gates[static_cast<size_t>(run)];
+      GatedRun& result = schedule.runs[static_cast<size_t>(run)];
+      actors[static_cast<size_t>(run - count)].act(gate);
+      result.actor = true;
+      result.changed_the_folder = gate.changed_the_folder();
+      result.pictures = gate.pictures();
+      result.pictured_calls = gate.pictured_calls();
+      result.files_after_last_call = gate.files_after_last_call();
+      result.files_at_end = files();
       result.ended_at = turns.Noted();
       turns.End(run);
     });

@@ -31,7 +31,11 @@ namespace sb {
 // made. The runs are numbered from 0; the trace shows them from 1.
 class Turns {
  public:
-  explicit Turns(int runs) : state_(static_cast<size_t>(runs), State::kStarting) {}
+  // `runs` take turns, the first `of_the_tool` of them runs of the tool
+  // (all, by default); the others are actors.
+  explicit Turns(int runs, int of_the_tool = -1);
+  // What the trace calls `run`: "run 2" unless named otherwise.
+  void Name(int run, std::string name);
 
   // The run's side. Waits until `run` has the turn; false once the schedule
   // has been cut off, when the call must fail without reaching the folder.
@@ -43,7 +47,7 @@ class Turns {
   // `run` was killed in its turn: it makes no more calls, and its thread
   // waits here until Release.
   void Park(int run);
-  // True when every run but `run` has ended or was killed.
+  // True when every run of the tool but `run` has ended or was killed.
   bool OthersEnded(int run);
   // The number of lines in the trace: the order of the moments noted.
   size_t Noted();
@@ -68,6 +72,8 @@ class Turns {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<State> state_;
+  std::vector<std::string> names_;
+  size_t of_the_tool_;
   int given_ = -1;
   bool cut_off_ = false;
   std::vector<std::string> trace_;
@@ -121,6 +127,11 @@ class RunGate {
   const std::map<std::string, std::string>& files_after_last_call() const { return after_last_; }
   // True when the other runs had ended by then.
   bool others_ended_after_last_call() const { return others_ended_; }
+  // The trace's length right after the first call that changed the folder
+  // (the largest size_t when none did), and right after the last pictured
+  // call.
+  size_t changed_at() const { return changed_at_; }
+  size_t last_call_at() const { return last_call_at_; }
   // The folder's files right after each pictured call of the run, in order,
   // and each of those calls as the trace gives it.
   const std::vector<std::map<std::string, std::string>>& pictures() const { return pictures_; }
@@ -137,6 +148,8 @@ class RunGate {
   std::map<std::string, std::string> at_kill_;
   size_t noted_at_kill_ = 0;
   bool changed_ = false;
+  size_t changed_at_ = static_cast<size_t>(-1);
+  size_t last_call_at_ = 0;
   bool step_changed_ = false;  // a step of the call under way changed the folder
   std::map<std::string, std::string> after_last_;
   bool others_ended_ = false;
@@ -196,9 +209,14 @@ struct GatedRun {
   std::map<std::string, std::string> files_at_end;
   bool ended_after_the_other = false;
   bool killed = false;
+  bool actor = false;   // another program than the tool (RunGated's actors)
   bool looked = false;  // it looked at the folder
-  // The trace's length when it ended: the order in which the runs ended.
+  // The trace's length when it ended: the order in which the runs ended;
+  // right after its first call that changed the folder; right after its
+  // last pictured call.
   size_t ended_at = 0;
+  size_t changed_at = static_cast<size_t>(-1);
+  size_t last_call_at = 0;
   // The folder right after each of the run's pictured calls, and the calls.
   std::vector<std::map<std::string, std::string>> pictures;
   std::vector<std::string> pictured_calls;
@@ -226,14 +244,23 @@ using Chooser =
 // Makes the folder one run works on, every call of it going through `gate`.
 using GatedFolderMaker = std::function<std::unique_ptr<Folder>(RunGate& gate)>;
 
+// Another program than the tool that shares the folder: it takes its turns
+// on `gate` itself (Begin, then Made), under its name in the trace.
+struct Actor {
+  std::string name;
+  std::function<void(RunGate& gate)> act;
+};
+
 // Runs the tool once per entry of `words`, each in its own thread on its own
 // folder from `make`, with `choose` deciding every turn; after `most_turns`
 // turns the schedule is cut off. `files` reads the shared folder's files,
 // for the pictures of each run. A run's folder goes before its end, in its
 // last turn. Run r is killed after `calls[r]` calls, where `calls` has an
-// entry for it.
+// entry for it. Each of `actors` takes its turns as one more run, after
+// the runs of the tool.
 GatedSchedule RunGated(const GatedFolderMaker& make, const FolderPicture& files,
                        const std::vector<std::vector<std::string>>& words, const Chooser& choose,
-                       size_t most_turns, const std::vector<size_t>& calls = {});
+                       size_t most_turns, const std::vector<size_t>& calls = {},
+                       const std::vector<Actor>& actors = {});
 
 }  // namespace sb
