@@ -60,8 +60,9 @@ void PlatformFolder::Unlock() {
   }
   lock_.LetGo(node);
   closing_ = true;
-  (void)gate_.Step("Unlock: the byte let go; the lock file goes when its handle closes", false,
-                   false);
+  (void)gate_.Step(
+      "Unlock: the byte let go; the handle's close, next, removes the lock file's name", false,
+      false);
   if (!closing_) return;  // a kill in between closed the handle already (Dropped)
   lock_.RemoveName();
   closing_ = false;
