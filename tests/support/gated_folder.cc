@@ -60,6 +60,7 @@ std::string EntriesText(const FolderLook& look) {
 
 Turns::Turns(int runs, int of_the_tool)
     : state_(static_cast<size_t>(runs), State::kStarting),
+      turn_(static_cast<size_t>(runs)),
       of_the_tool_(static_cast<size_t>(of_the_tool < 0 ? runs : of_the_tool)) {
   for (int run = 0; run < runs; ++run) names_.push_back("run " + std::to_string(run + 1));
 }
@@ -69,8 +70,8 @@ void Turns::Name(int run, std::string name) { names_[static_cast<size_t>(run)] =
 bool Turns::Await(int run) {
   std::unique_lock<std::mutex> lock(mutex_);
   state_[static_cast<size_t>(run)] = State::kWaiting;
-  changed_.notify_all();
-  changed_.wait(lock, [&] { return given_ == run; });
+  scheduler_.notify_one();
+  turn_[static_cast<size_t>(run)].wait(lock, [&] { return given_ == run; });
   given_ = -1;
   state_[static_cast<size_t>(run)] = State::kGoing;
   return !cut_off_;
@@ -84,15 +85,15 @@ void Turns::Note(int run, const std::string& what) {
 void Turns::End(int run) {
   std::lock_guard<std::mutex> lock(mutex_);
   state_[static_cast<size_t>(run)] = State::kEnded;
-  changed_.notify_all();
+  scheduler_.notify_one();
 }
 
 void Turns::Park(int run) {
   std::unique_lock<std::mutex> lock(mutex_);
   State& state = state_[static_cast<size_t>(run)];
   state = State::kKilled;
-  changed_.notify_all();
-  changed_.wait(lock, [&] { return state == State::kReleased; });
+  scheduler_.notify_one();
+  turn_[static_cast<size_t>(run)].wait(lock, [&] { return state == State::kReleased; });
 }
 
 bool Turns::OthersEnded(int run) {
@@ -112,7 +113,7 @@ size_t Turns::Noted() {
 
 std::vector<int> Turns::Waiting() {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] {
+  scheduler_.wait(lock, [&] {
     return given_ == -1 && std::none_of(state_.begin(), state_.end(), [](State s) {
              return s == State::kStarting || s == State::kGoing;
            });
@@ -127,7 +128,7 @@ std::vector<int> Turns::Waiting() {
 void Turns::Give(int run) {
   std::lock_guard<std::mutex> lock(mutex_);
   given_ = run;
-  changed_.notify_all();
+  turn_[static_cast<size_t>(run)].notify_one();
 }
 
 void Turns::CutOff() {
@@ -137,11 +138,12 @@ void Turns::CutOff() {
 
 void Turns::ReleaseKilled() {
   std::unique_lock<std::mutex> lock(mutex_);
-  for (State& state : state_) {
+  for (size_t run = 0; run < state_.size(); ++run) {
+    State& state = state_[run];
     if (state != State::kKilled) continue;
     state = State::kReleased;
-    changed_.notify_all();
-    changed_.wait(lock, [&] { return state == State::kEnded; });
+    turn_[run].notify_one();
+    scheduler_.wait(lock, [&] { return state == State::kEnded; });
   }
 }
 

@@ -70,8 +70,10 @@ class Turns {
   enum class State { kStarting, kWaiting, kGoing, kEnded, kKilled, kReleased };
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  // The scheduler waits for the runs to wait or end; each run for its turn.
+  std::condition_variable scheduler_;
   std::vector<State> state_;
+  std::vector<std::condition_variable> turn_;
   std::vector<std::string> names_;
   size_t of_the_tool_;
   int given_ = -1;
