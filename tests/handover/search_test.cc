@@ -24,21 +24,26 @@
 // setting of its own (tests/support/platform_folder.h): Wine's no-replace
 // rename as a check and then a rename that replaces, Wine's lock file that
 // goes only after the lock, the POSIX folder's renames and delivery by link
-// and unlink on a folder whose names each show a number of their own (FUSE
-// without use_ino), a run killed after any call with a second run after it,
-// and three runs at once, with a bound one lower. There three more rules
-// are checked:
+// and unlink where renameat2 cannot refuse to replace, on a folder whose
+// names each show a number of their own (FUSE without use_ino) and on one
+// that keeps them; three runs at once, in mixes of native, Wine and
+// lockless runs; the host writing its next exchange file at any turn; and
+// run 1 killed after each of its calls in turn, with the host's next file
+// and run 2 after it (or run 2 first), one after another unless a deeper
+// bound lets them meet. Among three runs a result of a result comes from
+// several chains of runs, so a schedule's lineage (what each run read)
+// tells them apart. There three more rules are checked:
 // - one run at a time holds the folder's lock;
 // - runs one after another end as they do on the memory folder, with the
-//   same statuses and the same files: a platform's primitives change
-//   nothing for runs that never meet;
+//   same statuses and the same files: a platform's primitives (or the real
+//   POSIX folder) change nothing for runs that never meet;
 // - a run that looked at the folder names each file that it did not claim
 //   and that stands under a transit name when it ends, left there by an
 //   earlier run (one that was killed, or that the starting folder stands
 //   for).
-// Where today's protocol breaks a rule on a platform's primitives, the
-// setting lists the rule among its known limits: the search must find that
-// break, and no other.
+// Where today's protocol breaks a rule, KnownLimits lists it with the
+// reason and the platform: the search must find that break within the
+// stage's bound, and no other.
 //
 // Each setting's count of schedules and seconds is printed, and for each
 // rule broken the smallest schedule that broke it, as a trace of its calls.
@@ -135,6 +140,8 @@ struct Platforms {
   bool numbers_per_name = false;
 };
 
+// Each run's primitives: whether it sees the lock, renames in two steps,
+// leaves the lock file after the lock, renames by link.
 constexpr Primitives kNative{};
 constexpr Primitives kLockless{false, false, false, false};
 // Wine with each run in a prefix of its own, so a server of its own.
