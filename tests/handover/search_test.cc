@@ -69,6 +69,7 @@
 #include "driver/run.h"
 #include "format/ascii.h"
 #include "format/console.h"
+#include "tests/support/fuse_calls.h"
 #include "tests/support/gated_folder.h"
 #include "tests/support/gated_posix_calls.h"
 #include "tests/support/lockless_calls.h"
@@ -824,39 +825,40 @@ std::vector<Actor> HostOf(const Setting& setting, MemoryFolder& folder) {
 // after `calls[r]` calls, where `calls` has an entry for it.
 Ran RunSchedule(const Setting& setting, const Chooser& choose, const std::vector<size_t>& calls) {
   Ran ran;
-  if (setting.platforms) {
-    MemoryFolder folder = setting.Fresh();
-    if (setting.platforms->numbers_per_name) folder.WithNumbersPerName();
-    LockFiles lock;
+  if (setting.on_posix) {
+    const ScratchFolder scratch(setting.StartingFiles());
+    const bool lock_kept = setting.lock_kept;
+    const bool fuse = setting.platforms && setting.platforms->numbers_per_name;
+    const std::shared_ptr<PathNumbers> numbers = NewPathNumbers();
     ran.schedule = RunGated(
-        [&](RunGate& gate) {
-          return std::make_unique<GatedFolder>(
-              std::make_unique<PlatformFolder>(folder, lock, gate,
-                                               setting.PrimitivesOf(gate.run())),
-              gate);
+        [lock_kept, fuse, numbers](RunGate& gate) {
+          PosixCalls calls = lock_kept ? RealPosixCalls() : WithoutLocks(RealPosixCalls());
+          if (fuse) calls = AsFuseWithoutUseIno(calls, numbers);
+          return NewPosixFolder(GatedCalls(calls, gate));
         },
-        [&folder] { return folder.Files(); }, setting.words(), choose, kMostTurns, calls,
-        HostOf(setting, folder));
-    ran.most_lock_holders = lock.most_holders();
-    ran.lock_shared = lock.shared_once();
+        CurrentFolderFiles, setting.words(), choose, kMostTurns, calls);
     return ran;
   }
-  if (!setting.on_posix) {
-    MemoryFolder folder = setting.Fresh();
+  MemoryFolder folder = setting.Fresh();
+  if (!setting.platforms) {
     ran.schedule =
         RunGated([&folder](RunGate& gate) { return std::make_unique<GatedFolder>(folder, gate); },
                  [&folder] { return folder.Files(); }, setting.words(), choose, kMostTurns, calls,
                  HostOf(setting, folder));
     return ran;
   }
-  const ScratchFolder scratch(setting.StartingFiles());
-  const bool lock_kept = setting.lock_kept;
+  if (setting.platforms->numbers_per_name) folder.WithNumbersPerName();
+  LockFiles lock;
   ran.schedule = RunGated(
-      [lock_kept](RunGate& gate) {
-        const PosixCalls calls = lock_kept ? RealPosixCalls() : WithoutLocks(RealPosixCalls());
-        return NewPosixFolder(GatedCalls(calls, gate));
+      [&](RunGate& gate) {
+        return std::make_unique<GatedFolder>(
+            std::make_unique<PlatformFolder>(folder, lock, gate, setting.PrimitivesOf(gate.run())),
+            gate);
       },
-      CurrentFolderFiles, setting.words(), choose, kMostTurns, calls);
+      [&folder] { return folder.Files(); }, setting.words(), choose, kMostTurns, calls,
+      HostOf(setting, folder));
+  ran.most_lock_holders = lock.most_holders();
+  ran.lock_shared = lock.shared_once();
   return ran;
 }
 
@@ -1165,6 +1167,9 @@ std::vector<Setting> PlatformSettings() {
     }
     add(start, kThreeNative, false, CaseRule::kTellsApart);
     add(start, kTwoWine, true, CaseRule::kTellsApart, true, 2);
+    // The real POSIX folder's own link and unlink, where each name of a file
+    // shows a number of its own.
+    settings.push_back(Setting{&start, true, CaseRule::kTellsApart, true, &kFuseWithoutUseIno});
     add(start, kFuseWithoutUseIno, true, CaseRule::kTellsApart, true, 2);
   }
   return settings;
