@@ -557,11 +557,13 @@ std::vector<Break> RunBreaks(int run, const GatedSchedule& s, const Files& pictu
   // The host writing its next file is no run at work.
   bool others_changed = false;
   bool other_at_work = false;
+  bool killed_since_look = false;  // a run at work killed after this one looked
   for (size_t other = 0; other < s.runs.size(); ++other) {
     const GatedRun& o = s.runs[other];
     if (static_cast<int>(other) == run || o.actor || !o.changed_the_folder) continue;
     others_changed = true;
     if (o.changed_at <= moment && o.ended_at > moment) other_at_work = true;
+    if (o.killed && o.ended_at > r.looked_at) killed_since_look = true;
   }
   const std::string who = Who(run);
   if (r.status == 0) {
@@ -571,10 +573,11 @@ std::vector<Break> RunBreaks(int run, const GatedSchedule& s, const Files& pictu
       breaks.push_back({kNoFalseSuccess, who + " ended with status 0, but " + home + " held " +
                                              contents.DescribeUnder(picture, home)});
     }
-  } else if (r.changed_the_folder || others_ended) {
+  } else if (r.changed_the_folder || (others_ended && !killed_since_look)) {
     // A run that changed nothing while another was at work left the
-    // input in that run's hands; any other failing run says where it is,
-    // unless it stands where the host put it.
+    // input in that run's hands (a run killed since is the next run's to
+    // name); any other failing run says where it is, unless it stands where
+    // the host put it.
     const std::vector<std::string> named = NamesIn(r.err);
     const auto holds_it = [&](const std::string& name) {
       const std::string* bytes = contents.Under(picture, name);
@@ -1044,6 +1047,13 @@ std::vector<std::string> KnownLimits(const Setting& setting) {
   if (any(&Primitives::rename_checks_first) && apart && transit_file_beside) {
     limits.push_back(SaysTrue("which holds the exchange file as the host wrote it"));
   }
+  // Wine's delivery: the host's next file, written between the check of the
+  // home name and the rename, is replaced by the result.
+  const bool runs_meet = kStagesBound > setting.fewer_preemptions;  // within the stage's bound
+  if (any(&Primitives::rename_checks_first) && setting.host_writes_again && runs_meet &&
+      std::string(start.input_name) == kHost) {
+    limits.push_back(kNothingLost);
+  }
   // A run that holds the lock calls another run's claim an interrupted
   // run's: one that does not see the lock, or one that holds the lock of a
   // file Wine removed after letting it go.
@@ -1167,6 +1177,7 @@ std::vector<Setting> PlatformSettings() {
     }
     add(start, kThreeNative, false, CaseRule::kTellsApart);
     add(start, kTwoWine, true, CaseRule::kTellsApart, true, 2);
+    add(start, kTwoWine, true, CaseRule::kTellsApart, false, 0, true);
     // The real POSIX folder's own link and unlink, where each name of a file
     // shows a number of its own.
     settings.push_back(Setting{&start, true, CaseRule::kTellsApart, true, &kFuseWithoutUseIno});

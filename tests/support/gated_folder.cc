@@ -173,6 +173,12 @@ bool RunGate::Begin() {
   return false;
 }
 
+void RunGate::Looked() {
+  if (looked_) return;
+  looked_ = true;
+  looked_at_ = turns_.Noted();
+}
+
 bool RunGate::Step(const std::string& what, bool changed, bool pictured) {
   const bool step_changed = step_changed_ || changed;
   Made(what, false, pictured);
@@ -304,6 +310,7 @@ GatedSchedule RunGated(const GatedFolderMaker& make, const FolderPicture& files,
       result.pictures = gate.pictures();
       result.pictured_calls = gate.pictured_calls();
       result.looked = gate.looked();
+      result.looked_at = gate.looked_at();
       if (gate.killed()) {
         result.killed = true;
         result.files_at_end = gate.files_at_kill();

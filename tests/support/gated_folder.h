@@ -111,12 +111,15 @@ class RunGate {
   // What the system drops when the run is killed: called once, in the
   // run's turn, at the kill.
   void OnKill(std::function<void()> dropped) { dropped_ = std::move(dropped); }
-  // Notes that the run looked at the folder (LookUp or Probe).
-  void Looked() { looked_ = true; }
+  // Notes that the run looked at the folder (LookUp or Probe), before the
+  // look is noted.
+  void Looked();
 
   int run() const { return run_; }
   bool killed() const { return killed_; }
   bool looked() const { return looked_; }
+  // The trace's length before the run's first look.
+  size_t looked_at() const { return looked_at_; }
   // The folder's files at the kill, and the trace's length then.
   const std::map<std::string, std::string>& files_at_kill() const { return at_kill_; }
   size_t noted_at_kill() const { return noted_at_kill_; }
@@ -146,6 +149,7 @@ class RunGate {
   size_t calls_left_;
   bool killed_ = false;
   bool looked_ = false;
+  size_t looked_at_ = 0;
   std::function<void()> dropped_;
   std::map<std::string, std::string> at_kill_;
   size_t noted_at_kill_ = 0;
@@ -211,8 +215,9 @@ struct GatedRun {
   std::map<std::string, std::string> files_at_end;
   bool ended_after_the_other = false;
   bool killed = false;
-  bool actor = false;   // another program than the tool (RunGated's actors)
-  bool looked = false;  // it looked at the folder
+  bool actor = false;    // another program than the tool (RunGated's actors)
+  bool looked = false;   // it looked at the folder
+  size_t looked_at = 0;  // the trace's length before its first look
   // The trace's length when it ended: the order in which the runs ended;
   // right after its first call that changed the folder; right after its
   // last pictured call.
