@@ -43,7 +43,8 @@
 //   for).
 // Where today's protocol breaks a rule, KnownLimits lists it with the
 // reason and the platform: the search must find that break within the
-// stage's bound, and no other.
+// stage's bound, and no other. In the sanitizers' build the settings of
+// three runs search one preemption less, and need not reach every limit.
 //
 // Each setting's count of schedules and seconds is printed, and for each
 // rule broken the smallest schedule that broke it, as a trace of its calls.
@@ -85,6 +86,13 @@ int MostPreemptions() {
   const char* bound = getenv("SHADOWBOX_PREEMPTIONS");
   return bound && *bound ? atoi(bound) : kStagesBound;
 }
+// How much lower the bound is for three runs than for two: one lower in
+// the sanitizers' build, where each schedule costs more.
+#ifdef SHADOWBOX_SEARCH_FEWER_FOR_THREE
+constexpr int kFewerForThree = 1;
+#else
+constexpr int kFewerForThree = 0;
+#endif
 // More turns than any run of the tool takes: a schedule that goes on longer
 // is cut off and counts as a break.
 constexpr size_t kMostTurns = 1000;
@@ -1109,8 +1117,9 @@ void SearchAndCheck(const Setting& setting) {
     unknown += broken.schedules;
   }
   // The limits show within the stage's bound; a smaller one may not reach them.
+  const bool shallower = setting.runs() == 3 && kFewerForThree > 0;
   for (const std::string& rule : limits) {
-    if (MostPreemptions() < kStagesBound) break;
+    if (MostPreemptions() < kStagesBound || shallower) break;
     EXPECT_EQ(outcome.by_rule.count(rule), 1u)
         << "no schedule breaks the rule: " << rule << "; strike it from the known limits";
   }
@@ -1169,13 +1178,13 @@ std::vector<Setting> PlatformSettings() {
       add(start, kRenamesByLinks, lock_kept, CaseRule::kTellsApart);
     }
     add(start, kTwoLeavingTheLockFile, true, CaseRule::kTellsApart);
-    // Three runs, with a bound one lower.
+    // Three runs, in mixes of native, Wine and lockless runs.
     for (const Platforms* three :
          {&kThreeNative, &kTwoLockedOneLockless, &kThreeLeavingTheLockFile, &kThreeWine,
           &kWineAndNatives, &kWinesAndNative, &kWineNativeLockless}) {
-      add(start, *three, true, CaseRule::kTellsApart);
+      add(start, *three, true, CaseRule::kTellsApart, false, kFewerForThree);
     }
-    add(start, kThreeNative, false, CaseRule::kTellsApart);
+    add(start, kThreeNative, false, CaseRule::kTellsApart, false, kFewerForThree);
     add(start, kTwoWine, true, CaseRule::kTellsApart, true, 2);
     add(start, kTwoWine, true, CaseRule::kTellsApart, false, 0, true);
     // The real POSIX folder's own link and unlink, where each name of a file
