@@ -1,6 +1,8 @@
 #include "driver/handover.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "disk/folder_look.h"
 
@@ -25,7 +27,30 @@ Handover::~Handover() {
   if (end_.locked) folder_.Unlock();
 }
 
+void Handover::Expect(const char* call, Stage stage, Stage or_stage) const {
+  if (stage_ == stage || stage_ == or_stage) return;
+  constexpr const char* kWhere[] = {"has claimed nothing yet",      "has claimed the host's file",
+                                    "has counted its lines",        "has created the work file",
+                                    "reads the input for the scan", "has ended"};
+  std::fprintf(stderr,
+               "Handover::%s called out of the calling sequence (driver/handover.h): the "
+               "hand-over %s\n",
+               call, kWhere[static_cast<size_t>(stage_)]);
+  std::abort();
+}
+
+TextWriter& Handover::sink() {
+  Expect("sink()", Stage::kWorking, Stage::kScanning);
+  return *sink_;
+}
+
+LineReader& Handover::input() {
+  Expect("input()", Stage::kScanning);
+  return *reader_;
+}
+
 bool Handover::Fail(HandoverOutcome outcome, const DiskStatus& failure) {
+  stage_ = Stage::kEnded;
   end_.outcome = outcome;
   if (end_.failure.ok()) end_.failure = failure;
   LetGo();
@@ -38,6 +63,7 @@ void Handover::LetGo() {
 }
 
 bool Handover::Claim() {
+  Expect("Claim()", Stage::kNew);
   end_.folder = folder_.Path();
   const DiskStatus locked = folder_.Lock();
   if (locked.cause == DiskCause::kLockedByRun) return Fail(HandoverOutcome::kFolderInUse, locked);
@@ -90,8 +116,9 @@ bool Handover::Claim() {
     return Fail(HandoverOutcome::kReadOnly,
                 DiskStatus::Failure(DiskOp::kOpen, DiskCause::kDenied, found.name));
   }
-  if (!TakeToTransitName(found.name, second_free)) return false;
-  return OpenInput();
+  if (!TakeToTransitName(found.name, second_free) || !OpenInput()) return false;
+  stage_ = Stage::kClaimed;
+  return true;
 }
 
 // The claim: the first rename never replaces, so only one run moves the
@@ -145,6 +172,7 @@ std::string Handover::OwnFileOfTheInput() const {
 }
 
 bool Handover::Count(unsigned most) {
+  Expect("Count()", Stage::kClaimed);
   lines_ = static_cast<unsigned>(reader_->CountPieces(most));
   if (reader_->failed()) {
     return Fail(HandoverOutcome::kReadFailed,
@@ -153,6 +181,7 @@ bool Handover::Count(unsigned most) {
   const Observed counted = input_.State();
   if (!counted.status.ok()) return Fail(HandoverOutcome::kReadFailed, counted.status);
   counted_ = counted.state;
+  stage_ = Stage::kCounted;
   return true;
 }
 
@@ -161,6 +190,7 @@ bool Handover::Count(unsigned most) {
 // One that another entry replaced since (a run that claimed the host's file
 // and gave it back in between) is looked at again, once.
 bool Handover::CreateWork() {
+  Expect("CreateWork()", Stage::kCounted);
   if (stale_work_.kind != EntryKind::kAbsent) {
     DiskStatus removed = folder_.RemoveIfIs(stale_work_.name, stale_work_.identity);
     if (removed.cause == DiskCause::kChanged) {
@@ -181,15 +211,18 @@ bool Handover::CreateWork() {
   if (!created.status.ok()) return Fail(HandoverOutcome::kCannotCreateWork, created.status);
   work_ = std::move(created.file);
   sink_ = std::make_unique<TextWriter>(work_);
+  stage_ = Stage::kWorking;
   return true;
 }
 
 bool Handover::Rescan() {
+  Expect("Rescan()", Stage::kWorking);
   if (const DiskStatus rewound = input_.Rewind(); !rewound.ok()) {
     (void)CloseWork();  // it stays, empty; the read failure is what is said
     return Fail(HandoverOutcome::kReadFailed, rewound);
   }
   reader_->Restart();
+  stage_ = Stage::kScanning;
   return true;
 }
 
@@ -237,6 +270,9 @@ HandoverOutcome Handover::Deliver() {
 }
 
 void Handover::Finish(Ending ending, size_t pieces) {
+  // A file over the limit is refused before it is read again; every other
+  // ending follows the scan.
+  Expect("Finish()", ending == Ending::kOverLimit ? Stage::kWorking : Stage::kScanning);
   if (ending == Ending::kDeliver || ending == Ending::kKeep) {
     const Observed now = input_.State();
     const bool changed = now.status.ok() && !UnchangedSinceCount(pieces, now.state);
@@ -268,6 +304,7 @@ void Handover::Finish(Ending ending, size_t pieces) {
       end_.failure = DiskStatus::Failure(DiskOp::kRead, DiskCause::kFailed, kExchangeName);
       break;
   }
+  stage_ = Stage::kEnded;
   LetGo();
 }
 

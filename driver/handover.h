@@ -27,6 +27,24 @@
 // The home name is the host's spelling where letter cases count, and
 // "VXK_TEMP.TXT" where they do not (the host finds it as its own there).
 //
+// The calling sequence:
+//
+//   Handover handover(folder);
+//   handover.Claim()              the host's file under the claim name, open
+//   handover.Count(most)          its lines counted, at most `most`: lines()
+//   handover.CreateWork()         the work file created: the stages write sink()
+//   handover.Rescan()             the input read again from its start: input()
+//   handover.Finish(ending, n)    the result delivered or kept, or the file
+//                                 given back
+//
+// A step that returns false has ended the hand-over: end() says how, the
+// host's file is given back, and the run goes on to its report only. A file
+// over the line limit ends between CreateWork and Rescan, with
+// Finish(Ending::kOverLimit, 0). Whatever is left to do when the object
+// goes, at any point of the sequence, the destructor does: it gives the
+// host's file back and releases the folder. A call out of this order is a
+// fault of the caller, and aborts the program with a line that names it.
+//
 // Why a second run can never lose the input or make a false success, even
 // where the folder has no lock that both runs see (a file system without
 // locks, another machine): every step is one of the folder's atomic
@@ -58,6 +76,19 @@
 //   part of its file.
 // The folder's lock, where the system has one, only tells the second run
 // why it is kept out; the steps above do not depend on it.
+//
+// The interleaving search (tests/handover/search_test.cc) runs two runs in
+// every order of their calls and holds each order to three rules, by these
+// names:
+// - nothing is lost: when both runs have ended, the input or a result of
+//   the whole input stands under some name, and so does every file that is
+//   not the hand-over's own;
+// - no status 0 without this run's result under the host's name;
+// - what a line says is true: a failing run names where the input is,
+//   unless it stands where the host put it, and what each of its lines says
+//   holds when the run ends.
+// After a change to a step, search deeper than the stage does:
+// SHADOWBOX_PREEMPTIONS=3 build/default/handover_search.
 #pragma once
 
 #include <memory>
@@ -99,6 +130,7 @@ enum class HandoverOutcome {
   kWorkFileReplaced,             // another entry stood under the work file's name
   kHomeNameTaken,                // another entry took the home name while the run worked
   kNotDelivered,                 // the work file could not be moved to the home name
+  kCount                         // not an outcome: how many there are
 };
 
 // Where the host's file is now.
@@ -168,11 +200,21 @@ class Handover {
   void Finish(Ending ending, size_t pieces);
 
   unsigned lines() const { return lines_; }
-  TextWriter& sink() { return *sink_; }
-  LineReader& input() { return *reader_; }
+  // The work file's writer, from CreateWork until Finish.
+  TextWriter& sink();
+  // The exchange file's reader for the scan, from Rescan until Finish.
+  LineReader& input();
   const HandoverEnd& end() const { return end_; }
 
  private:
+  // Where the calling sequence stands: the last step that succeeded, or
+  // the end.
+  enum class Stage { kNew, kClaimed, kCounted, kWorking, kScanning, kEnded };
+  // Aborts the program, naming `call`, unless the sequence stands at
+  // `stage` (or at `or_stage`).
+  void Expect(const char* call, Stage stage) const { Expect(call, stage, stage); }
+  void Expect(const char* call, Stage stage, Stage or_stage) const;
+
   // Ends the hand-over with `outcome` after `failure`, gives the host's
   // file back, and returns false.
   bool Fail(HandoverOutcome outcome, const DiskStatus& failure);
@@ -197,6 +239,7 @@ class Handover {
   void GiveBack();
 
   Folder& folder_;
+  Stage stage_ = Stage::kNew;
   HandoverEnd end_;
   bool tells_case_apart_ = true;
   // What the look saw under the tool's own names: the files the input must

@@ -3,6 +3,7 @@
 
 #include "disk/disk.h"
 #include "disk/waiting_folder.h"
+#include "driver/lines.h"
 #include "driver/run.h"
 #include "format/console.h"
 #ifdef _WIN32
@@ -11,15 +12,18 @@
 
 int main(int argc, char** argv) {
   sb::StdConsole console;
+  // The language of the lines on standard error.
+  constexpr sb::Language kLanguage = sb::Language::kEnglish;
 #ifdef _WIN32
   (void)argc;
   (void)argv;
-  const std::vector<std::string> words = sb::WindowsWords(console);
+  sb::Speaker speaker(console, kLanguage);
+  const std::vector<std::string> words = sb::WindowsWords(speaker);
 #else
   const std::vector<std::string> words(argv + 1, argv + argc);
 #endif
   // Waits out another program's short hold on a file; only Windows has
   // them, and elsewhere no failure is a hold, so nothing ever waits.
   sb::WaitingFolder folder(sb::RealFolder(), sb::PauseMs);
-  return sb::RunMain(words, folder, console);
+  return sb::RunMain(words, folder, console, kLanguage);
 }

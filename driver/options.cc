@@ -1,6 +1,5 @@
 #include "driver/options.h"
 
-#include "driver/messages.h"
 #include "exchange/fields.h"
 #include "format/ascii.h"
 
@@ -83,33 +82,48 @@ std::string TrailingNumberOf(const Argument& a) {
   return text.substr(start);
 }
 
+// `parts` joined into one phrase of the line.
+std::string Joined(const Speaker& speaker, const std::vector<Line>& parts) {
+  std::string joined;
+  for (const Line part : parts) {
+    if (!joined.empty()) joined += speaker.Part(Line::kTroubleSeparator);
+    joined += speaker.Part(part);
+  }
+  return joined;
+}
+
 // Why a ranged word did not simply store its number, or an empty string when
 // it did.
-std::string RangedTrouble(const Argument& a, bool in_range, bool run_together) {
-  if (!a.present) return "no number";
-  const char* out_of_range = in_range ? "" : ", out of range";
+std::string RangedTrouble(const Speaker& speaker, const Argument& a, bool in_range,
+                          bool run_together) {
+  if (!a.present) return speaker.Part(Line::kNoNumber);
+  if (a.whole && !run_together) return in_range ? "" : speaker.Part(Line::kOutOfRange);
+  std::vector<Line> parts;
   if (run_together) {
-    return std::string("two words run together") + (a.digits ? "" : ", read as 0") + out_of_range;
+    parts = {Line::kRunTogether};
+    if (!a.digits) parts.push_back(Line::kReadAsZero);
+  } else if (!a.digits) {
+    parts = {Line::kNotANumber, Line::kReadAsZero};
+  } else {
+    parts = {Line::kNotAWholeNumber, Line::kReadAsFirstDigits};
   }
-  if (a.whole) return in_range ? "" : "out of range";
-  if (!a.digits) return std::string("not a number, read as 0") + out_of_range;
-  return std::string("not a whole number, read as its first digits") + out_of_range;
+  if (!in_range) parts.push_back(Line::kOutOfRange);
+  return Joined(speaker, parts);
 }
 
 // What the line adds after the value in force, for a word that was meant
 // otherwise than it reads: a second word run onto it, a number written after
 // other text, or the inner pen's bare letter, which with "-" asks for help.
-std::string RangedHint(const char* word, const Argument& a, const char* second) {
-  if (second != nullptr) {
-    return std::string("; ") + second + " is lost: option words are separated by spaces";
-  }
+std::string RangedHint(const Speaker& speaker, const char* word, const Argument& a,
+                       const char* second) {
+  if (second != nullptr) return speaker.Part(Line::kSecondWordLost, {{"second", second}});
   const std::string trailing = TrailingNumberOf(a);
   if (!trailing.empty()) {
-    return std::string("; the number goes right after the letter, as in ") + word[0] + word[1] +
-           trailing;
+    return speaker.Part(Line::kNumberAfterLetter,
+                        {{"example", std::string{word[0], word[1]} + trailing}});
   }
   const bool asks_for_help = HelpRequested({std::string("-") + word[1]}) == HelpRequest::kUsage;
-  if (!a.present && asks_for_help) return "; /? or /help prints the help";
+  if (!a.present && asks_for_help) return speaker.Part(Line::kHelpHint);
   return "";
 }
 
@@ -118,16 +132,22 @@ std::string RangedHint(const char* word, const Argument& a, const char* second) 
 // saying which value the setting keeps or takes. A second word run onto the
 // first is not read: the line says it was lost.
 void ApplyRanged(const OptionRow& row, const char* word, const Argument& a, RunSettings& s,
-                 Console& console) {
+                 Speaker& speaker) {
   int& setting = s.*row.setting;
   const bool in_range = a.present && a.n >= row.low && a.n <= row.high;
   if (in_range) setting = a.n;
   const char* second = SecondWordIn(a);
-  const std::string trouble = RangedTrouble(a, in_range, second != nullptr);
+  const std::string trouble = RangedTrouble(speaker, a, in_range, second != nullptr);
   if (trouble.empty()) return;
-  console.Message("%s: %s; the %s (%d to %d) %s %d%s.\n", word, trouble.c_str(), row.meaning,
-                  row.low, row.high, in_range ? "is now" : "stays", setting,
-                  RangedHint(word, a, second).c_str());
+  const Line value = in_range ? Line::kValueIsNow : Line::kValueStays;
+  speaker.Say(Line::kRangedWord,
+              {{"word", word},
+               {"trouble", trouble},
+               {"meaning", row.meaning},
+               {"low", std::to_string(row.low)},
+               {"high", std::to_string(row.high)},
+               {"value", speaker.Part(value, {{"number", std::to_string(setting)}})},
+               {"hint", RangedHint(speaker, word, a, second)}});
 }
 
 // Only the first character counts: "1" to "6" set that level, anything else 0.
@@ -156,23 +176,30 @@ bool LacksOnlyTheSign(const std::string& word) {
 
 // A word without "-" or "/" is ignored, as it always was; the line says so,
 // since "f2" for "/f2" would otherwise draw the default picture in silence.
-void IgnoredWordMessage(const std::string& word, Console& console) {
-  if (LacksOnlyTheSign(word)) {
-    console.Message("%s: ignored; option words begin with / or -, as in /%s.\n", word.c_str(),
-                    word.c_str());
-    return;
-  }
-  console.Message("%s: ignored; option words begin with / or -; shadowbox --help lists them.\n",
-                  word.c_str());
+void SayIgnored(const std::string& word, Speaker& speaker) {
+  speaker.Say(LacksOnlyTheSign(word) ? Line::kIgnoredWithoutSign : Line::kIgnoredWord,
+              {{"word", word}});
 }
 
-// "/f 2": the letter got no number, and the number alone is no option word.
-void SplitNumberMessage(const std::string& word, const std::string& number, Console& console) {
-  console.Message("%s %s: the number goes right after the letter, as in %s%s; the %s is ignored.\n",
-                  word.c_str(), number.c_str(), word.c_str(), number.c_str(), number.c_str());
+// In any letter case: see HelpRequested.
+HelpRequest RequestOf(const std::string& word) {
+  for (const HelpWord& help : kHelpWords) {
+    if (SameNameIgnoringCase(word, help.word)) return help.request;
+  }
+  return HelpRequest::kNone;
 }
 
 }  // namespace
+
+HelpRequest HelpRequested(const std::vector<std::string>& words) {
+  HelpRequest request = HelpRequest::kNone;
+  for (const std::string& word : words) {
+    const HelpRequest asked = RequestOf(word);
+    if (asked == HelpRequest::kUsage) return asked;
+    if (asked == HelpRequest::kVersion) request = asked;
+  }
+  return request;
+}
 
 std::string OptionDetails(const OptionRow& row) {
   if (row.note != nullptr) return std::string("; ") + row.note;
@@ -190,40 +217,40 @@ std::string CompatibilityLetters() {
   return letters;
 }
 
-void ApplyOptionWord(const char* word, RunSettings& s, Console& console) {
+void ApplyOptionWord(const char* word, RunSettings& s, Speaker& speaker) {
   const char letter = AsciiLower(word[1]);
   const char* arg = letter == '\0' ? word + 1 : word + 2;
   if (const OptionRow* row = OptionRowOf(letter)) {
     if (row->rule == OptionRule::kTestLevel) {
       ApplyTestLevel(*row, arg, s);
     } else {
-      ApplyRanged(*row, word, ReadArgument(arg), s, console);
+      ApplyRanged(*row, word, ReadArgument(arg), s, speaker);
     }
   } else if (const CompatibilityOption* option = CompatibilityOptionOf(letter)) {
     option->apply(s, ReadArgument(arg));
   } else {
-    console.Message("\n illegal Option.\n");
-    console.Message("%s: no option has this letter; shadowbox --help lists the option words.\n",
-                    word);
+    speaker.Say(Line::kIllegalOption);
+    speaker.Say(Line::kUnknownLetter, {{"word", word}});
   }
   if (DiagnosticsFor(s.test_level).trace_options) {
-    console.Trace("# --- command line option ---------------\n");
-    console.Trace("# --- wSCLR=(%d)\n", s.stored_a);
+    speaker.console().Trace("# --- command line option ---------------\n");
+    speaker.console().Trace("# --- wSCLR=(%d)\n", s.stored_a);
   }
 }
 
-RunSettings ReadOptionWords(const std::vector<std::string>& words, Console& console) {
+RunSettings ReadOptionWords(const std::vector<std::string>& words, Speaker& speaker) {
   RunSettings settings;
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
     if (!IsOptionWord(word)) {
-      if (!word.empty()) IgnoredWordMessage(word, console);
+      if (!word.empty()) SayIgnored(word, speaker);
       continue;
     }
-    ApplyOptionWord(word.c_str(), settings, console);
+    ApplyOptionWord(word.c_str(), settings, speaker);
     const bool number_follows = i + 1 < words.size() && IsOnlyDigits(words[i + 1]);
     if (number_follows && IsBareTableLetter(word)) {
-      SplitNumberMessage(word, words[i + 1], console);
+      // "/f 2": the letter got no number, and the number alone is no option word.
+      speaker.Say(Line::kSplitNumber, {{"word", word}, {"number", words[i + 1]}});
       ++i;  // the number is said to be ignored on that line already
     }
   }

@@ -27,7 +27,8 @@ class OptionTest : public StageTest {
   // Applies `words` one after the other to the run's settings, from their defaults.
   RunSettings Apply(const std::vector<const char*>& words) {
     RunSettings settings;
-    for (const char* w : words) ApplyOptionWord(w, settings, console());
+    Speaker speaker(console(), Language::kEnglish);
+    for (const char* w : words) ApplyOptionWord(w, settings, speaker);
     return settings;
   }
 };
@@ -145,8 +146,9 @@ TEST_F(OptionTest, ARangedWordThatStoresNoPlainNumberSaysWhichValueHolds) {
   };
   for (const auto& c : cases) {
     StringConsole console;
+    Speaker speaker(console, Language::kEnglish);
     RunSettings settings;
-    for (const char* w : c.words) ApplyOptionWord(w, settings, console);
+    for (const char* w : c.words) ApplyOptionWord(w, settings, speaker);
     EXPECT_EQ(console.err, c.err) << c.words.back();
     EXPECT_EQ(console.out, "");
   }
@@ -214,8 +216,9 @@ TEST_F(OptionTest, AWordMeantOtherwiseKeepsItsReadingAndSaysWhatWasMeant) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
     StringConsole console;
+    Speaker speaker(console, Language::kEnglish);
     RunSettings settings;
-    ApplyOptionWord(c.word, settings, console);
+    ApplyOptionWord(c.word, settings, speaker);
     EXPECT_EQ(settings.*c.field, c.expected);
     if (c.lost != nullptr) {
       EXPECT_EQ(settings.*c.lost, defaults.*c.lost);
@@ -268,7 +271,8 @@ TEST_F(OptionTest, TraceFollowsEveryWordWhileTheLevelIsAboveTwo) {
 // a word without "-" or "/" changes nothing and gets a line that says so.
 TEST(OptionWords, AreReadInTheirOrderSkippingWordsWithoutAnOptionSign) {
   StringConsole console;
-  const RunSettings s = ReadOptionWords({"c1", "/c2", "x", "-f5", "", "-c4", "f1", "b2"}, console);
+  Speaker speaker(console, Language::kEnglish);
+  const RunSettings s = ReadOptionWords({"c1", "/c2", "x", "-f5", "", "-c4", "f1", "b2"}, speaker);
   EXPECT_EQ(s.grey, 4);
   EXPECT_EQ(s.frame_style, 5);
   EXPECT_EQ(s.blur, 3);
@@ -314,7 +318,8 @@ TEST(OptionWords, WordsThatMissTheirFormAreNamedOnStandardError) {
   };
   for (const auto& c : cases) {
     StringConsole console;
-    ReadOptionWords(c.words, console);
+    Speaker speaker(console, Language::kEnglish);
+    ReadOptionWords(c.words, speaker);
     EXPECT_EQ(console.err, c.err) << c.words.front();
     EXPECT_EQ(console.out, "");
   }
@@ -353,6 +358,34 @@ TEST(OptionWords, ALaterWordOverridesAnEarlierOneThroughTheWholeRun) {
   ASSERT_NE(square.files, round.files);  // the two frame styles tell apart
   EXPECT_EQ(RunInMemory({"/f1", "/f2"}, folder).files, round.files);
   EXPECT_EQ(RunInMemory({"/f2", "/f1"}, folder).files, square.files);
+}
+
+TEST(HelpWords, AskInAnyLetterCaseAndOnlyAsWholeWords) {
+  const struct {
+    std::vector<std::string> words;
+    HelpRequest request;
+  } cases[] = {
+      {{"/HELP"}, HelpRequest::kUsage},
+      {{"-Help"}, HelpRequest::kUsage},
+      {{"--Help"}, HelpRequest::kUsage},
+      {{"-HELP"}, HelpRequest::kUsage},
+      {{"-H"}, HelpRequest::kUsage},
+      {{"/V"}, HelpRequest::kVersion},
+      {{"/v"}, HelpRequest::kVersion},
+      {{"-V"}, HelpRequest::kVersion},
+      {{"--VERSION"}, HelpRequest::kVersion},
+      {{"/V", "/Help"}, HelpRequest::kUsage},  // the usage wins
+      {{"/f2", "-Version"}, HelpRequest::kVersion},
+      {{"/h"}, HelpRequest::kNone},  // the inner pen, with or without its number
+      {{"/H3"}, HelpRequest::kNone},
+      {{"-helpx"}, HelpRequest::kNone},
+      {{"-v1"}, HelpRequest::kNone},
+      {{"help"}, HelpRequest::kNone},
+      {{}, HelpRequest::kNone},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HelpRequested(c.words), c.request) << (c.words.empty() ? "" : c.words.back());
+  }
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // What a run tells the user and the host when its hand-over has ended: the
 // exit status and the lines on standard error, read from one table with a
-// row for each HandoverOutcome, in the style of the option table.
+// row for each HandoverOutcome, in the style of the option table. A new
+// outcome is one value of HandoverOutcome, one row here and one line of the
+// catalogue (driver/lines.h).
 #pragma once
 
-#include <string>
+#include <cstddef>
+#include <optional>
 
 #include "driver/handover.h"
+#include "driver/lines.h"
 #include "exchange/constants.h"
-#include "format/console.h"
 
 namespace sb {
 
@@ -16,54 +19,28 @@ namespace sb {
 // and left the host's file alone.
 enum class RunStatus : int { kCompleted = 0, kFailed = 1, kStoppedAtStart = -1 };
 
-// The first line of a failure: what could not be done, to which file.
-enum class FirstLine {
-  kNone,
-  kCannotOpenExchange,  // "Cannot open file: VXK_TEMP.TXT "
-  kCannotOpenWork,      // "Cannot open file: VXK_TEMP.$$$ "
-  kCannotReadExchange,  // "Cannot read file: VXK_TEMP.TXT "
-  kCannotWriteWork,     // "Cannot write file: VXK_TEMP.$$$ "
-  kCannotWriteHome,     // "Cannot write file: " and the home name
-  kCannotRenameHost,    // "Cannot rename file: " and the host's spelling
-  kRefusedForLength,    // "Refused file: VXK_TEMP.TXT has more than 50000 lines "
+// The file that a failure's first line names.
+enum class NamedFile {
+  kExchange,  // "VXK_TEMP.TXT", the exchange file by the tool's own name
+  kWork,      // "VXK_TEMP.$$$"
+  kHost,      // the host's file under the spelling the look found
 };
 
-// The second line: why, and what to do.
-enum class Reason {
-  kNone,
-  kFromFailure,         // from the disk's failure: "In use:", "Access denied:", "Link:"
-  kNoExchangeFile,      // "No exchange file vxk_temp.txt in FOLDER; ..."
-  kInterruptedRun,      // "No exchange file vxk_temp.txt in FOLDER, but VXK_x2x2.$$ ..."
-  kFolderInUse,         // "Another run of shadowbox is using ..."
-  kNoFolderLock,        // "No lock: ..."
-  kNotARegularFile,     // "Not a regular file: ..."
-  kReadOnly,            // "Read-only file: vxk_temp.txt ..."
-  kTakenAway,           // "Taken away: ..."
-  kTransitNamesTaken,   // "Transit names taken: ..."
-  kLeadsToOwnFile,      // "Refused file: vxk_temp.txt leads to ..."
-  kStaleWorkReadOnly,   // "Read-only file: VXK_TEMP.$$$, left by an earlier run, ..."
-  kOverLimit,           // "The exchange file is left as it was: ..."
-  kChangedWhileRead,    // "Changed file: vxk_temp.txt changed while ..."
-  kWorkFileReplaced,    // "Changed file: another entry took the name VXK_TEMP.$$$ ..."
-  kHomeNameTaken,       // "Changed file: another entry took the name vxk_temp.txt ..."
-  kUnderTakenOverName,  // "No vxk_temp.txt here: ..."
-  kInputLeft,           // "Input left: ..."
-};
+// Says why a hand-over ended so, and what to do: the second line.
+using ReasonWriter = void (*)(Speaker& speaker, const HandoverEnd& end);
 
 struct OutcomeRow {
   HandoverOutcome outcome;
   RunStatus status;
-  FirstLine first;
-  Reason reason;
+  std::optional<Line> first;  // a failure's first line; none after a completed run
+  NamedFile file;             // what the first line names
+  ReasonWriter reason;        // null where no second line follows
 };
 
-// One row for every outcome, in the enum's order.
-extern const OutcomeRow kOutcomeTable[];
-extern const size_t kOutcomeTableSize;
-const OutcomeRow& RowOf(HandoverOutcome outcome);
+inline constexpr size_t kOutcomeCount = static_cast<size_t>(HandoverOutcome::kCount);
 
-// How each second line begins, as the guides quote it.
-const char* LeadOf(Reason reason);
+// The row of `outcome`.
+const OutcomeRow& RowOf(HandoverOutcome outcome);
 
 // What the pipeline found that the user is told of a completed run.
 struct PipelineNote {
@@ -71,9 +48,9 @@ struct PipelineNote {
   Corners box;
 };
 
-// Writes the lines of `end` and returns the exit status. A host's file left
+// Says the lines of `end` and returns the exit status. A host's file left
 // stranded under the claim name adds its own two lines and makes a
 // completed run a failed one.
-RunStatus ReportEnd(Console& console, const HandoverEnd& end, const PipelineNote& note);
+RunStatus ReportEnd(Speaker& speaker, const HandoverEnd& end, const PipelineNote& note);
 
 }  // namespace sb

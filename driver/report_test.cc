@@ -1,36 +1,24 @@
-// The report table: every outcome of the hand-over has its row, and the
-// row's status and lines are what a run that ends so writes.
+// The report: what its table promises for every outcome of the hand-over,
+// and the lines that whole runs end with where the folder refuses them,
+// where the file is too long, and where it picks no range.
 #include "driver/report.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <vector>
+
+#include "disk/file_names.h"
+#include "driver/memory_run.h"
+#include "tests/support/faulty_folder.h"
+#include "tests/support/faulty_run.h"
 
 namespace sb {
 namespace {
 
-// The text the first line of `first` begins with.
-std::string FirstLineText(FirstLine first, const HandoverEnd& end) {
-  switch (first) {
-    case FirstLine::kNone:
-      return "";
-    case FirstLine::kCannotOpenExchange:
-      return "Cannot open file: VXK_TEMP.TXT \n";
-    case FirstLine::kCannotOpenWork:
-      return "Cannot open file: VXK_TEMP.$$$ \n";
-    case FirstLine::kCannotReadExchange:
-      return "Cannot read file: VXK_TEMP.TXT \n";
-    case FirstLine::kCannotWriteWork:
-      return "Cannot write file: VXK_TEMP.$$$ \n";
-    case FirstLine::kCannotWriteHome:
-      return "Cannot write file: VXK_TEMP.TXT \n";
-    case FirstLine::kCannotRenameHost:
-      return "Cannot rename file: " + end.host.name + " \n";
-    case FirstLine::kRefusedForLength:
-      return "Refused file: VXK_TEMP.TXT has more than 50000 lines \n";
-  }
-  return "?";
-}
+HandoverOutcome OutcomeAt(size_t i) { return static_cast<HandoverOutcome>(i); }
 
 // An end with `outcome`, after a hold of another program where the row's
 // second line comes from the failure.
@@ -45,33 +33,74 @@ HandoverEnd EndWith(HandoverOutcome outcome) {
   return end;
 }
 
-TEST(ReportTable, HasOneRowForEveryOutcomeInItsOrder) {
-  const size_t outcomes = static_cast<size_t>(HandoverOutcome::kNotDelivered) + 1;
-  ASSERT_EQ(kOutcomeTableSize, outcomes);
-  for (size_t i = 0; i < outcomes; ++i) {
-    EXPECT_EQ(static_cast<size_t>(kOutcomeTable[i].outcome), i) << "row " << i;
+// The lines of `err`, each with its line end.
+std::vector<std::string> LinesOf(const std::string& err) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < err.size();) {
+    const size_t end = std::min(err.find('\n', start), err.size() - 1);
+    lines.push_back(err.substr(start, end + 1 - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// How each second line of the catalogue begins.
+std::set<std::string> ReasonOpenings() {
+  std::set<std::string> openings;
+  for (size_t i = 0; i < kLineCount; ++i) {
+    const Line line = static_cast<Line>(i);
+    if (TextOf(line).kind == LineKind::kReason) openings.insert(OpeningOf(line));
+  }
+  return openings;
+}
+
+bool BeginsWithOneOf(const std::string& line, const std::set<std::string>& openings) {
+  for (const std::string& opening : openings) {
+    if (!opening.empty() && line.rfind(opening, 0) == 0) return true;
+  }
+  return false;
+}
+
+// A completed run has no failure's line; a failure always has one, from
+// the failures' first lines (a run still under way never reaches the
+// report).
+TEST(ReportTable, EveryRowHasAStatusAndAFirstLineWhereItMust) {
+  for (size_t i = 0; i < kOutcomeCount; ++i) {
+    const OutcomeRow& row = RowOf(OutcomeAt(i));
+    SCOPED_TRACE("row " + std::to_string(i));
+    if (row.outcome == HandoverOutcome::kUnderWay) continue;
+    EXPECT_EQ(row.status == RunStatus::kCompleted, !row.first.has_value());
+    if (row.first) {
+      EXPECT_EQ(TextOf(*row.first).kind, LineKind::kFirst);
+    }
   }
 }
 
-TEST(ReportTable, EveryOutcomeEndsWithItsStatusAndItsLines) {
-  for (size_t i = 0; i < kOutcomeTableSize; ++i) {
-    const OutcomeRow& row = kOutcomeTable[i];
+// Each outcome's status, its first line naming the file the row names, and
+// its second line where the row has a writer for it, each line whole.
+TEST(ReportTable, EveryOutcomeEndsWithItsStatusAndTheLinesOfItsRow) {
+  const std::set<std::string> reasons = ReasonOpenings();
+  for (size_t i = 0; i < kOutcomeCount; ++i) {
+    const OutcomeRow& row = RowOf(OutcomeAt(i));
     SCOPED_TRACE("row " + std::to_string(i));
     const HandoverEnd end = EndWith(row.outcome);
     StringConsole console;
-    EXPECT_EQ(ReportEnd(console, end, PipelineNote{}), row.status);
-    const std::string first = FirstLineText(row.first, end);
-    EXPECT_EQ(console.err.rfind(first, 0), 0u) << console.err;
-    const std::string rest = console.err.substr(first.size());
-    const std::string lead = row.reason == Reason::kFromFailure
-                                 ? "In use: another program is using "
-                                 : LeadOf(row.reason);
-    EXPECT_EQ(rest.rfind(lead, 0), 0u) << console.err;
-    EXPECT_EQ(rest.empty(), row.reason == Reason::kNone) << console.err;
-    // A completed run has no failure's line; a failure always has one (a run
-    // still under way never reaches the report).
-    if (row.outcome != HandoverOutcome::kUnderWay) {
-      EXPECT_EQ(row.status == RunStatus::kCompleted, row.first == FirstLine::kNone) << console.err;
+    Speaker speaker(console, Language::kEnglish);
+    EXPECT_EQ(ReportEnd(speaker, end, PipelineNote{}), row.status);
+    const std::vector<std::string> lines = LinesOf(console.err);
+    const size_t expected = (row.first ? 1 : 0) + (row.reason != nullptr ? 1 : 0);
+    ASSERT_EQ(lines.size(), expected) << console.err;
+    EXPECT_EQ(console.err.find('{'), std::string::npos) << "a field without its value";
+    EXPECT_TRUE(console.err.empty() || console.err.back() == '\n') << console.err;
+    if (row.first) {
+      const std::string named = row.file == NamedFile::kWork   ? kWorkName
+                                : row.file == NamedFile::kHost ? end.host.name
+                                                               : kExchangeName;
+      EXPECT_EQ(lines[0].rfind(OpeningOf(*row.first), 0), 0u) << lines[0];
+      EXPECT_NE(lines[0].find(named + " "), std::string::npos) << lines[0];
+    }
+    if (row.reason != nullptr) {
+      EXPECT_TRUE(BeginsWithOneOf(lines.back(), reasons)) << lines.back();
     }
     EXPECT_EQ(console.out, "");
   }
@@ -79,14 +108,15 @@ TEST(ReportTable, EveryOutcomeEndsWithItsStatusAndItsLines) {
 
 // Whatever the outcome, a host's file left under the claim name is named,
 // and the run cannot have completed.
-TEST(ReportTable, AStrandedInputIsNamedAndFailsTheRun) {
-  for (size_t i = 0; i < kOutcomeTableSize; ++i) {
+TEST(ReportTable, AStrandedInputAddsItsTwoLinesAndFailsTheRun) {
+  for (size_t i = 0; i < kOutcomeCount; ++i) {
     SCOPED_TRACE("row " + std::to_string(i));
-    HandoverEnd end = EndWith(kOutcomeTable[i].outcome);
+    HandoverEnd end = EndWith(OutcomeAt(i));
     end.host = HostFile{HostFile::Place::kStranded, kTransitName2};
     end.failure = DiskStatus::Failure(DiskOp::kRename, DiskCause::kFailed, kTransitName2);
     StringConsole console;
-    EXPECT_EQ(ReportEnd(console, end, PipelineNote{}), RunStatus::kFailed);
+    Speaker speaker(console, Language::kEnglish);
+    EXPECT_EQ(ReportEnd(speaker, end, PipelineNote{}), RunStatus::kFailed);
     const std::string tail =
         "Cannot rename file: VXK_x2x2.$$$ \nInput kept: the exchange file as the host wrote it "
         "is in VXK_x2x2.$$$; rename it to vxk_temp.txt and start the command again.\n";
@@ -98,11 +128,12 @@ TEST(ReportTable, AStrandedInputIsNamedAndFailsTheRun) {
 // The no-range line says that the box was drawn: only a run that delivered
 // or kept its result says it.
 TEST(ReportTable, OnlyACompletedRunSaysWhereTheBoxWent) {
-  for (size_t i = 0; i < kOutcomeTableSize; ++i) {
-    const OutcomeRow& row = kOutcomeTable[i];
+  for (size_t i = 0; i < kOutcomeCount; ++i) {
+    const OutcomeRow& row = RowOf(OutcomeAt(i));
     SCOPED_TRACE("row " + std::to_string(i));
     StringConsole console;
-    (void)ReportEnd(console, EndWith(row.outcome), PipelineNote{false, Corners{0, 0, 26, 18}});
+    Speaker speaker(console, Language::kEnglish);
+    (void)ReportEnd(speaker, EndWith(row.outcome), PipelineNote{false, Corners{0, 0, 26, 18}});
     EXPECT_EQ(console.err.rfind("No range picked: ", 0) == 0, row.status == RunStatus::kCompleted)
         << console.err;
   }
@@ -113,7 +144,8 @@ TEST(ReportTable, OnlyACompletedRunSaysWhereTheBoxWent) {
 TEST(ReportTable, ASecondLineSaysWhenTheFirstSpelledTheFileOtherwise) {
   HandoverEnd end = EndWith(HandoverOutcome::kCannotOpenInput);
   StringConsole console;
-  (void)ReportEnd(console, end, PipelineNote{});
+  Speaker speaker(console, Language::kEnglish);
+  (void)ReportEnd(speaker, end, PipelineNote{});
   EXPECT_EQ(console.err,
             "Cannot open file: VXK_TEMP.TXT \nIn use: another program is using vxk_temp.txt "
             "(which the line above calls VXK_TEMP.TXT); close it, or wait until it lets the file "
@@ -121,10 +153,96 @@ TEST(ReportTable, ASecondLineSaysWhenTheFirstSpelledTheFileOtherwise) {
 
   end.host.name = kExchangeName;  // a folder that ignores letter case: one spelling
   StringConsole same;
-  (void)ReportEnd(same, end, PipelineNote{});
+  Speaker same_speaker(same, Language::kEnglish);
+  (void)ReportEnd(same_speaker, end, PipelineNote{});
   EXPECT_EQ(same.err,
             "Cannot open file: VXK_TEMP.TXT \nIn use: another program is using VXK_TEMP.TXT; "
             "close it, or wait until it lets the file go, and start the command again.\n");
+}
+
+const char kInput[] = "# drawn by the host\nlc5\nhn 0 0 40 30\n";
+
+// A refusal of the system that no wait changes gets a line that says what
+// was refused; the host's file keeps its input under its own name.
+TEST(ReportLines, ARefusalOfTheSystemIsNamedForWhatItRefused) {
+  const struct {
+    const char* failing;
+    DiskCause cause;
+    bool stale_read_only_work_file;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"Lock", DiskCause::kNoLock, false, -1,
+       "Cannot open file: VXK_TEMP.TXT \nNo lock: the tool cannot lock (memory) against a second "
+       "run (its lock file VXK_TEMP.LCK there is another user's, or no plain file), so it leaves "
+       "the exchange file as it is; when no run of the tool is at work there, remove "
+       "VXK_TEMP.LCK and start the command again.\n"},
+      {"Open(read, VXK_x2x2.$$$)", DiskCause::kDenied, false, -1,
+       "Cannot open file: VXK_TEMP.TXT \nAccess denied: the system does not let the tool open "
+       "vxk_temp.txt (which the line above calls VXK_TEMP.TXT); check the file's permissions "
+       "and start the command again.\n"},
+      {"Rename(vxk_temp.txt, VXK_x2x2.$$)", DiskCause::kDenied, false, -1,
+       "Cannot rename file: vxk_temp.txt \nAccess denied: the folder (memory) does not let the "
+       "tool rename vxk_temp.txt; make the folder writable to you, or start the command in "
+       "another folder.\n"},
+      {"Open(write, VXK_TEMP.$$$)", DiskCause::kDenied, false, -1,
+       "Cannot open file: VXK_TEMP.$$$ \nAccess denied: the folder (memory) does not let the "
+       "tool create VXK_TEMP.$$$; make the folder writable to you, or start the command in "
+       "another folder.\n"},
+      {"Remove(VXK_TEMP.$$$)", DiskCause::kDenied, false, -1,
+       "Cannot open file: VXK_TEMP.$$$ \nAccess denied: the folder (memory) does not let the "
+       "tool remove VXK_TEMP.$$$, which an earlier run left there; delete it yourself or make "
+       "the folder writable to you, and start the command again.\n"},
+      {"Remove(VXK_TEMP.$$$)", DiskCause::kDenied, true, -1,
+       "Cannot open file: VXK_TEMP.$$$ \nRead-only file: VXK_TEMP.$$$, left by an earlier run, "
+       "is marked read-only, so the tool cannot replace it; delete it or clear the mark and "
+       "start the command again.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.failing);
+    MemoryFolderWithFaults f(kInput);
+    if (std::string(c.failing) == "Remove(VXK_TEMP.$$$)") {
+      f.folder.PutFile(kWorkName, "old\r\n");
+      f.folder.SetReadOnly(kWorkName, c.stale_read_only_work_file);
+    }
+    f.disk.FailWith(c.cause);
+    f.disk.FailOn(c.failing);
+    const RunResult run = RunThrough(f, {});
+    ASSERT_EQ(f.disk.faults(), 1) << f.disk.log();
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.files.at(kHostExchangeName), kInput);
+  }
+}
+
+TEST(ReportLines, AFileRefusedForItsLengthSaysWhatToDo) {
+  std::string input;
+  for (int i = 0; i <= 50000; ++i) input += "lc1\n";
+  const RunResult run = RunInMemory({}, {{kHostExchangeName, input}});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "Refused file: VXK_TEMP.TXT has more than 50000 lines \nThe exchange file is left as "
+            "it was: the tool takes at most 50000 lines, and a line longer than 254 characters "
+            "counts as several. Pick a smaller part of the drawing and start the command "
+            "again.\n");
+  EXPECT_EQ(run.files.at(kHostExchangeName), input);
+}
+
+// A file without an "hn" record, an empty one among them, draws the box at
+// the origin as before, and says so.
+TEST(ReportLines, AFileThatPickedNoRangeSaysWhereTheBoxWent) {
+  for (const char* input : {"", "lc5\nlt1\n", "\x01\x02\xff binary\n", "hn x y\n"}) {
+    SCOPED_TRACE(input);
+    const RunResult run = RunInMemory({"/f1"}, {{kHostExchangeName, input}});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+              "No range picked: no hn record of the exchange file gives a corner, so the box was "
+              "drawn at "
+              "(0, 0) to (26, 18). A result of the tool holds none: was the tool run again on its "
+              "own result?\n");
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(RunInMemory({"/f1"}, {{kHostExchangeName, kInput}}).err, "") << "a range, no line";
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "driver/handover.h"
-#include "driver/messages.h"
 #include "driver/options.h"
 #include "driver/report.h"
+#include "driver/usage.h"
 #include "exchange/emit.h"
 #include "exchange/fields.h"
 #include "exchange/scan.h"
@@ -82,18 +82,20 @@ PipelineResult RunPipeline(LineReader& input, RecordWriter& out, const RunSettin
   return PipelineResult{!scanned.read_failed, scanned.scan.range_picked, frame_corners};
 }
 
-int RunMain(const std::vector<std::string>& words, Folder& folder, Console& console) {
+int RunMain(const std::vector<std::string>& words, Folder& folder, Console& console,
+            Language language) {
   if (const HelpRequest help = HelpRequested(words); help != HelpRequest::kNone) {
     PrintHelp(console, help);
     return 0;
   }
-  const RunSettings settings = ReadOptionWords(words, console);
+  Speaker speaker(console, language);
+  const RunSettings settings = ReadOptionWords(words, speaker);
   const Diagnostics diagnostics = DiagnosticsPart(settings);
   if (diagnostics.trace_set_up) console.Trace("\n\n#### debug #### Cmd-Option read\n");
 
   Handover handover(folder);
   const PipelineNote note = RunHandover(handover, settings, console);
-  return static_cast<int>(ReportEnd(console, handover.end(), note));
+  return static_cast<int>(ReportEnd(speaker, handover.end(), note));
 }
 
 }  // namespace sb

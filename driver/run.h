@@ -7,6 +7,7 @@
 
 #include "disk/disk.h"
 #include "disk/text_file.h"
+#include "driver/lines.h"
 #include "driver/settings.h"
 #include "exchange/constants.h"
 #include "exchange/record_writer.h"
@@ -28,8 +29,10 @@ PipelineResult RunPipeline(LineReader& input, RecordWriter& out, const RunSettin
                            unsigned line_count);
 
 // One whole run in `folder` with the command line's words after the program
-// name. Returns the exit status: 0 after a completed run (or the help or
-// version text), 1 or -1 after a failure.
-int RunMain(const std::vector<std::string>& words, Folder& folder, Console& console);
+// name, its lines on standard error in `language`. Returns the exit status:
+// 0 after a completed run (or the help or version text), 1 or -1 after a
+// failure.
+int RunMain(const std::vector<std::string>& words, Folder& folder, Console& console,
+            Language language = Language::kEnglish);
 
 }  // namespace sb

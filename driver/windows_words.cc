@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace sb {
 namespace {
 
@@ -56,7 +58,7 @@ std::string Spelled(const std::wstring& word) {
 
 }  // namespace
 
-std::vector<std::string> WindowsWords(Console& console) {
+std::vector<std::string> WindowsWords(Speaker& speaker) {
   int argc = 0;
   wchar_t** argv = nullptr;
   wchar_t** env = nullptr;
@@ -69,8 +71,8 @@ std::vector<std::string> WindowsWords(Console& console) {
     if (InCodePage(argv[i], code_page, &word)) {
       words.push_back(word);
     } else {
-      console.Message("Word ignored: %s holds a character that code page %u cannot hold.\n",
-                      Spelled(argv[i]).c_str(), code_page);
+      speaker.Say(Line::kWordOutsideCodePage,
+                  {{"word", Spelled(argv[i])}, {"codePage", std::to_string(code_page)}});
     }
   }
   return words;

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "format/console.h"
+#include "driver/lines.h"
 
 namespace sb {
 
 // The words after the program name in the tool's code page (the ANSI code
 // page), split as the C library splits them. A word with a character that
 // the code page cannot hold, or could only approximate with a look-alike (a
-// full-width "ｆ" for "f"), is named in a line on standard error and left
-// out, as a word the tool ignores.
-std::vector<std::string> WindowsWords(Console& console);
+// full-width "ｆ" for "f"), is named in a line of `speaker` and left out,
+// as a word the tool ignores.
+std::vector<std::string> WindowsWords(Speaker& speaker);
 
 }  // namespace sb

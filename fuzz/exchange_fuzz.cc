@@ -12,7 +12,7 @@
 
 #include "disk/file_names.h"
 #include "driver/memory_run.h"
-#include "driver/messages.h"
+#include "driver/options.h"
 #include "driver/run.h"
 #include "tests/support/record_lines.h"
 #include "tests/support/test_level.h"

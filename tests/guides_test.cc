@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "disk/text_file.h"
+#include "driver/lines.h"
 #include "driver/options.h"
-#include "driver/report.h"
 #include "driver/settings.h"
 #include "exchange/constants.h"
 #include "tests/support/line_ends.h"
@@ -169,15 +169,19 @@ TEST(Guides, SayHowLongLinesCountTowardTheLimit) {
   }
 }
 
-// Every line that explains a failure is in the guides' lists of messages:
-// each reason of the report table, and the lines that a disk's failure
-// brings (a hold, a refusal, a link) or a stranded input adds.
+// Every line that explains how a run ended is in the guides' lists of
+// messages: each second line of the report, from the lines that a disk's
+// failure brings (a hold, a refusal, a link) to the one a stranded input
+// adds, and the note of a run that picked no range; each as it opens
+// whatever its fields say.
 TEST(Guides, ListEveryLineThatExplainsAnEnd) {
-  std::vector<std::string> leads = {"In use: ", "Access denied: ", "Link: ", "Input kept: "};
-  for (size_t i = 0; i < kOutcomeTableSize; ++i) {
-    const std::string lead = LeadOf(kOutcomeTable[i].reason);
-    if (!lead.empty()) leads.push_back(lead);
+  std::vector<std::string> leads;
+  for (size_t i = 0; i < kLineCount; ++i) {
+    const Line line = static_cast<Line>(i);
+    const LineKind kind = TextOf(line).kind;
+    if (kind == LineKind::kReason || kind == LineKind::kNote) leads.push_back(OpeningOf(line));
   }
+  ASSERT_GE(leads.size(), 20u) << "the report's lines in the catalogue";
   for (const char* name : {"README.md", "release/README.txt"}) {
     SCOPED_TRACE(name);
     // The guide's text with its line breaks as blanks, as a quote may wrap.
@@ -188,6 +192,7 @@ TEST(Guides, ListEveryLineThatExplainsAnEnd) {
     }
     for (const std::string& lead : leads) {
       const std::string quoted = lead.substr(0, lead.find_last_not_of(' ') + 1);
+      ASSERT_FALSE(quoted.empty());
       EXPECT_NE(text.find(quoted), std::string::npos) << "no line begins " << quoted;
     }
   }

@@ -9,7 +9,7 @@
 #include "disk/file_names.h"
 #include "disk/stream.h"
 #include "disk/text_file.h"
-#include "driver/messages.h"
+#include "driver/lines.h"
 #include "driver/run.h"
 #include "exchange/emit.h"
 #include "exchange/record_writer.h"
@@ -70,12 +70,10 @@ ScanState ScanOf(const std::string& exchange) {
       .scan;
 }
 
-// The text before the first colon of what `say` prints on standard error.
-template <typename Say>
-std::string OpeningOf(Say say) {
-  StringConsole console;
-  say(console);
-  return console.err.substr(0, console.err.find(':'));
+// The line by the page's name for it, and its text before the first colon.
+ToolMessage MessageOf(Line line) {
+  const std::string opening = OpeningOf(line);
+  return ToolMessage{TextOf(line).name, opening.substr(0, opening.find(':'))};
 }
 
 }  // namespace
@@ -130,13 +128,8 @@ std::string EnlargedBoxNote() {
 }
 
 std::vector<ToolMessage> PageMessages() {
-  return {
-      {"noRange", OpeningOf([](Console& console) { NoRangePickedMessage(console, 0, 0, 0, 0); })},
-      {"overLimit",
-       OpeningOf([](Console& console) { OverLimitMessage(console, kExchangeName, kLineLimit); })},
-      {"overLimitAdvice",
-       OpeningOf([](Console& console) { OverLimitAdvice(console, kLineLimit); })},
-  };
+  return {MessageOf(Line::kNoRangePicked), MessageOf(Line::kOverLimit),
+          MessageOf(Line::kOverLimitAdvice)};
 }
 
 Viewed View(const std::string& exchange) {

@@ -64,10 +64,11 @@ PickedRange PickedRangeOf(const std::string& exchange);
 std::string EnlargedBoxNote();
 
 // A line that the tool can print on standard error in a run of the page,
-// named for the page, which glosses it in the page's language: the page
-// runs only its own option words in a folder of its own, so that these are
-// the lines an exchange file can bring about there. `opening` is the line's
-// text before its first colon, the same whatever numbers and names follow.
+// by its name in the tool's catalogue of lines (driver/lines.h), under which
+// the page glosses it in the page's language: the page runs only its own
+// option words in a folder of its own, so that these are the lines an
+// exchange file can bring about there. `opening` is the line's text before
+// its first colon, the same whatever numbers and names follow.
 struct ToolMessage {
   const char* name;
   std::string opening;

@@ -1,23 +1,28 @@
-// The claim on the host's file against what another program does in the
-// folder meanwhile, a second run of the tool above all: a file taken away
-// before the claim, transit names taken, a host's file that leads to a file
-// of the tool's own, a file that changes while the tool reads it, a host's
-// name taken before the delivery, an input that cannot be removed after it.
+// The claim on the host's file: the run's one look at the folder, the
+// spellings it finds there and the name it leaves the file under, and the
+// claim against what another program does in the folder meanwhile, a second
+// run of the tool above all: a file taken away before the claim, transit
+// names taken, a host's file that leads to a file of the tool's own.
 // Whatever happens, the input stands whole under a name that the lines give.
-#include <fcntl.h>
+// What a folder can hold when a run starts (a take-over interrupted under
+// each name, a stale work file, two spellings, a read-only exchange file) is
+// kept as data in tests/runs (handover-*.run), which every face runs.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "disk/file_names.h"
+#include "disk/memory_folder.h"
 #include "disk/posix_folder.h"
+#include "disk/waiting_folder.h"
 #include "driver/memory_run.h"
 #include "driver/run.h"
 #include "format/console.h"
+#include "tests/handover/host_file.h"
+#include "tests/support/faulty_folder.h"
 #include "tests/support/faulty_run.h"
 #include "tests/support/real_disk_run.h"
 #include "tests/support/scratch_dir.h"
@@ -25,12 +30,113 @@
 namespace sb {
 namespace {
 
-using Files = std::map<std::string, std::string>;
+// How many lines of `log` are `what`.
+int Count(const std::string& log, const std::string& what) {
+  int n = 0;
+  for (size_t at = 0; (at = log.find(what + "\n", at)) != std::string::npos; at += what.size()) {
+    n += at == 0 || log[at - 1] == '\n';
+  }
+  return n;
+}
 
-const char kInput[] = "# drawn by the host\nlc5\nhn 0 0 40 30\n";
+TEST(Claim, ARunLooksAtTheFolderOnceAndCreatesNoFileButTheWorkFile) {
+  for (const std::vector<std::string>& words : {std::vector<std::string>{}, {"/t1"}}) {
+    MemoryFolderWithFaults f(kInput);
+    ASSERT_EQ(RunThrough(f, words).status, 0);
+    const std::string& log = f.disk.log();
+    EXPECT_EQ(Count(log, "Probe"), 1) << log;
+    EXPECT_EQ(Count(log, "LookUp"), 0) << "the host's own spelling: no listing\n" << log;
+    EXPECT_EQ(Count(log, "Open(write, VXK_TEMP.$$$)"), 1) << log;
+    // The one removal is the input's, from the name it was taken over to,
+    // once the result stands under the host's name.
+    EXPECT_EQ(log.substr(0, log.find(kDelivery)).find("Remove("), std::string::npos)
+        << "no name is deleted and made again\n"
+        << log;
+  }
+}
 
-std::string ResultOf(const std::string& input) {
-  return RunInMemory({}, {{kHostExchangeName, input}}).files.at(kHostExchangeName);
+// The listing is read where the quick look cannot tell which spelling the
+// host's file has, or cannot read the folder.
+TEST(Claim, TheListingIsReadOnlyWhereTheQuickLookCannotTell) {
+  const struct {
+    const char* why;
+    const char* stored;
+    bool probe_fails;
+  } cases[] = {
+      {"another spelling of the host's name", "Vxk_Temp.Txt", false},
+      {"no exchange file at all", nullptr, false},
+      {"a quick look that fails", kHostExchangeName, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    MemoryFolder folder;
+    if (c.stored) folder.PutFile(c.stored, kInput);
+    FaultyFolder disk(folder);
+    if (c.probe_fails) disk.FailOn("Probe");
+    const RunResult run = RunInMemory({}, disk, folder);
+    EXPECT_EQ(run.status, c.stored ? 0 : -1) << run.err;
+    EXPECT_EQ(Count(disk.log(), "LookUp"), 1) << disk.log();
+    if (c.stored) {
+      EXPECT_EQ(folder.Files(), (Files{{c.stored, ResultOf(kInput)}}));
+    }
+  }
+}
+
+// On the real disk, through the waiting folder as the tool runs: a typical
+// run opens no listing of the folder, whatever else the folder holds; a run
+// on another spelling lists it once.
+TEST(Claim, ATypicalRunReadsNoListingOnTheRealDisk) {
+  for (const char* stored : {kHostExchangeName, "Vxk_Temp.Txt"}) {
+    SCOPED_TRACE(stored);
+    ScratchDir dir;
+    dir.Write(stored, kInput);
+    for (int i = 0; i < 50; ++i) dir.Write("unrelated" + std::to_string(i), "x");
+    int listings = 0;
+    PosixCalls calls = RealPosixCalls();
+    calls.opendir = [real = calls.opendir, &listings](const char* path) {
+      ++listings;
+      return real(path);
+    };
+    const std::unique_ptr<Folder> folder = NewPosixFolder(calls);
+    WaitingFolder waiting(*folder, [](unsigned) {});
+    const RunResult run = RunInFolder(dir, waiting, {});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(listings, std::string(stored) == kHostExchangeName ? 0 : 1);
+  }
+}
+
+// Where the folder ignores letter case, as Windows and a FAT stick do, the
+// host finds its file under any spelling: the name turns upper case and
+// stays so, and no rename changes the letter case alone.
+TEST(Claim, AFolderThatIgnoresLetterCaseKeepsTheUpperCaseName) {
+  // The host's file under any spelling, a work file of an earlier run under
+  // another spelling than the tool's: the result stands as VXK_TEMP.TXT, the
+  // earlier work file is gone, and a completed run says nothing, since the
+  // host finds its file under the upper-case name there.
+  const struct {
+    const char* stored;
+    const char* stale_work;
+  } cases[] = {
+      {kHostExchangeName, nullptr},
+      {kExchangeName, nullptr},
+      {"Vxk_Temp.Txt", "vxk_temp.$$$"},
+      {kHostExchangeName, "Vxk_Temp.$$$"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.stored) + (c.stale_work ? std::string(" and ") + c.stale_work : ""));
+    MemoryFolder folder({{c.stored, kInput}}, CaseRule::kIgnores);
+    if (c.stale_work) folder.PutFile(c.stale_work, "old result\r\n");
+    FaultyFolder disk(folder);
+    const RunResult run = RunInMemory({}, disk, folder);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(folder.Files(), (Files{{kExchangeName, ResultOf(kInput)}}));
+    EXPECT_EQ(disk.log().find("Rename(VXK_TEMP.TXT, vxk_temp.txt)"), std::string::npos);
+  }
+
+  MemoryFolder kept({{kHostExchangeName, kInput}}, CaseRule::kIgnores);
+  EXPECT_EQ(RunInMemory({"/t1"}, kept, kept).status, 0);
+  EXPECT_EQ(kept.Files().at(kExchangeName), kInput);
 }
 
 // Another run that claims the host's file between this run's look and its
@@ -88,37 +194,6 @@ TEST(Claim, TransitNamesThatHoldFilesAreKept) {
   }
 }
 
-// Another entry under the host's name before the delivery (the host, or a
-// program that copies files in): the result is not delivered over it, and
-// the input stays under the claim name, which the lines give.
-TEST(Claim, AHostsNameTakenWhileTheRunWorkedIsNotReplaced) {
-  MemoryFolderWithFaults f(kInput);
-  f.disk.Before("Deliver(VXK_TEMP.$$$, vxk_temp.txt)",
-                [&f] { f.folder.PutFile(kHostExchangeName, "foreign\r\n"); });
-  const RunResult run = RunThrough(f, {});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
-            "Cannot write file: VXK_TEMP.TXT \nChanged file: another entry took the name "
-            "vxk_temp.txt while the tool worked, so the tool left it as it is and its result "
-            "stays in VXK_TEMP.$$$; start the command again.\nCannot rename file: VXK_x2x2.$$$ "
-            "\nInput kept: the exchange file as the host wrote it is in VXK_x2x2.$$$; rename it "
-            "to vxk_temp.txt and start the command again.\n");
-  EXPECT_EQ(run.files, (Files{{kHostExchangeName, "foreign\r\n"},
-                              {kTransitName2, kInput},
-                              {kWorkName, ResultOf(kInput)}}));
-}
-
-TEST(Claim, AnInputThatCannotBeRemovedAfterTheDeliveryIsNamed) {
-  MemoryFolderWithFaults f(kInput);
-  f.disk.FailOn("Remove(VXK_x2x2.$$$)");
-  const RunResult run = RunThrough(f, {});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err,
-            "Input left: the result is in vxk_temp.txt, but VXK_x2x2.$$$, which holds the "
-            "exchange file as the host wrote it, could not be removed; delete it.\n");
-  EXPECT_EQ(run.files, (Files{{kHostExchangeName, ResultOf(kInput)}, {kTransitName2, kInput}}));
-}
-
 // A host's file that is a link to one of the tool's own names would have the
 // tool remove its input as a stale work file, or read a file it writes.
 TEST(Claim, AHostsFileThatLeadsToAFileOfTheToolsOwnIsRefused) {
@@ -153,64 +228,6 @@ TEST(Claim, AHostsFileThatLeadsToAFileOfTheToolsOwnIsRefused) {
                            "is; put a file of its own under the name vxk_temp.txt and start the "
                            "command again.\n");
     EXPECT_EQ(run.files, before);
-  }
-}
-
-// `lines` lines of records.
-std::string Lines(int lines) {
-  std::string text = "hn 0 0 40 30\n";
-  for (int i = 1; i < lines; ++i) text += "lc1\n";
-  return text;
-}
-
-// The host still writing its file when it starts the tool, or rewriting it
-// as the tool reads: the count and the scan would read two files. The tool
-// writes no result, and the file keeps what it holds.
-TEST(Claim, AFileThatChangesBetweenTheCountAndTheScanGetsNoResult) {
-  const struct {
-    const char* why;
-    int lines_counted;
-    int lines_after;
-    bool appended;
-  } cases[] = {
-      {"rewritten in place, longer than the limit", 11, 60000, false},
-      {"appended to", 1000, 1700, true},
-      {"rewritten in place, as long as before", 1000, 1000, false},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.why);
-    ScratchDir dir;
-    dir.Write(kHostExchangeName, Lines(c.lines_counted));
-    std::string changed = Lines(c.lines_after);
-    changed.replace(changed.size() - 4, 4, "lc9\n");
-    PosixCalls calls = RealPosixCalls();
-    // The work file's creation comes between the count and the scan.
-    calls.open = [real = calls.open, &c, &changed, done = false](const char* path, int flags,
-                                                                  mode_t mode) mutable {
-      if (!done && std::string(path) == kWorkName) {
-        done = true;
-        const int fd = real(kTransitName2, O_WRONLY | (c.appended ? O_APPEND : O_TRUNC), 0);
-        const std::string bytes =
-            c.appended ? changed.substr(Lines(c.lines_counted).size()) : changed;
-        EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-        close(fd);
-        if (!c.appended) {
-          // Its time of change plainly later, as a rewrite a moment later
-          // gets it even where the system's clock for files is coarse.
-          const timespec later[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
-          EXPECT_EQ(utimensat(AT_FDCWD, kTransitName2, later, 0), 0);
-        }
-      }
-      return real(path, flags, mode);
-    };
-    const std::unique_ptr<Folder> folder = NewPosixFolder(calls);
-    const RunResult run = RunInFolder(dir, *folder, {});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
-              "Cannot read file: VXK_TEMP.TXT \nChanged file: vxk_temp.txt changed while the tool "
-              "read it (is the host still writing it?), so the tool wrote no result and the file "
-              "keeps what it holds; start the command again.\n");
-    EXPECT_EQ(run.files.at(kHostExchangeName), changed);
   }
 }
 

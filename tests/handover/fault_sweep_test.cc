@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "disk/waiting_folder.h"
-#include "driver/report.h"
+#include "driver/lines.h"
 #include "driver/run.h"
 #include "format/console.h"
 #include "tests/support/faulty_folder.h"
@@ -53,15 +53,17 @@ bool IsTransitName(const std::string& name) {
 }
 
 // True when every line of `err` begins as a line the tool writes at the end
-// of a run: a failure's first line, or a line of the report table's.
+// of a run: a failure's first line, a second line of the report, or the
+// note of a completed run.
 bool EveryLineIsTheTools(const std::string& err) {
-  std::vector<std::string> leads = {"Cannot open file: ", "Cannot read file: ",
-                                    "Cannot write file: ", "Cannot rename file: ",
-                                    "Refused file: ", "In use: ", "Access denied: ",
-                                    "Input kept: ", "No range picked: "};
-  for (size_t i = 0; i < kOutcomeTableSize; ++i) {
-    const std::string lead = LeadOf(kOutcomeTable[i].reason);
-    if (!lead.empty()) leads.push_back(lead);
+  std::vector<std::string> leads;
+  for (size_t i = 0; i < kLineCount; ++i) {
+    const Line line = static_cast<Line>(i);
+    const LineKind kind = TextOf(line).kind;
+    const std::string lead = OpeningOf(line);
+    const bool of_the_end =
+        kind == LineKind::kFirst || kind == LineKind::kReason || kind == LineKind::kNote;
+    if (of_the_end && !lead.empty()) leads.push_back(lead);
   }
   size_t start = 0;
   while (start < err.size()) {

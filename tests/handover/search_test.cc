@@ -5,16 +5,18 @@
 // with letter cases counting and ignored; and on the real POSIX folder in a
 // scratch folder, each system call that names an entry a turn, which
 // reaches the steps inside one Folder call. Each schedule runs again from a
-// fresh copy of the starting folder, and is checked:
+// fresh copy of the starting folder, and is held to the three rules that
+// driver/handover.h names:
 // - nothing is lost: at the end the input, or a result computed from the
 //   whole input or from another run's delivered result, stands under some
-//   name, and so does every file the exchange does not own;
-// - no status 0 without this run's whole result under the host's name at the
-//   moment the run ended (the name a run alone leaves its result under), or
-//   another run's result of it, where that run read the delivered result;
-// - a failing run's message names where the input is, unless it stands
-//   where the host put it, and what it says is true at the moment the run
-//   ended.
+//   name, and so does every file the hand-over does not own;
+// - no status 0 without this run's result under the host's name: its whole
+//   result, at the moment the run ended, under the name a run alone leaves
+//   its result under, or another run's result of it, where that run read
+//   the delivered result;
+// - what a line says is true: a failing run's lines name where the input
+//   is, unless it stands where the host put it, and what they say holds at
+//   the moment the run ended.
 // A run's own rules may also hold right after its last call but one that
 // only lets go of something (Unlock, a close) instead: after that another
 // run may take over a delivered result, or a file given back, before the
@@ -32,7 +34,7 @@
 // and run 2 after it (or run 2 first), one after another unless a deeper
 // bound lets them meet. Among three runs a result of a result comes from
 // several chains of runs, so a schedule's lineage (what each run read)
-// tells them apart. There three more rules are checked:
+// tells them apart. There three more rules are checked, the search's own:
 // - one run at a time holds the folder's lock;
 // - runs one after another end as they do on the memory folder, with the
 //   same statuses and the same files: a platform's primitives (or the real
@@ -80,7 +82,7 @@ namespace sb {
 namespace {
 
 // The bound of the search; SHADOWBOX_PREEMPTIONS sets another for a look
-// deeper than the stage's.
+// deeper than the stage's, as after a change to a step of the hand-over.
 constexpr int kStagesBound = 2;
 int MostPreemptions() {
   const char* bound = getenv("SHADOWBOX_PREEMPTIONS");
@@ -113,16 +115,21 @@ constexpr const char* kNextInput = "# the host's next drawing\r\nlc3\r\nhn 5 5 4
 // first two.
 const std::vector<std::vector<std::string>> kWords = {{"/f1"}, {"/f3", "/c5"}, {"/f5", "/c2"}};
 
+// The three rules, by their names in driver/handover.h.
+constexpr const char* kNothingIsLost = "nothing is lost";
+constexpr const char* kNoStatus0WithoutTheResult =
+    "no status 0 without this run's result under the host's name";
+constexpr const char* kWhatALineSaysIsTrue = "what a line says is true";
+// What a line says is true, of one kind of line: `which`.
+std::string LineRule(const std::string& which) {
+  return std::string(kWhatALineSaysIsTrue) + ": " + which;
+}
+constexpr const char* kInputNamed = "a failing run names where the input is";
 // The rules the search adds on the platforms' primitives.
 constexpr const char* kOneLockHolder = "one run at a time holds the folder's lock";
 constexpr const char* kAsOnTheModel = "runs one after another end as on the memory folder";
 constexpr const char* kLeftNamed =
     "a run names a file left under a transit name that it did not claim";
-// The rules of every setting, where a known limit names them.
-constexpr const char* kNoFalseSuccess =
-    "no status 0 without the run's result under the host's name";
-constexpr const char* kInputNamed = "a failing run names where the input is";
-constexpr const char* kNothingLost = "nothing lost";
 
 struct StartingFolder {
   const char* label;
@@ -336,7 +343,7 @@ struct Contents {
   bool distinct = true;  // no content is another's, and each result has one last run
   // Where the host writes again, two of its spellings may hold its files:
   // each run's home name is then the one it delivered to.
-  Files kept;  // the files the exchange does not own
+  Files kept;  // the files the hand-over does not own
   std::string delivered_name = kHost;
   bool homes_by_delivery = false;
 };
@@ -578,8 +585,9 @@ std::vector<Break> RunBreaks(int run, const GatedSchedule& s, const Files& pictu
     const std::string& home = lineage.HomesOf(run).front();
     const std::string* bytes = contents.Under(picture, home);
     if (!bytes || !lineage.ShowsDelivered(run, *bytes)) {
-      breaks.push_back({kNoFalseSuccess, who + " ended with status 0, but " + home + " held " +
-                                             contents.DescribeUnder(picture, home)});
+      breaks.push_back({kNoStatus0WithoutTheResult, who + " ended with status 0, but " + home +
+                                                        " held " +
+                                                        contents.DescribeUnder(picture, home)});
     }
   } else if (r.changed_the_folder || (others_ended && !killed_since_look)) {
     // A run that changed nothing while another was at work left the
@@ -594,15 +602,15 @@ std::vector<Break> RunBreaks(int run, const GatedSchedule& s, const Files& pictu
     const std::vector<std::string>& homes = lineage.HomesOf(run);
     if (std::none_of(homes.begin(), homes.end(), holds_it) &&
         std::none_of(named.begin(), named.end(), holds_it)) {
-      breaks.push_back({kInputNamed, who + " failed (status " + std::to_string(r.status) +
-                                         ") naming no file that held the input"});
+      breaks.push_back({LineRule(kInputNamed), who + " failed (status " + std::to_string(r.status) +
+                                                   ") naming no file that held the input"});
     }
   }
   const Said said{run, r, others_changed, other_at_work, picture, others_ended, contents, lineage};
   for (const Claim& claim : Claims()) {
     if (r.err.find(claim.phrase) != std::string::npos && !claim.holds(said)) {
       breaks.push_back(
-          {std::string("what a run says is true: \"") + claim.phrase + "\"",
+          {LineRule(std::string("\"") + claim.phrase + "\""),
            who + " said \"" + claim.phrase + "\", but it is not so that " + claim.meaning});
     }
   }
@@ -652,6 +660,8 @@ std::vector<Break> Breaks(const Ran& ran, const Contents& contents, const Files&
   const GatedSchedule& s = ran.schedule;
   const Lineage lineage(s, contents);
   std::vector<Break> breaks;
+  // Not one of the rules but the search's own bound: a schedule longer than
+  // it is no run of the tool.
   if (s.cut_off) {
     breaks.push_back({"the runs end",
                       "they did not end within " + std::to_string(kMostTurns) + " folder calls"});
@@ -675,7 +685,8 @@ std::vector<Break> Breaks(const Ran& ran, const Contents& contents, const Files&
                                          r.ended_at, contents, lineage)) {
       const bool also_left = std::any_of(left.begin(), left.end(),
                                          [&](const Break& b) { return b.rule == broken.rule; });
-      const bool success_shown = r.status == 0 && delivered_once && broken.rule == kNoFalseSuccess;
+      const bool success_shown =
+          r.status == 0 && delivered_once && broken.rule == kNoStatus0WithoutTheResult;
       if (also_left && !success_shown) breaks.push_back(broken);
     }
   }
@@ -692,14 +703,15 @@ std::vector<Break> Breaks(const Ran& ran, const Contents& contents, const Files&
         std::any_of(last.files_at_end.begin(), last.files_at_end.end(),
                     [&](const auto& entry) { return contents.IsOf(source, entry.second); });
     if (!stands) {
-      breaks.push_back({kNothingLost, std::string("neither ") + Contents::kSourceNames[source] +
-                                          " nor a result of it stands at the end"});
+      breaks.push_back({kNothingIsLost, std::string("neither ") + Contents::kSourceNames[source] +
+                                            " nor a result of it stands at the end"});
     }
   }
   for (const auto& [name, bytes] : contents.kept) {
     const bool stands = std::any_of(last.files_at_end.begin(), last.files_at_end.end(),
                                     [&](const auto& entry) { return entry.second == bytes; });
-    if (!stands) breaks.push_back({kNothingLost, "the file that stood under " + name + " is gone"});
+    if (!stands)
+      breaks.push_back({kNothingIsLost, "the file that stood under " + name + " is gone"});
   }
   if (ran.most_lock_holders > 1) breaks.push_back({kOneLockHolder, ran.lock_shared});
   for (const Break& broken : LeftUnnamed(s, start)) breaks.push_back(broken);
@@ -1010,9 +1022,7 @@ std::string Words(const Setting& setting) {
 
 void PrintTo(const Setting& setting, std::ostream* out) { *out << Words(setting); }
 
-std::string SaysTrue(const char* phrase) {
-  return std::string("what a run says is true: \"") + phrase + "\"";
-}
+std::string SaysTrue(const char* phrase) { return LineRule(std::string("\"") + phrase + "\""); }
 
 // The limits of today's protocol on a setting's primitives: the rules that
 // some schedule of it breaks, each for the reason given.
@@ -1031,7 +1041,7 @@ std::vector<std::string> KnownLimits(const Setting& setting) {
   // After a kill both transit names hold files, and the missing-file hint
   // names the first of them, which holds the earlier file, not the input.
   if (setting.killed_first && label == "LeftUnderFirstTransitName") {
-    limits.push_back(kInputNamed);
+    limits.push_back(LineRule(kInputNamed));
     if (setting.lock_kept)
       limits.push_back(SaysTrue(" there holds the file of an interrupted run"));
   }
@@ -1060,7 +1070,7 @@ std::vector<std::string> KnownLimits(const Setting& setting) {
   const bool runs_meet = kStagesBound > setting.fewer_preemptions;  // within the stage's bound
   if (any(&Primitives::rename_checks_first) && setting.host_writes_again && runs_meet &&
       std::string(start.input_name) == kHost) {
-    limits.push_back(kNothingLost);
+    limits.push_back(kNothingIsLost);
   }
   // A run that holds the lock calls another run's claim an interrupted
   // run's: one that does not see the lock, or one that holds the lock of a

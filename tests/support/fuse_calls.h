@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "disk/posix_folder.h"
+#include "disk/posix_calls.h"
 
 namespace sb {
 

@@ -8,7 +8,8 @@ namespace sb {
 
 bool KeepsInput(const std::vector<std::string>& words) {
   StringConsole console;  // the words' own messages are no concern here
-  return DiagnosticsPart(ReadOptionWords(words, console)).keep_input;
+  Speaker speaker(console, Language::kEnglish);
+  return DiagnosticsPart(ReadOptionWords(words, speaker)).keep_input;
 }
 
 }  // namespace sb

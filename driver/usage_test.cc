@@ -1,4 +1,6 @@
-#include "driver/messages.h"
+// The usage: one entry per row of the option table, wrapped to the
+// console's width.
+#include "driver/usage.h"
 
 #include <gtest/gtest.h>
 
@@ -65,34 +67,6 @@ TEST(Usage, EntriesWrapUnderTheirTextWithinTheWidth) {
         << joined;
   }
   EXPECT_GT(continuations, 0u) << "no entry wraps, so the layout of continuations went untested";
-}
-
-TEST(HelpWords, AskInAnyLetterCaseAndOnlyAsWholeWords) {
-  const struct {
-    std::vector<std::string> words;
-    HelpRequest request;
-  } cases[] = {
-      {{"/HELP"}, HelpRequest::kUsage},
-      {{"-Help"}, HelpRequest::kUsage},
-      {{"--Help"}, HelpRequest::kUsage},
-      {{"-HELP"}, HelpRequest::kUsage},
-      {{"-H"}, HelpRequest::kUsage},
-      {{"/V"}, HelpRequest::kVersion},
-      {{"/v"}, HelpRequest::kVersion},
-      {{"-V"}, HelpRequest::kVersion},
-      {{"--VERSION"}, HelpRequest::kVersion},
-      {{"/V", "/Help"}, HelpRequest::kUsage},  // the usage wins
-      {{"/f2", "-Version"}, HelpRequest::kVersion},
-      {{"/h"}, HelpRequest::kNone},  // the inner pen, with or without its number
-      {{"/H3"}, HelpRequest::kNone},
-      {{"-helpx"}, HelpRequest::kNone},
-      {{"-v1"}, HelpRequest::kNone},
-      {{"help"}, HelpRequest::kNone},
-      {{}, HelpRequest::kNone},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(HelpRequested(c.words), c.request) << (c.words.empty() ? "" : c.words.back());
-  }
 }
 
 }  // namespace

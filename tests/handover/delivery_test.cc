@@ -1,0 +1,135 @@
+// The work file from its creation to its delivery, and the give-back: a
+// work file that an earlier run left, a work file swapped for another entry
+// or a link before the delivery, a host's name taken while the run worked,
+// an input that cannot be removed after the delivery. Whatever happens, the
+// input stands whole under a name that the lines give.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "disk/file_names.h"
+#include "disk/posix_folder.h"
+#include "tests/handover/host_file.h"
+#include "tests/support/faulty_folder.h"
+#include "tests/support/faulty_run.h"
+#include "tests/support/real_disk_run.h"
+#include "tests/support/scratch_dir.h"
+
+namespace sb {
+namespace {
+
+TEST(Delivery, AWorkFileLeftByAnEarlierRunIsRemovedBeforeTheNewOneIsCreated) {
+  MemoryFolderWithFaults f(kInput);
+  f.folder.PutFile(kWorkName, "old result\r\n");
+  ASSERT_EQ(RunThrough(f, {}).status, 0);
+  EXPECT_LT(f.disk.log().find("Remove(VXK_TEMP.$$$)"), f.disk.log().find("Open(write"));
+  EXPECT_EQ(f.folder.Files(), (Files{{kHostExchangeName, ResultOf(kInput)}}));
+}
+
+TEST(Delivery, AWorkFileSwappedBeforeTheDeliveryIsNotDelivered) {
+  MemoryFolderWithFaults f(kInput);
+  f.disk.Before(kDelivery, [&f] { f.folder.PutFile(kWorkName, "foreign\r\n"); });
+  const RunResult run = RunThrough(f, {});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "Cannot write file: VXK_TEMP.TXT \nChanged file: another entry took the name "
+            "VXK_TEMP.$$$ while the tool wrote its result there, so the exchange file keeps its "
+            "input; start the command again.\n");
+  EXPECT_EQ(run.files, (Files{{kHostExchangeName, kInput}, {kWorkName, "foreign\r\n"}}));
+}
+
+// Swaps a link to "foreign.txt" in at the work file's name, as another
+// program busy in the folder would.
+void SwapALinkInAtTheWorkName() {
+  if (unlink(kWorkName) != 0 || symlink("foreign.txt", kWorkName) != 0) {
+    ADD_FAILURE() << "cannot swap the work file";
+  }
+}
+
+// A link swapped in at the work file's name before the delivery, or in the
+// window between the delivery's last check and its move (held open through
+// the call table), never counts as delivered: the whole run ends with status
+// 1 and the input kept, under the host's name or, where the link was moved
+// there and stays (another run may have claimed it), under the claim name
+// that the lines give.
+TEST(Delivery, AWorkFileSwappedForALinkIsNotDeliveredOnTheRealDisk) {
+  PosixCalls exchange_after_a_swap = RealPosixCalls();
+  exchange_after_a_swap.renameat2 = [real = exchange_after_a_swap.renameat2, swapped = false](
+                                        const char* from, const char* to, unsigned flags) mutable {
+    if (std::string(from) == kWorkName && !swapped) {  // the delivery's move, not the one back
+      swapped = true;
+      SwapALinkInAtTheWorkName();
+    }
+    return real(from, to, flags);
+  };
+  const std::unique_ptr<Folder> swapping_at_the_exchange = NewPosixFolder(exchange_after_a_swap);
+  FaultyFolder swapping_before_the_delivery(RealFolder());
+  swapping_before_the_delivery.Before(kDelivery, SwapALinkInAtTheWorkName);
+  const Files kept_at_home = {{kHostExchangeName, kInput},
+                              {"foreign.txt", "not the tool's\n"},
+                              {kWorkName, "<link to foreign.txt>"}};
+  const Files kept_under_claim = {{kTransitName2, kInput},
+                                  {"foreign.txt", "not the tool's\n"},
+                                  {kHostExchangeName, "<link to foreign.txt>"}};
+  const struct {
+    const char* when;
+    Folder& folder;
+    const Files& after;
+    const char* last_line;
+  } cases[] = {
+      {"before the delivery", swapping_before_the_delivery, kept_at_home, ""},
+      {"just before the delivery's move", *swapping_at_the_exchange, kept_under_claim,
+       "Input kept: the exchange file as the host wrote it is in VXK_x2x2.$$$; rename it to "
+       "vxk_temp.txt and start the command again.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    ScratchDir dir;
+    dir.Write(kHostExchangeName, kInput);
+    dir.Write("foreign.txt", "not the tool's\n");
+    const RunResult run = RunInFolder(dir, c.folder, {});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("Cannot write file: VXK_TEMP.TXT \nChanged file: ", 0), 0u) << run.err;
+    const std::string last = c.last_line;
+    EXPECT_EQ(run.err.substr(run.err.size() - std::min(last.size(), run.err.size())), last)
+        << run.err;
+    EXPECT_EQ(run.files, c.after);
+  }
+}
+
+// Another entry under the host's name before the delivery (the host, or a
+// program that copies files in): the result is not delivered over it, and
+// the input stays under the claim name, which the lines give.
+TEST(Delivery, AHostsNameTakenWhileTheRunWorkedIsNotReplaced) {
+  MemoryFolderWithFaults f(kInput);
+  f.disk.Before("Deliver(VXK_TEMP.$$$, vxk_temp.txt)",
+                [&f] { f.folder.PutFile(kHostExchangeName, "foreign\r\n"); });
+  const RunResult run = RunThrough(f, {});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "Cannot write file: VXK_TEMP.TXT \nChanged file: another entry took the name "
+            "vxk_temp.txt while the tool worked, so the tool left it as it is and its result "
+            "stays in VXK_TEMP.$$$; start the command again.\nCannot rename file: VXK_x2x2.$$$ "
+            "\nInput kept: the exchange file as the host wrote it is in VXK_x2x2.$$$; rename it "
+            "to vxk_temp.txt and start the command again.\n");
+  EXPECT_EQ(run.files, (Files{{kHostExchangeName, "foreign\r\n"},
+                              {kTransitName2, kInput},
+                              {kWorkName, ResultOf(kInput)}}));
+}
+
+TEST(Delivery, AnInputThatCannotBeRemovedAfterTheDeliveryIsNamed) {
+  MemoryFolderWithFaults f(kInput);
+  f.disk.FailOn("Remove(VXK_x2x2.$$$)");
+  const RunResult run = RunThrough(f, {});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err,
+            "Input left: the result is in vxk_temp.txt, but VXK_x2x2.$$$, which holds the "
+            "exchange file as the host wrote it, could not be removed; delete it.\n");
+  EXPECT_EQ(run.files, (Files{{kHostExchangeName, ResultOf(kInput)}, {kTransitName2, kInput}}));
+}
+
+}  // namespace
+}  // namespace sb
