@@ -35,6 +35,11 @@ bool Console::Say(const std::string& utf8_line) {
   return true;
 }
 
+bool Console::SayOut(const std::string& utf8_text) {
+  Out(utf8_text.data(), utf8_text.size());
+  return true;
+}
+
 std::string Console::Utf8Of(const std::string& text) const { return text; }
 
 void StdConsole::Out(const char* text, size_t n) { fwrite(text, 1, n, stdout); }
@@ -63,20 +68,38 @@ bool WriteAllToConsole(HANDLE handle, const std::wstring& text) {
   return true;
 }
 
+// Where a text said on a standard stream went.
+enum class Said {
+  kConsole,     // to the console, written
+  kNarrow,      // into the bytes of the ANSI code page, for the stream to take
+  kCannotHold,  // nowhere: the code page cannot hold it
+};
+
+Said SayOn(DWORD std_handle, FILE* stream, const std::string& utf8, std::string* narrow) {
+  const std::wstring wide = WideOf(utf8, CP_UTF8);
+  const HANDLE handle = GetStdHandle(std_handle);
+  DWORD mode = 0;
+  if (handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode)) {
+    fflush(stream);  // what the C library holds of the stream comes first
+    if (WriteAllToConsole(handle, wide)) return Said::kConsole;
+  }
+  return InCodePage(wide, GetACP(), narrow) ? Said::kNarrow : Said::kCannotHold;
+}
+
 }  // namespace
 
 bool StdConsole::Say(const std::string& utf8_line) {
-  const std::wstring wide = WideOf(utf8_line, CP_UTF8);
-  const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
-  DWORD mode = 0;
-  if (handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode)) {
-    fflush(stderr);  // the lines that Err wrote before come first
-    if (WriteAllToConsole(handle, wide)) return true;
-  }
   std::string narrow;
-  if (!InCodePage(wide, GetACP(), &narrow)) return false;
-  Err(narrow.data(), narrow.size());
-  return true;
+  const Said said = SayOn(STD_ERROR_HANDLE, stderr, utf8_line, &narrow);
+  if (said == Said::kNarrow) Err(narrow.data(), narrow.size());
+  return said != Said::kCannotHold;
+}
+
+bool StdConsole::SayOut(const std::string& utf8_text) {
+  std::string narrow;
+  const Said said = SayOn(STD_OUTPUT_HANDLE, stdout, utf8_text, &narrow);
+  if (said == Said::kNarrow) Out(narrow.data(), narrow.size());
+  return said != Said::kCannotHold;
 }
 
 std::string StdConsole::Utf8Of(const std::string& text) const {

@@ -30,6 +30,8 @@ class Console {
   // as they are. Here: the bytes as they are, which suits a console whose
   // text is UTF-8 (the strings a test or the page reads afterwards).
   virtual bool Say(const std::string& utf8_line);
+  // The same onto standard output, for the usage.
+  virtual bool SayOut(const std::string& utf8_text);
   // `text` as it arrives from the system in the tool's code page (an option
   // word, the folder's path) in UTF-8, for a line that Say writes. Here: as
   // it is.
@@ -61,6 +63,7 @@ class StdConsole : public Console {
   void Err(const char* text, size_t n) override;
 #ifdef _WIN32
   bool Say(const std::string& utf8_line) override;
+  bool SayOut(const std::string& utf8_text) override;
   std::string Utf8Of(const std::string& text) const override;
 #endif
 };

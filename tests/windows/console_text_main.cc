@@ -5,15 +5,17 @@
 //                        case with the code page named (so on any system:
 //                        932 is the Japanese one, 1252 the Western one);
 //                        one line per case, exit 1 when one fails
-//   console_text say     says two Japanese lines through the process's own
+//   console_text say REPORT
+//                        says two Japanese lines through the process's own
 //                        console, as the tool says them: the folder's name
 //                        comes in the ANSI code page, goes into the UTF-8
 //                        line, and the line goes out in UTF-16 to a console
-//                        or in the ANSI code page to a file or a pipe. A
-//                        line that cannot go out so is said in English.
-//                        Standard output gets "said" or "English" for each
-//                        line, and the ANSI code page; standard error the
-//                        lines (tests/windows/say-under-wine.sh reads both)
+//                        or in the ANSI code page to a file or a pipe; the
+//                        first on standard error, the second on standard
+//                        output. A line that cannot go out so is said in
+//                        English. The file REPORT gets the ANSI code page
+//                        and "said" or "English" for each line
+//                        (tests/windows/say-under-wine.sh reads them all)
 #include <windows.h>
 
 #include <cstdio>
@@ -53,24 +55,37 @@ std::string Filled(std::string text, const std::string& folder) {
   return text;
 }
 
-int Say() {
+// Says the first line on standard error and the second on standard output,
+// each in English where it cannot be said; `report` gets the ANSI code page
+// and, for each line, "said" or "English".
+int Say(const char* report_name) {
   StdConsole console;
   // As GetCurrentDirectoryA gives it: "?" for each character that the code
   // page lacks.
   char folder_bytes[64] = {};
   WideCharToMultiByte(CP_ACP, 0, kFolder, -1, folder_bytes, sizeof folder_bytes, nullptr, nullptr);
   const std::string folder = folder_bytes;
-  std::printf("ANSI code page %u\n", GetACP());
-  for (const SaidLine& line : kLines) {
-    if (console.Say(Filled(line.japanese, console.Utf8Of(folder)))) {
-      std::printf("said\n");
-    } else {
-      const std::string english = Filled(line.english, folder);
-      console.Err(english.data(), english.size());
-      std::printf("English\n");
+  std::string report = "ANSI code page " + std::to_string(GetACP()) + "\n";
+  for (size_t i = 0; i < std::size(kLines); ++i) {
+    const bool on_err = i == 0;
+    const std::string japanese = Filled(kLines[i].japanese, console.Utf8Of(folder));
+    if (on_err ? console.Say(japanese) : console.SayOut(japanese)) {
+      report += "said\n";
+      continue;
     }
+    const std::string english = Filled(kLines[i].english, folder);
+    if (on_err) {
+      console.Err(english.data(), english.size());
+    } else {
+      console.Out(english.data(), english.size());
+    }
+    report += "English\n";
   }
-  return 0;
+  std::fflush(stdout);
+  FILE* file = std::fopen(report_name, "w");
+  if (file == nullptr) return 1;
+  std::fputs(report.c_str(), file);
+  return std::fclose(file) == 0 ? 0 : 1;
 }
 
 // One conversion and what it must give.
@@ -180,9 +195,9 @@ int RunCases() {
 }  // namespace sb
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "say") == 0) return sb::Say();
+  if (argc == 3 && std::strcmp(argv[1], "say") == 0) return sb::Say(argv[2]);
   if (argc != 1) {
-    std::fprintf(stderr, "usage: console_text [say]\n");
+    std::fprintf(stderr, "usage: console_text [say REPORT]\n");
     return 2;
   }
   return sb::RunCases();

@@ -26,14 +26,13 @@ work=$(mktemp -d)
 tmux_socket=say-under-wine-$$
 trap 'tmux -L "$tmux_socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 
-# What the program says, in UTF-8, with the folder it names.
+# What the program says, in UTF-8, with the folder it names: the first line
+# on standard error, the second on standard output.
 folder='C:\図面\表'
-japanese="交換ファイル vxk_temp.txt が $folder にありません。ホストはツールを起動する前にそこへ書き出します（shadowbox --help を参照）。
-/f9: 範囲外です。枠のスタイル（0～6）は 0 のままです。"
-english='No exchange file vxk_temp.txt in C:\??\?; the host writes it there before it starts the tool (see shadowbox --help).
-/f9: out of range; the frame style (0 to 6) stays 0.'
-# Each line with CR LF, as the C library writes a line to a file or a pipe.
-crlf() { sed 's/$/\r/'; }
+japanese_err="交換ファイル vxk_temp.txt が $folder にありません。ホストはツールを起動する前にそこへ書き出します（shadowbox --help を参照）。"
+japanese_out='/f9: 範囲外です。枠のスタイル（0～6）は 0 のままです。'
+english_err='No exchange file vxk_temp.txt in C:\??\?; the host writes it there before it starts the tool (see shadowbox --help).'
+english_out='/f9: out of range; the frame style (0 to 6) stays 0.'
 
 failures=0
 fail() {
@@ -41,40 +40,58 @@ fail() {
   failures=$((failures + 1))
 }
 
-# say_into_file NAME ENV...: runs the program with standard error in a file
-# of `work`, trying again when Wine did not start it (no standard output).
-say_into_file() {
+windows_path() { echo "Z:$(tr / '\\' <<<"$1")"; }
+
+# say_into NAME ENV...: runs the program with its standard streams in files
+# of `work`, or through pipes for NAME "pipe" (wine-run.sh passes standard
+# error on through one), trying again when Wine did not start it (no report).
+say_into() {
   local name=$1
   shift
+  rm -f "$work/$name.report"
   for _ in 1 2 3; do
-    env "$@" "$wine" "$exe" say >"$work/$name.out" 2>"$work/$name.err" || true
-    if grep -q '^ANSI code page' "$work/$name.out"; then return; fi
+    if [ "$name" = pipe ]; then
+      env "$@" "$here/wine-run.sh" "$wine" "$exe" say "$(windows_path "$work/$name.report")" \
+        2>"$work/$name.err" | cat >"$work/$name.out" || true
+    else
+      env "$@" "$wine" "$exe" say "$(windows_path "$work/$name.report")" \
+        >"$work/$name.out" 2>"$work/$name.err" || true
+    fi
+    if [ -s "$work/$name.report" ]; then return; fi
   done
 }
 
-check_bytes() {  # NAME EXPECTED_FILE WHAT
-  if ! cmp -s "$work/$1.err" "$2"; then
-    fail "$3: standard error is not what was expected:"
-    od -c "$work/$1.err" | head -n 20 >&2
-  else
-    echo "say-under-wine: $3: $(tr -d '\r' <"$work/$1.out" | tr '\n' ' ')"
-  fi
+# check NAME WHAT EXPECTED_ERR EXPECTED_OUT: the streams' bytes are the
+# expected lines with CR LF, as the C library ends a line in a file or a pipe.
+check() {
+  local name=$1 what=$2
+  printf '%s\r\n' "$3" >"$work/$name.expected-err"
+  printf '%s\r\n' "$4" >"$work/$name.expected-out"
+  local stream
+  for stream in err out; do
+    if ! cmp -s "$work/$name.$stream" "$work/$name.expected-$stream"; then
+      fail "$what: standard $stream is not what was expected:"
+      od -c "$work/$name.$stream" | head -n 12 >&2
+      return
+    fi
+  done
+  echo "say-under-wine: $what: $(tr '\n' ' ' <"$work/$name.report")"
 }
 
-# A file, on a Japanese system: code page 932 bytes.
-printf '%s\n' "$japanese" | iconv -f UTF-8 -t CP932 | crlf >"$work/expected-932"
-say_into_file file LANG=ja_JP.UTF-8
-check_bytes file "$work/expected-932" "into a file under LANG=ja_JP.UTF-8, code page 932"
+cp932() { iconv -f UTF-8 -t CP932 <<<"$1" | head -c -1; }
 
-# A pipe: the same bytes (wine-run.sh passes standard error on through a pipe).
-LANG=ja_JP.UTF-8 "$here/wine-run.sh" "$wine" "$exe" say 2>"$work/pipe.err" >"$work/pipe.out" || true
-check_bytes pipe "$work/expected-932" "through a pipe under LANG=ja_JP.UTF-8, code page 932"
+# A file and a pipe, on a Japanese system: code page 932.
+say_into file LANG=ja_JP.UTF-8
+check file "into files under LANG=ja_JP.UTF-8, code page 932" \
+  "$(cp932 "$japanese_err")" "$(cp932 "$japanese_out")"
+say_into pipe LANG=ja_JP.UTF-8
+check pipe "through pipes under LANG=ja_JP.UTF-8, code page 932" \
+  "$(cp932 "$japanese_err")" "$(cp932 "$japanese_out")"
 
 # A Japanese UI on code page 1252: the lines in English, the folder as the
 # system gives it in that code page.
-printf '%s\n' "$english" | crlf >"$work/expected-english"
-say_into_file western LANG=C.UTF-8 LC_MESSAGES=ja_JP.UTF-8
-check_bytes western "$work/expected-english" "into a file with a Japanese UI on code page 1252"
+say_into western LANG=C.UTF-8 LC_MESSAGES=ja_JP.UTF-8
+check western "into files with a Japanese UI on code page 1252" "$english_err" "$english_out"
 
 # A console: Wine's console in a tmux terminal, which shows what the program
 # writes in the terminal's UTF-8. Under LANG=ja_JP.UTF-8, and with a Japanese
@@ -88,23 +105,26 @@ console_shows() {
   for _ in 1 2 3; do
     tmux -L "$tmux_socket" kill-server 2>/dev/null || true
     LANG=C.UTF-8 tmux -u -L "$tmux_socket" new-session -d -x 200 -y 20 \
-      "env $* '$wine' '$exe' say; echo said-and-done; sleep 60"
+      "env $* '$wine' '$exe' say '$(windows_path "$work/console.report")'; echo said-and-done; sleep 60"
     for _ in $(seq 1 60); do
       shown=$(tmux -L "$tmux_socket" capture-pane -p -J 2>/dev/null || true)
       if grep -q '^said-and-done' <<<"$shown"; then break; fi
       sleep 0.5
     done
-    if grep -q '^ANSI code page' <<<"$shown"; then break; fi
+    if [ -s "$work/console.report" ]; then break; fi
   done
   echo "say-under-wine: the console in tmux under $* shows:"
   grep -v '^$' <<<"$shown" | sed 's/^/  /'
   while IFS= read -r line; do
     if ! grep -qxF -- "$line" <<<"$shown"; then fail "the console under $* does not show: $line"; fi
   done <<<"$expected"
+  echo "say-under-wine: the console under $*: $(tr '\n' ' ' <"$work/console.report")"
+  rm -f "$work/console.report"
 }
 if ! command -v tmux >/dev/null; then
   echo "say-under-wine: the console skipped: no tmux"
 else
+  japanese=$(printf '%s\n%s' "$japanese_err" "$japanese_out")
   console_shows "$japanese" LANG=ja_JP.UTF-8
   console_shows "${japanese//"$folder"/'C:\??\?'}" LANG=C.UTF-8 LC_MESSAGES=ja_JP.UTF-8
 fi
