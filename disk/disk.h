@@ -5,10 +5,11 @@
 // state, and moving itself to a free name). Every operation that can fail
 // returns one DiskStatus: what failed, why, and on which name.
 //
-// The platform's folder lives in posix_folder.cc or win32_folder.cc, each
-// making its system calls through a table that tests can swap;
-// memory_folder.h holds a folder in memory; waiting_folder.h waits out
-// another program's hold.
+// The platform's folder lives in posix_folder.cc or win32_folder.cc, with
+// its table of system calls (which tests can swap), its lock, its look and
+// its open file in the files of the same prefix beside it; memory_folder.h
+// holds a folder in memory; waiting_folder.h waits out another program's
+// hold.
 //
 // Names given to a Folder are exact: the spelling an entry is stored under,
 // as LookUp found it, or a fixed name of the tool. Matching names without
@@ -336,10 +337,11 @@ class Folder {
   // must come back with one of the two files whole. On POSIX the delivery
   // closes the file, which is where NFS and FUSE file systems report a
   // quota or an I/O error, and leaves the writing back to the file system:
-  // there an fsync would cost more than the whole run (about 0.5 ms of a
-  // 2 ms typical run on ext4), the Linux build serves its developers and
-  // tests, and a crash within the file system's writeback delay is the one
-  // window in which the exchange file of that run could be lost.
+  // there an fsync would cost more than the typical run's target allows
+  // (bench/README.md gives the figures), the Linux build serves its
+  // developers and tests, and a crash within the file system's writeback
+  // delay is the one window in which the exchange file of that run could be
+  // lost.
   //
   // Closes `work` unless the failure is kHeld, which leaves it open for a
   // second try. By default the file moves itself; a folder that stands

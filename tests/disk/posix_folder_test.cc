@@ -3,6 +3,8 @@
 // error at any call, a quota reported at close on a network file system,
 // another process swapping a link in under the work file's name just before
 // the delivery).
+#include "disk/posix_folder.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -24,7 +26,6 @@
 #include <vector>
 
 #include "disk/file_names.h"
-#include "disk/posix_folder.h"
 #include "tests/disk/disk_contract.h"
 #include "tests/support/other_run_lock.h"
 #include "tests/support/scratch_dir.h"
@@ -82,7 +83,7 @@ std::function<R(A...)> Failing(const std::shared_ptr<Sweep>& sweep, const char* 
 
 // Every call of `calls` through the sweep, from the table's one list.
 PosixCalls SweptCalls(PosixCalls calls, const std::shared_ptr<Sweep>& sweep) {
-#define SB_SWEPT(name, result, parameters, failed) \
+#define SB_SWEPT(name, result, parameters, failed, reach) \
   calls.name = Failing(sweep, #name, calls.name, failed);
   SB_POSIX_CALLS(SB_SWEPT)
 #undef SB_SWEPT
@@ -91,7 +92,7 @@ PosixCalls SweptCalls(PosixCalls calls, const std::shared_ptr<Sweep>& sweep) {
 
 // The entries of the table, by their names in the sweep.
 const std::set<std::string>& TableEntries() {
-#define SB_ENTRY_NAME(name, result, parameters, failed) #name,
+#define SB_ENTRY_NAME(name, result, parameters, failed, reach) #name,
   static const std::set<std::string> entries = {SB_POSIX_CALLS(SB_ENTRY_NAME)};
 #undef SB_ENTRY_NAME
   return entries;
@@ -422,9 +423,8 @@ const Files kSwappedAndKept = {{kWork, "<link to moved-away>"}, {"moved-away", "
 // may already have claimed it as the host's file.
 TEST_F(PosixFolderRaces, ALinkSwappedInUnderTheWorkNameNeverCountsAsDelivered) {
   const Files moved = {{kHost, "<link to moved-away>"}, {"moved-away", "result"}};
-  const Files linked = {{kHost, "<link to moved-away>"},
-                        {kWork, "<link to moved-away>"},
-                        {"moved-away", "result"}};
+  const Files linked = {
+      {kHost, "<link to moved-away>"}, {kWork, "<link to moved-away>"}, {"moved-away", "result"}};
   struct Moment {
     const char* what;
     bool no_replace_refused;

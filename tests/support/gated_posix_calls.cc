@@ -1,7 +1,5 @@
 #include "tests/support/gated_posix_calls.h"
 
-#include "disk/file_names.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 
@@ -12,6 +10,8 @@
 #include <iterator>
 #include <memory>
 #include <utility>
+
+#include "disk/file_names.h"
 
 namespace sb {
 namespace {
@@ -62,88 +62,91 @@ std::string KindText(const struct stat& st) {
   return "a special entry";
 }
 
-// Makes `call` in the run's turn and notes it as `what` with its outcome,
-// keeping the call's errno; fails with EIO once the schedule is cut off.
-// `changes` tells whether the call, when it succeeds, changed the folder;
-// `pictured` whether it does more than let go of a handle.
-template <typename Result, typename Call, typename Describe>
-Result Gated(RunGate& gate, const Call& call, const Describe& describe, bool changes,
-             Result failed = -1, bool pictured = true) {
-  if (!gate.Begin()) {
-    errno = EIO;
-    return failed;
+// One type for each call of the table, to pick what the gate notes of it.
+namespace call {
+#define SB_CALL_TYPE(name, result, parameters, failed, reach) \
+  struct name {};
+SB_POSIX_CALLS(SB_CALL_TYPE)
+#undef SB_CALL_TYPE
+}  // namespace call
+
+// What the gate notes of one call made in a run's turn.
+struct Note {
+  std::string text;      // the call and its outcome, as a schedule's trace shows them
+  bool changes;          // whether the call, when it succeeds, changed the folder
+  bool pictured = true;  // false for a call that only lets go of something
+};
+
+// One NoteOf for each call the table marks as reaching an entry or a lock:
+// a call marked so without one fails to compile.
+Note NoteOf(call::open, int r, int e, const char* path, int flags, mode_t) {
+  return {OpenText(path, flags) + ": " + OutcomeText(r, e),
+          (flags & O_CREAT) != 0 && !IsTheLocksFile(path)};
+}
+Note NoteOf(call::close, int r, int e, int) {
+  return {"close: " + OutcomeText(r, e), false, false};
+}
+Note NoteOf(call::unlink, int r, int e, const char* path) {
+  return {std::string("unlink ") + path + ": " + OutcomeText(r, e), !IsTheLocksFile(path)};
+}
+Note NoteOf(call::renameat2, int r, int e, const char* from, const char* to, unsigned flags) {
+  return {RenameText("renameat2", from, to, flags) + ": " + OutcomeText(r, e), true};
+}
+Note NoteOf(call::link, int r, int e, const char* from, const char* to) {
+  return {RenameText("link", from, to, 0) + ": " + OutcomeText(r, e), true};
+}
+Note NoteOf(call::stat, int r, int e, const char* path, struct stat* st) {
+  return {std::string("stat ") + path + ": " + (r == 0 ? KindText(*st) : ErrorText(e)), false};
+}
+Note NoteOf(call::lstat, int r, int e, const char* path, struct stat* st) {
+  return {std::string("lstat ") + path + ": " + (r == 0 ? KindText(*st) : ErrorText(e)), false};
+}
+Note NoteOf(call::fcntl, int r, int e, int, int, struct flock*) {
+  return {"fcntl: " + OutcomeText(r, e), false};
+}
+Note NoteOf(call::opendir, DIR* d, int e, const char* path) {
+  return {std::string("opendir ") + path + ": " + (d ? "ok" : ErrorText(e)), false};
+}
+
+// `real` made in the run's turn and noted with its outcome, keeping the
+// call's errno; it fails with EIO once the schedule is cut off.
+template <typename Call, typename R, typename... A>
+std::function<R(A...)> InTurn(std::function<R(A...)> real, RunGate* gate,
+                              typename std::function<R(A...)>::result_type failed) {
+  return [real = std::move(real), gate, failed](A... args) -> R {
+    if (!gate->Begin()) {
+      errno = EIO;
+      return failed;
+    }
+    const R result = real(args...);
+    const int error = errno;
+    const Note note = NoteOf(Call{}, result, error, args...);
+    gate->Made(note.text, note.changes && result != failed, note.pictured);
+    errno = error;
+    return result;
+  };
+}
+
+// `real` in the run's turn where it reaches an entry or a lock; as it is
+// where it reaches only what the run holds itself.
+template <Reach reach, typename Call, typename R, typename... A>
+std::function<R(A...)> Gated(std::function<R(A...)> real, RunGate* gate,
+                             typename std::function<R(A...)>::result_type failed) {
+  if constexpr (reach == Reach::kOwn) {
+    return real;
+  } else {
+    return InTurn<Call>(std::move(real), gate, failed);
   }
-  const Result result = call();
-  const int error = errno;
-  gate.Made(describe(result, error), changes && result != failed, pictured);
-  errno = error;
-  return result;
 }
 
 }  // namespace
 
 PosixCalls GatedCalls(PosixCalls real, RunGate& gate) {
-  const auto calls = std::make_shared<const PosixCalls>(std::move(real));
-  PosixCalls gated = *calls;
-  RunGate* g = &gate;
-  gated.open = [calls, g](const char* path, int flags, mode_t mode) {
-    return Gated<int>(
-        *g, [&] { return calls->open(path, flags, mode); },
-        [&](int r, int e) { return OpenText(path, flags) + ": " + OutcomeText(r, e); },
-        (flags & O_CREAT) != 0 && !IsTheLocksFile(path));
-  };
-  gated.close = [calls, g](int fd) {
-    return Gated<int>(
-        *g, [&] { return calls->close(fd); },
-        [&](int r, int e) { return "close: " + OutcomeText(r, e); }, false, -1, false);
-  };
-  gated.unlink = [calls, g](const char* path) {
-    return Gated<int>(
-        *g, [&] { return calls->unlink(path); },
-        [&](int r, int e) { return std::string("unlink ") + path + ": " + OutcomeText(r, e); },
-        !IsTheLocksFile(path));
-  };
-  gated.renameat2 = [calls, g](const char* from, const char* to, unsigned flags) {
-    return Gated<int>(
-        *g, [&] { return calls->renameat2(from, to, flags); },
-        [&](int r, int e) {
-          return RenameText("renameat2", from, to, flags) + ": " + OutcomeText(r, e);
-        },
-        true);
-  };
-  gated.link = [calls, g](const char* from, const char* to) {
-    return Gated<int>(
-        *g, [&] { return calls->link(from, to); },
-        [&](int r, int e) { return RenameText("link", from, to, 0) + ": " + OutcomeText(r, e); },
-        true);
-  };
-  for (auto* look : {&gated.stat, &gated.lstat}) {
-    const bool links = look == &gated.lstat;
-    const auto real_look = links ? calls->lstat : calls->stat;
-    *look = [real_look, links, g](const char* path, struct stat* st) {
-      return Gated<int>(
-          *g, [&] { return real_look(path, st); },
-          [&](int r, int e) {
-            return std::string(links ? "lstat " : "stat ") + path + ": " +
-                   (r == 0 ? KindText(*st) : ErrorText(e));
-          },
-          false);
-    };
-  }
-  gated.fcntl = [calls, g](int fd, int command, struct flock* lock) {
-    return Gated<int>(
-        *g, [&] { return calls->fcntl(fd, command, lock); },
-        [&](int r, int e) { return "fcntl: " + OutcomeText(r, e); }, false);
-  };
-  gated.opendir = [calls, g](const char* path) {
-    return Gated<DIR*>(
-        *g, [&] { return calls->opendir(path); },
-        [&](DIR* d, int e) {
-          return std::string("opendir ") + path + ": " + (d ? "ok" : ErrorText(e));
-        },
-        false, nullptr);
-  };
-  return gated;
+#define SB_GATED(name, result, parameters, failed, reach) \
+  real.name = Gated<Reach::reach, call::name>(std::move(real.name), &gate, failed);
+  SB_POSIX_CALLS(SB_GATED)
+#undef SB_GATED
+  return real;
 }
 
 std::map<std::string, std::string> CurrentFolderFiles() {

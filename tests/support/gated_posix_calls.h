@@ -1,13 +1,13 @@
-// The POSIX folder's system calls for one run of two, each call that names
-// an entry or lets go of a handle waiting for the run's turn on a RunGate:
-// the search over the orders of two runs' calls then reaches the steps
-// inside one Folder call (the delivery's close, exchange and check, say),
-// on the real file system. Reads, writes and the looks at an open handle
-// (read, write, fsync, fstat, readdir) go straight through, within the turn
-// of the call before them.
+// The POSIX folder's system calls for one run of two, each call that the
+// table marks as reaching an entry or a lock (Reach in posix_folder.h)
+// waiting for the run's turn on a RunGate: the search over the orders of two
+// runs' calls then reaches the steps inside one Folder call (the delivery's
+// close, exchange and check, say), on the real file system. The calls that
+// reach only what the run holds itself (reads, writes, the looks at an open
+// handle) go straight through, within the turn of the call before them.
 #pragma once
 
-#include "disk/posix_folder.h"
+#include "disk/posix_calls.h"
 #include "tests/support/gated_folder.h"
 
 namespace sb {
