@@ -13,11 +13,10 @@
 #include <initializer_list>
 #include <string>
 
+#include "driver/language.h"
 #include "format/console.h"
 
 namespace sb {
-
-enum class Language { kEnglish, kJapanese };
 
 // What a line is for.
 enum class LineKind {

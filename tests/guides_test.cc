@@ -3,8 +3,9 @@
 // option table decides the letters, their order, the ranges and the
 // defaults; the English guide also keeps the table's words for each setting.
 // All four guides, README.md among them, give the line limit and the line
-// length that the tool counts by. The README starts with the commands to try
-// the tool and to test it.
+// length that the tool counts by, list every line that explains the end of a
+// run, and show the tool's fixed texts as it prints them. The README starts
+// with the commands to try the tool and to test it.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "disk/file_names.h"
 #include "disk/text_file.h"
 #include "driver/lines.h"
 #include "driver/memory_run.h"
@@ -183,7 +185,9 @@ TEST(Guides, ListEveryLineThatExplainsAnEnd) {
     if (kind == LineKind::kReason || kind == LineKind::kNote) leads.push_back(OpeningOf(line));
   }
   ASSERT_GE(leads.size(), 20u) << "the report's lines in the catalogue";
-  for (const char* name : {"README.md", "release/README.txt"}) {
+  // The Japanese guides quote each line in Japanese with its English beside it.
+  for (const char* name :
+       {"README.md", "release/README.txt", "README.ja.md", "release/README.ja.txt"}) {
     SCOPED_TRACE(name);
     // The guide's text with its line breaks as blanks, as a quote may wrap.
     std::string text;
@@ -196,6 +200,70 @@ TEST(Guides, ListEveryLineThatExplainsAnEnd) {
       ASSERT_FALSE(quoted.empty());
       EXPECT_NE(text.find(quoted), std::string::npos) << "no line begins " << quoted;
     }
+  }
+}
+
+// The first line of the run's standard error.
+std::string FirstLineOf(const RunResult& run) { return run.err.substr(0, run.err.find('\n')); }
+
+// The tool's fixed texts as it prints them, each guide shows with its blanks:
+// the first line of a failure ends with a blank, which the guides in UTF-8
+// show as "␠" and README.txt (ASCII) inside quotes; " illegal Option." has a
+// blank before it and follows an empty line, which a guide shows as one, or
+// as a line that says so where an empty line would end the example.
+TEST(Guides, ShowTheFixedTextsAsPrinted) {
+  const std::string no_file = FirstLineOf(RunInMemory({}, {}));
+  std::string long_file;
+  for (unsigned i = 0; i <= kLineLimit; ++i) long_file += "hq\n";
+  const std::string over_limit = FirstLineOf(RunInMemory({}, {{kHostExchangeName, long_file}}));
+  const std::string illegal = RunInMemory({"/q"}, {{kHostExchangeName, ""}}).err;
+  ASSERT_EQ(no_file.back(), ' ') << no_file;
+  ASSERT_EQ(over_limit.back(), ' ') << over_limit;
+  ASSERT_EQ(illegal.compare(0, 2, "\n "), 0) << illegal;
+  const std::string illegal_line = illegal.substr(1, illegal.find('\n', 1) - 1);
+  const std::string blank_mark = "\u2420";
+  for (const char* name :
+       {"README.md", "release/README.txt", "README.ja.md", "release/README.ja.txt"}) {
+    SCOPED_TRACE(name);
+    const std::vector<std::string> lines = GuideLines(name);
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    const bool ascii = std::string(name) == "release/README.txt";
+    for (const std::string& first : {no_file, over_limit}) {
+      const std::string shown =
+          ascii ? "\"" + first + "\"" : first.substr(0, first.size() - 1) + blank_mark;
+      // A quote may wrap at a blank.
+      std::string joined = text;
+      std::replace(joined.begin(), joined.end(), '\n', ' ');
+      EXPECT_NE(joined.find(shown), std::string::npos) << "does not show " << shown;
+    }
+    bool shows_illegal = false;
+    for (size_t i = 1; i + 1 < lines.size(); ++i) {
+      const size_t at = lines[i].rfind(illegal_line);
+      if (at == std::string::npos || at + illegal_line.size() != lines[i].size()) continue;
+      const std::string indent = lines[i].substr(0, at);
+      if (indent.find_first_not_of(' ') != std::string::npos) continue;
+      const std::string& before = lines[i - 1];
+      const bool empty_before = before.empty() ||
+                                (before.compare(0, indent.size(), indent) == 0 &&
+                                 before.size() > indent.size() && before[indent.size()] == '(') ||
+                                before.find("\uff08\u7a7a\u306e\u884c\uff09") != std::string::npos;
+      shows_illegal = shows_illegal || empty_before;
+    }
+    EXPECT_TRUE(shows_illegal) << "no line \"" << illegal_line
+                               << "\" after an empty line or one that stands for it";
+  }
+}
+
+// The Windows line for a word that the code page cannot hold is in every
+// guide's account of the option words.
+TEST(Guides, DescribeTheWindowsWordLine) {
+  for (const char* name :
+       {"README.md", "release/README.txt", "README.ja.md", "release/README.ja.txt"}) {
+    SCOPED_TRACE(name);
+    std::string text;
+    for (const std::string& line : GuideLines(name)) text += line + " ";
+    EXPECT_NE(text.find("Word ignored: "), std::string::npos);
   }
 }
 

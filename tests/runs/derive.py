@@ -161,13 +161,16 @@ def pieces(data):
     return out
 
 
-def floats(text, count):
+def floats(text, count, finite=False):
     vals = []
     for tok in text.split()[:count]:
         try:
-            vals.append(float(tok))
+            v = float(tok)
         except ValueError:
             break
+        if finite and not math.isfinite(v):
+            break  # a corner that is not finite stops the record as no number does
+        vals.append(v)
     return vals
 
 
@@ -227,7 +230,7 @@ def scan(lines, s, jd_xmax, out, echo):
                 if st.snap["MOJIS"] == 20:
                     st.snap["MOJIS"] = st.cur["MOJIS"]
         elif t[:2] == "hn":
-            v = floats(t[2:], 4)
+            v = floats(t[2:], 4, finite=True)
             st.pn[:len(v)] = v
             st.range_picked = st.range_picked or len(v) > 0
         elif t[:2] == "hp" and t[3:4] in (" ", "+", "/", "-"):
@@ -789,6 +792,12 @@ CASES = [
          note="The first cn record gives a class (3) and a later cn0 nothing; lc without a\n"
          "number takes the start value 1; pn10 is not written back.\nChecked: " + DERIVED + ".",
          exchange=crlf("cn3", "cn0 2 2 1 1", "lc", "lc5", "pn10", "hn 0 0 40 26")),
+    dict(name="range-not-a-number", words=["/f1", "/b1"],
+         note="Corners that are no finite number (nan, inf, and 1e999 beyond the largest\n"
+         "double) give no corner: each hn record stops there as at a field that is no\n"
+         "number, so the file picks no range and the run says so, as for a file without\n"
+         "an hn record; the box goes to the origin, never to NaN.\nChecked: " + DERIVED + ".",
+         exchange=crlf("lc3", "hn nan inf 10 10", "hn 1e999 0 40 26")),
     # Picked points that stop the shadow.
     dict(name="three-points", words=["/f1", "/t1"],
          note="Three picked points: no set-up and no shadow, not even its traces; the frame\n"
