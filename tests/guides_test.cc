@@ -141,7 +141,7 @@ TEST(Guides, OptionTablesHaveTheToolsRowsRangesAndDefaults) {
       EXPECT_EQ(row.high, tool.high);
       EXPECT_EQ(row.fallback, tool.fallback);
       if (guide.table_words) {
-        const std::string words = tool.meaning + OptionDetails(tool);
+        const std::string words = tool.english.meaning + OptionDetails(tool);
         EXPECT_EQ(row.setting.substr(0, words.size()), words);
       }
     }
