@@ -299,7 +299,7 @@
 
   function valueText(word, value) {
     const t = text();
-    if (word.values) return `${value} ${t.styles[value]}`;
+    if (word.en.values) return `${value} ${t.styles[value]}`;
     if (word.letter === "g" || word.letter === "h") return `${value} ${t.pens[value]}`;
     return String(value);
   }
@@ -339,7 +339,7 @@
       hint.id = `${id}-hint`;
 
       let input;
-      if (word.values) {
+      if (word.en.values) {
         input = document.createElement("select");
         for (let v = word.low; v <= word.high; ++v) input.append(new Option("", String(v)));
       } else {
