@@ -18,13 +18,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 wine=$1
 exe=$2
 . "$here/japanese-locale.sh"
+. "$here/wine-console.sh"
 if ! japanese_locale_ready; then
   echo "say-under-wine: skipped: $japanese_locale_missing"
   exit 0
 fi
 work=$(mktemp -d)
 tmux_socket=say-under-wine-$$
-trap 'tmux -L "$tmux_socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 
 # What the program says, in UTF-8, with the folder it names: the first line
 # on standard error, the second on standard output.
@@ -103,18 +104,12 @@ console_shows() {
   local expected=$1 shown=""
   shift
   for _ in 1 2 3; do
-    tmux -L "$tmux_socket" kill-server 2>/dev/null || true
-    LANG=C.UTF-8 tmux -u -L "$tmux_socket" new-session -d -x 200 -y 20 \
-      "env $* '$wine' '$exe' say '$(windows_path "$work/console.report")'; echo said-and-done; sleep 60"
-    for _ in $(seq 1 60); do
-      shown=$(tmux -L "$tmux_socket" capture-pane -p -J 2>/dev/null || true)
-      if grep -q '^said-and-done' <<<"$shown"; then break; fi
-      sleep 0.5
-    done
+    shown=$(console_capture "$tmux_socket" 200 joined env "$@" "$wine" "$exe" say \
+      "$(windows_path "$work/console.report")")
     if [ -s "$work/console.report" ]; then break; fi
   done
   echo "say-under-wine: the console in tmux under $* shows:"
-  grep -v '^$' <<<"$shown" | sed 's/^/  /'
+  grep -v '^$' <<<"$shown" | grep -v '^said-and-done$' | sed 's/^/  /'
   while IFS= read -r line; do
     if ! grep -qxF -- "$line" <<<"$shown"; then fail "the console under $* does not show: $line"; fi
   done <<<"$expected"
