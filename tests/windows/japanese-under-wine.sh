@@ -4,7 +4,8 @@
 # lines and its usage in Japanese, into a file in code page 932 and in a
 # console (a tmux terminal), each the line that the native tool says with
 # SHADOWBOX_LANG=ja; the fixed texts as in every language; SHADOWBOX_LANG=en
-# there, and a Western system, in English as the native tool says it. Run
+# there, a Western system, and a Japanese UI on a Western code page (whose
+# file cannot hold the Japanese), in English as the native tool says it. Run
 # from stage 30, with Wine's server up:
 #
 #   japanese-under-wine.sh WINE SHADOWBOX_EXE NATIVE_SHADOWBOX CAPTURE
@@ -19,7 +20,7 @@ export WINEDEBUG=-all  # nothing of Wine's own on the standard error under test
 here=$(cd "$(dirname "$0")" && pwd)
 wine=$1
 exe=$2
-native=$3
+native=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")  # the runs below change folder
 capture=$4
 . "$here/japanese-locale.sh"
 . "$here/wine-console.sh"
@@ -104,6 +105,11 @@ run_in wine-en LANG=ja_JP.UTF-8 SHADOWBOX_LANG=en -- "$here/wine-run.sh" "$wine"
 same "the lines with SHADOWBOX_LANG=en on a Japanese system" "$work/wine-en.err" "$work/native-en.err"
 run_in wine-western LANG=C.UTF-8 -- "$here/wine-run.sh" "$wine" "$exe" "${words[@]}"
 same "the lines on a Western system" "$work/wine-western.err" "$work/native-en.err"
+# A Japanese UI on a Western code page (1252), which holds no Japanese: the
+# lines are said in English into the file rather than lost or made "?".
+run_in wine-ui LANG=C.UTF-8 LC_MESSAGES=ja_JP.UTF-8 -- "$here/wine-run.sh" "$wine" "$exe" "${words[@]}"
+same "the lines into a file with a Japanese UI on code page 1252" "$work/wine-ui.err" \
+  "$work/native-en.err"
 
 # In a console on a Japanese system: every line as the native tool says it,
 # whatever the terminal; and what a user sees in a console of 200 columns.
