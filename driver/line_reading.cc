@@ -41,6 +41,7 @@ bool Matches(const std::vector<Piece>& pieces, size_t i, std::string_view text,
 // What the field `name` holds where it reads `value`: the part or the
 // option's meaning that reads so, with its words in Japanese; none where
 // the field cannot read so.
+// NOLINTNEXTLINE(misc-no-recursion): a part is read as a line is, one level down
 std::optional<Field> ValueOf(const std::string& name, std::string_view value) {
   if (const PartField* part = PartFieldOf(name)) {
     if (value.empty())
@@ -76,6 +77,7 @@ const Field* Bound(const std::vector<Field>& fields, const std::string& name) {
 // holds added to `fields`. A field takes the shortest text that lets the
 // rest read, and never a line end; a field given twice holds the same text
 // both times.
+// NOLINTNEXTLINE(misc-no-recursion): a reading backtracks, as deep as its line has pieces
 bool Matches(const std::vector<Piece>& pieces, size_t i, std::string_view text,
              std::vector<Field>& fields) {
   if (i == pieces.size()) return text.empty();
