@@ -85,9 +85,8 @@ std::string TrailingNumberOf(const Argument& a) {
 }
 
 // Why a ranged word did not simply store its number, or none when it did.
-// A second word run onto the first came as part of the same word with a
-// blank before it where the word was quoted ("/f2 /c3"), since no command
-// line makes a blank part of a word otherwise.
+// A second word in a quoted word ("/f2 /c3") arrived as one word with the
+// first, rather than being run onto it.
 std::optional<Line> RangedTrouble(const Argument& a, bool in_range, const char* second,
                                   bool quoted) {
   if (!a.present) return Line::kNoNumber;

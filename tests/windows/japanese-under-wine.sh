@@ -112,7 +112,7 @@ same "the lines into a file with a Japanese UI on code page 1252" "$work/wine-ui
   "$work/native-en.err"
 
 # In a console on a Japanese system: every line as the native tool says it,
-# whatever the terminal; and what a user sees in a console of 200 columns.
+# whatever the terminal; and what a user sees in a console of 240 columns.
 if ! command -v tmux >/dev/null; then
   echo "japanese-under-wine: the console skipped: no tmux"
 else
@@ -133,10 +133,10 @@ else
   # A folder of its own: the result of the run above stands as VXK_TEMP.TXT.
   mkdir "$work/shown"
   printf '%s' "$exchange" >"$work/shown/vxk_temp.txt"
-  (cd "$work/shown" && console_capture "$socket" 200 as-shown \
+  (cd "$work/shown" && console_capture "$socket" 240 as-shown \
     env LANG=ja_JP.UTF-8 "$wine" "$exe" "${words[@]}") |
     grep -v '^said-and-done$' | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' >"$capture"
-  echo "japanese-under-wine: a console of 200 columns under LANG=ja_JP.UTF-8 shows" \
+  echo "japanese-under-wine: a console of 240 columns under LANG=ja_JP.UTF-8 shows" \
     "(shadowbox.exe ${words[*]}; in $capture):"
   sed 's/^/  | /' "$capture"
 fi
