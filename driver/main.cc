@@ -3,21 +3,24 @@
 
 #include "disk/disk.h"
 #include "disk/waiting_folder.h"
-#include "driver/lines.h"
+#include "driver/language.h"
 #include "driver/run.h"
 #include "format/console.h"
 #ifdef _WIN32
+#include "driver/lines.h"
 #include "driver/windows_words.h"
 #endif
 
 int main(int argc, char** argv) {
   sb::StdConsole console;
-  // The language of the lines on standard error.
-  constexpr sb::Language kLanguage = sb::Language::kEnglish;
+  // Read once, before any line is said: SHADOWBOX_LANG, then the Windows UI
+  // language or the locale's variables.
+  const sb::Language language = sb::UserLanguage();
 #ifdef _WIN32
   (void)argc;
   (void)argv;
-  sb::Speaker speaker(console, kLanguage);
+  // The "Word ignored:" line is said in the user's language too.
+  sb::Speaker speaker(console, language);
   const std::vector<std::string> words = sb::WindowsWords(speaker);
 #else
   const std::vector<std::string> words(argv + 1, argv + argc);
@@ -25,5 +28,5 @@ int main(int argc, char** argv) {
   // Waits out another program's short hold on a file; only Windows has
   // them, and elsewhere no failure is a hold, so nothing ever waits.
   sb::WaitingFolder folder(sb::RealFolder(), sb::PauseMs);
-  return sb::RunMain(words, folder, console, kLanguage);
+  return sb::RunMain(words, folder, console, language);
 }

@@ -1,5 +1,7 @@
 #include "driver/options.h"
 
+#include <optional>
+
 #include "exchange/fields.h"
 #include "format/ascii.h"
 
@@ -82,49 +84,54 @@ std::string TrailingNumberOf(const Argument& a) {
   return text.substr(start);
 }
 
-// `parts` joined into one phrase of the line.
-std::string Joined(const Speaker& speaker, const std::vector<Line>& parts) {
-  std::string joined;
-  for (const Line part : parts) {
-    if (!joined.empty()) joined += speaker.Part(Line::kTroubleSeparator);
-    joined += speaker.Part(part);
+// Why a ranged word did not simply store its number, or none when it did.
+// A second word in a quoted word ("/f2 /c3") arrived as one word with the
+// first, rather than being run onto it.
+std::optional<Line> RangedTrouble(const Argument& a, bool in_range, const char* second,
+                                  bool quoted) {
+  if (!a.present) return Line::kNoNumber;
+  if (a.whole && second == nullptr) {
+    return in_range ? std::nullopt : std::optional<Line>(Line::kOutOfRange);
   }
-  return joined;
-}
-
-// Why a ranged word did not simply store its number, or an empty string when
-// it did.
-std::string RangedTrouble(const Speaker& speaker, const Argument& a, bool in_range,
-                          bool run_together) {
-  if (!a.present) return speaker.Part(Line::kNoNumber);
-  if (a.whole && !run_together) return in_range ? "" : speaker.Part(Line::kOutOfRange);
-  std::vector<Line> parts;
-  if (run_together) {
-    parts = {Line::kRunTogether};
-    if (!a.digits) parts.push_back(Line::kReadAsZero);
-  } else if (!a.digits) {
-    parts = {Line::kNotANumber, Line::kReadAsZero};
-  } else {
-    parts = {Line::kNotAWholeNumber, Line::kReadAsFirstDigits};
+  if (second != nullptr && quoted) {
+    if (!a.digits)
+      return in_range ? Line::kArrivedAsOneReadAsZero : Line::kArrivedAsOneReadAsZeroOutOfRange;
+    return in_range ? Line::kArrivedAsOne : Line::kArrivedAsOneOutOfRange;
   }
-  if (!in_range) parts.push_back(Line::kOutOfRange);
-  return Joined(speaker, parts);
+  if (second != nullptr) {
+    if (!a.digits)
+      return in_range ? Line::kRunTogetherReadAsZero : Line::kRunTogetherReadAsZeroOutOfRange;
+    return in_range ? Line::kRunTogether : Line::kRunTogetherOutOfRange;
+  }
+  if (!a.digits) return in_range ? Line::kNotANumber : Line::kNotANumberOutOfRange;
+  return in_range ? Line::kNotAWholeNumber : Line::kNotAWholeNumberOutOfRange;
 }
 
 // What the line adds after the value in force, for a word that was meant
 // otherwise than it reads: a second word run onto it, a number written after
 // other text, or the inner pen's bare letter, which with "-" asks for help.
-std::string RangedHint(const Speaker& speaker, const char* word, const Argument& a,
-                       const char* second) {
-  if (second != nullptr) return speaker.Part(Line::kSecondWordLost, {{"second", second}});
+Field RangedHint(const Speaker& speaker, const char* word, const Argument& a, const char* second,
+                 bool quoted) {
+  if (second != nullptr) {
+    return speaker.Part("hint", quoted ? Line::kSecondWordLostInQuotes : Line::kSecondWordLost,
+                        {{"second", second}});
+  }
   const std::string trailing = TrailingNumberOf(a);
   if (!trailing.empty()) {
-    return speaker.Part(Line::kNumberAfterLetter,
+    return speaker.Part("hint", Line::kNumberAfterLetter,
                         {{"example", std::string{word[0], word[1]} + trailing}});
   }
   const bool asks_for_help = HelpRequested({std::string("-") + word[1]}) == HelpRequest::kUsage;
-  if (!a.present && asks_for_help) return speaker.Part(Line::kHelpHint);
-  return "";
+  if (!a.present && asks_for_help) return speaker.Part("hint", Line::kHelpHint);
+  return Field("hint", "");
+}
+
+// Whether `word` holds a blank, as only quoting makes a word do.
+bool HoldsABlank(const char* word) {
+  for (const char* p = word; *p != '\0'; ++p) {
+    if (*p == ' ' || *p == '\t') return true;
+  }
+  return false;
 }
 
 // Stores a number within the row's range; a word without a number, with a
@@ -137,17 +144,17 @@ void ApplyRanged(const OptionRow& row, const char* word, const Argument& a, RunS
   const bool in_range = a.present && a.n >= row.low && a.n <= row.high;
   if (in_range) setting = a.n;
   const char* second = SecondWordIn(a);
-  const std::string trouble = RangedTrouble(speaker, a, in_range, second != nullptr);
-  if (trouble.empty()) return;
-  const Line value = in_range ? Line::kValueIsNow : Line::kValueStays;
-  speaker.Say(Line::kRangedWord,
+  const bool quoted = HoldsABlank(word);
+  const std::optional<Line> trouble = RangedTrouble(a, in_range, second, quoted);
+  if (!trouble) return;
+  speaker.Say(in_range ? Line::kValueIsNow : Line::kValueStays,
               {{"word", word},
-               {"trouble", trouble},
-               {"meaning", row.meaning},
+               speaker.Part("trouble", *trouble),
+               {"meaning", row.english.meaning, row.japanese.meaning},
                {"low", std::to_string(row.low)},
                {"high", std::to_string(row.high)},
-               {"value", speaker.Part(value, {{"number", std::to_string(setting)}})},
-               {"hint", RangedHint(speaker, word, a, second)}});
+               {"value", std::to_string(setting)},
+               RangedHint(speaker, word, a, second, quoted)});
 }
 
 // Only the first character counts: "1" to "6" set that level, anything else 0.
@@ -201,14 +208,16 @@ HelpRequest HelpRequested(const std::vector<std::string>& words) {
   return request;
 }
 
-std::string OptionDetails(const OptionRow& row) {
-  if (row.note != nullptr) return std::string("; ") + row.note;
-  if (row.value_names == nullptr) return "";
+std::string OptionDetails(const OptionRow& row, Language language) {
+  const OptionText& text = OptionTextOf(row, language);
+  if (text.note != nullptr) return Compose(Line::kUsageNote, language, {{"note", text.note}});
+  if (text.value_names == nullptr) return "";
   std::string names;
   for (int v = row.low; v <= row.high; ++v) {
-    names += (v == row.low ? ": " : ", ") + std::to_string(v) + " " + row.value_names[v - row.low];
+    if (v != row.low) names += Compose(Line::kListSeparator, language, {});
+    names += std::to_string(v) + " " + text.value_names[v - row.low];
   }
-  return names;
+  return Compose(Line::kUsageValueNames, language, {{"names", names}});
 }
 
 std::string CompatibilityLetters() {

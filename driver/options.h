@@ -52,8 +52,9 @@ RunSettings ReadOptionWords(const std::vector<std::string>& words, Speaker& spea
 
 // What follows a row's meaning in the usage and the README: "; " and its
 // note, or ": " and the name of each value ("0 none, 1 single, ..."), or
-// nothing.
-std::string OptionDetails(const OptionRow& row);
+// nothing; in Japanese, the same in its own marks ("。" and "：", the names
+// joined by "、").
+std::string OptionDetails(const OptionRow& row, Language language = Language::kEnglish);
 
 // The letters accepted for compatibility, which store a value that nothing
 // in the run reads ("aemnsuw").

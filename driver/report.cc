@@ -44,8 +44,9 @@ void ExplainFailure(Speaker& speaker, const HandoverEnd& end) {
   const DiskStatus& failure = end.failure;
   const std::string shown = ShownName(failure.name, end);
   const std::string first = NameOf(RowOf(end.outcome).file, end);
-  const std::string also = shown == first ? "" : speaker.Part(L::kAlsoCalled, {{"file", first}});
-  if (failure.held()) return speaker.Say(L::kInUse, {{"file", shown}, {"also", also}});
+  const Field also =
+      shown == first ? Field("also", "") : speaker.Part("also", L::kAlsoCalled, {{"file", first}});
+  if (failure.held()) return speaker.Say(L::kInUse, {{"file", shown}, also});
   if (failure.cause == DiskCause::kNotAFile && failure.op == DiskOp::kRename) {
     return speaker.Say(L::kUnmovableLink, {{"file", shown}});
   }
@@ -58,7 +59,7 @@ void ExplainFailure(Speaker& speaker, const HandoverEnd& end) {
     case DiskOp::kRename:
       return speaker.Say(L::kRenameDenied, {{"folder", end.folder}, {"file", shown}});
     default:
-      return speaker.Say(L::kOpenDenied, {{"file", shown}, {"also", also}});
+      return speaker.Say(L::kOpenDenied, {{"file", shown}, also});
   }
 }
 
@@ -133,7 +134,7 @@ constexpr OutcomeRow kOutcomeTable[] = {
      [](Speaker& s, E e) {
        const bool given_back = e.host.place == HostFile::Place::kGivenBack;
        s.Say(L::kWorkFileReplaced,
-             {{"consequence", s.Part(given_back ? L::kKeepsItsInput : L::kNotDelivered)}});
+             {s.Part("consequence", given_back ? L::kKeepsItsInput : L::kNotDelivered)});
      }},
     {O::kHomeNameTaken, S::kFailed, L::kCannotWrite, N::kExchange,
      [](Speaker& s, E e) {

@@ -85,7 +85,7 @@ PipelineResult RunPipeline(LineReader& input, RecordWriter& out, const RunSettin
 int RunMain(const std::vector<std::string>& words, Folder& folder, Console& console,
             Language language) {
   if (const HelpRequest help = HelpRequested(words); help != HelpRequest::kNone) {
-    PrintHelp(console, help);
+    PrintHelp(console, help, language);
     return 0;
   }
   Speaker speaker(console, language);

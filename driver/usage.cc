@@ -1,91 +1,110 @@
 #include "driver/usage.h"
 
 #include <string>
+#include <vector>
 
-#include "disk/file_names.h"
+#include "driver/lines.h"
 #include "driver/settings.h"
+#include "format/columns.h"
 #include "shadowbox_version.h"
 
 namespace sb {
 namespace {
 
-// What the tool does, for the usage.
-std::string About() {
-  return std::string("shadowbox " SHADOWBOX_VERSION
-                     ": draws a box with a soft drop shadow and a frame, as an\n"
-                     "external drawing command of a 2D CAD host.\n"
-                     "\n"
-                     "The host writes the exchange file ") +
-         kHostExchangeName +
-         " into the current folder,\n"
-         "starts shadowbox in that folder with option words, and afterwards adds the\n"
-         "records that shadowbox wrote back into the same file to the drawing.\n"
-         "\n";
-}
-
-constexpr const char* kWordRules =
-    "A word may begin with / or -, and its letter may be upper case; a later word\n"
-    "overrides an earlier one, and a number out of range leaves the setting as it\n"
-    "was. Other words are ignored, each with a line on standard error.\n";
-
 // The help words of `request`, from the table of them, and what they print.
-std::string HelpEntry(HelpRequest request, const char* prints) {
+std::string HelpEntry(HelpRequest request, Line prints, Language language) {
   std::string words;
   for (const HelpWord& help : kHelpWords) {
-    if (help.request == request) words += (words.empty() ? "" : ", ") + std::string(help.word);
+    if (help.request != request) continue;
+    if (!words.empty()) words += Compose(Line::kListSeparator, language, {});
+    words += help.word;
   }
-  return "  " + words + "  " + prints + "\n";
+  return Compose(prints, language, {{"words", words}});
 }
-
-constexpr const char* kHelpWordsRule =
-    "These two take any letter case (/HELP, -V) and touch no file.\n";
 
 constexpr size_t kUsageWidth = 79;
 constexpr const char* kUsageIndent = "       ";
 
-// `text` broken at spaces into lines of at most kUsageWidth characters, the
-// lines after the first indented under the first one's text.
-std::string Wrapped(const std::string& text) {
+// `text` cut into the pieces a line may end after. English ends a line
+// before a blank, which the break takes away; Japanese, which puts few
+// blanks between its words, ends one after "、" or "。".
+std::vector<std::string> BreakablePieces(const std::string& text, Language language) {
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  if (language == Language::kEnglish) {
+    while (start < text.size()) {
+      size_t end = text.find(' ', start + 1);
+      if (end == std::string::npos) end = text.size();
+      pieces.push_back(text.substr(start, end - start));
+      start = end;
+    }
+    return pieces;
+  }
+  const std::string comma = Compose(Line::kListSeparator, language, {});
+  const std::string period = "\u3002";
+  for (size_t at = 0; at < text.size();) {
+    const bool mark =
+        text.compare(at, comma.size(), comma) == 0 || text.compare(at, period.size(), period) == 0;
+    at += Utf8Length(static_cast<unsigned char>(text[at]));
+    if (mark || at == text.size()) {
+      pieces.push_back(text.substr(start, at - start));
+      start = at;
+    }
+  }
+  return pieces;
+}
+
+// `text` broken into lines of at most kUsageWidth columns where its language
+// lets a line end, the lines after the first indented under the first one's
+// text.
+std::string Wrapped(const std::string& text, Language language) {
   std::string wrapped;
   std::string line;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find(' ', start + 1);
-    if (end == std::string::npos) end = text.size();
-    const std::string piece = text.substr(start, end - start);
-    if (line.size() + piece.size() > kUsageWidth && !line.empty()) {
+  for (const std::string& piece : BreakablePieces(text, language)) {
+    if (ConsoleColumns(line) + ConsoleColumns(piece) > kUsageWidth && !line.empty()) {
       wrapped += line + "\n";
-      line = kUsageIndent + piece.substr(1);
+      line = kUsageIndent + (language == Language::kEnglish ? piece.substr(1) : piece);
     } else {
       line += piece;
     }
-    start = end;
   }
   return wrapped + line + "\n";
 }
 
-// The usage: what the tool does, one entry per row of the option table,
-// and the rules of the words with the help words.
-std::string Usage() {
-  std::string usage = About();
-  usage += "usage: shadowbox";
+// The usage in `language`: what the tool does, one entry per row of the
+// option table, and the rules of the words with the help words. Every
+// field is the tool's own text in that language.
+std::string Usage(Language language) {
+  std::string usage = Compose(Line::kUsageAbout, language, {});
+  usage += Compose(Line::kUsageLine, language, {});
   for (const OptionRow& row : kOptionTable) usage += std::string(" [/") + row.letter + "N]";
   usage += "\n";
   for (const OptionRow& row : kOptionTable) {
-    usage += Wrapped(std::string("  /") + row.letter + "N  " + row.meaning + " (" +
-                     std::to_string(row.low) + " to " + std::to_string(row.high) + ", default " +
-                     std::to_string(row.fallback) + ")" + OptionDetails(row));
+    usage += Wrapped(Compose(Line::kUsageEntry, language,
+                             {{"letter", std::string(1, row.letter)},
+                              {"meaning", OptionTextOf(row, language).meaning},
+                              {"low", std::to_string(row.low)},
+                              {"high", std::to_string(row.high)},
+                              {"fallback", std::to_string(row.fallback)},
+                              {"details", OptionDetails(row, language)}}),
+                     language);
   }
-  return usage + kWordRules + HelpEntry(HelpRequest::kUsage, "print this text") +
-         HelpEntry(HelpRequest::kVersion, "print the version") + kHelpWordsRule;
+  return usage + Compose(Line::kUsageWordRules, language, {}) +
+         HelpEntry(HelpRequest::kUsage, Line::kUsageHelpWords, language) +
+         HelpEntry(HelpRequest::kVersion, Line::kUsageVersionWords, language) +
+         Compose(Line::kUsageHelpRule, language, {});
 }
 
 constexpr const char* kVersion = "shadowbox " SHADOWBOX_VERSION "\n";
 
 }  // namespace
 
-void PrintHelp(Console& console, HelpRequest request) {
-  console.Trace("%s", request == HelpRequest::kVersion ? kVersion : Usage().c_str());
+void PrintHelp(Console& console, HelpRequest request, Language language) {
+  if (request == HelpRequest::kVersion) return console.Trace("%s", kVersion);
+  // Where the console cannot show the language's characters, the usage is
+  // printed in English, as a line on standard error is.
+  if (language != Language::kEnglish && console.SayOut(Usage(language))) return;
+  console.Trace("%s", Usage(Language::kEnglish).c_str());
 }
 
 }  // namespace sb

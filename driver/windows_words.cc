@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "format/windows_text.h"
+
 namespace sb {
 namespace {
 
@@ -14,25 +16,6 @@ extern "C" int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** env, int gl
 struct StartupInfo {
   int new_mode;
 };
-
-// `word` in the code page `code_page`; false when a character of it has no
-// place there (a best fit, such as "a" for "ā", counts as none).
-bool InCodePage(const std::wstring& word, UINT code_page, std::string* out) {
-  out->clear();
-  if (word.empty()) return true;
-  const bool utf8 = code_page == CP_UTF8;
-  const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
-  BOOL defaulted = FALSE;
-  BOOL* used_default = utf8 ? nullptr : &defaulted;
-  const int wide_size = static_cast<int>(word.size());
-  const int n = WideCharToMultiByte(code_page, flags, word.data(), wide_size, nullptr, 0, nullptr,
-                                    used_default);
-  if (n <= 0 || defaulted) return false;
-  out->resize(static_cast<size_t>(n));
-  return WideCharToMultiByte(code_page, flags, word.data(), wide_size, &(*out)[0], n, nullptr,
-                             used_default) == n &&
-         !defaulted;
-}
 
 // `word` with every character outside ASCII written as <U+XXXX>, so that the
 // line names it whatever the console's code page.

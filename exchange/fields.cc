@@ -1,6 +1,7 @@
 #include "exchange/fields.h"
 
 #include <climits>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -233,6 +234,14 @@ bool ReadReal(FieldReader& r, double& value) {
   memcpy(number, p, n);
   number[n] = '\0';
   value = strtod(number, nullptr);
+  return true;
+}
+
+bool ReadFiniteReal(FieldReader& r, double& value) {
+  double read = value;
+  if (!ReadReal(r, read)) return false;
+  if (!std::isfinite(read)) return r.ok = false;
+  value = read;
   return true;
 }
 

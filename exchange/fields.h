@@ -21,6 +21,10 @@ struct FieldReader {
 bool ReadInt(FieldReader& r, int& value);
 bool ReadHex(FieldReader& r, int& value);
 bool ReadReal(FieldReader& r, double& value);
+// As ReadReal, but a number that is not finite (nan, inf, or one beyond the
+// range of a double, such as 1e999) does not convert: a coordinate of the
+// drawing has to be a place on it.
+bool ReadFiniteReal(FieldReader& r, double& value);
 // Reads a word up to the next white space into `word` (capacity `size`,
 // terminating zero included); the characters beyond the capacity are dropped.
 bool ReadWord(FieldReader& r, char* word, size_t size);

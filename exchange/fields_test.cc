@@ -65,6 +65,48 @@ TEST(ReadReal, TakesTheLongestCompleteNumber) {
   }
 }
 
+// A coordinate has to be a place on the drawing: every finite number reads
+// as ReadReal reads it, down to the smallest and up to the largest double;
+// a text that ReadReal makes no finite number of does not convert, and
+// stops the record.
+TEST(ReadFiniteReal, TakesFiniteNumbersOnly) {
+  const RealCase cases[] = {
+      {"12.5 x", true, 12.5, " x"},
+      {"-0", true, -0.0, ""},
+      {"1.7976931348623157e308", true, 1.7976931348623157e308, ""},
+      {"4.9e-324", true, 4.9e-324, ""},
+      {"1e-400", true, 0.0, ""},  // below the smallest double: 0, as ReadReal has it
+      {"nan", false, 0, ""},
+      {"NaN(12) 2", false, 0, ""},
+      {"inf", false, 0, ""},
+      {"-Infinity 2", false, 0, ""},
+      {"1e999", false, 0, ""},  // beyond the largest double
+      {"-1.8e308", false, 0, ""},
+      {"0x1p1024", false, 0, ""},
+      {"x1", false, 0, "x1"},
+  };
+  for (const RealCase& c : cases) {
+    SCOPED_TRACE(std::string("text \"") + c.text + "\"");
+    FieldReader r{c.text};
+    double value = kUnset;
+    EXPECT_EQ(ReadFiniteReal(r, value), c.converts);
+    EXPECT_EQ(r.ok, c.converts);
+    EXPECT_EQ(value, c.converts ? c.value : kUnset);
+    if (c.converts) {
+      EXPECT_EQ(std::signbit(value), std::signbit(c.value));
+      EXPECT_STREQ(r.p, c.rest);
+    }
+  }
+  FieldReader r{"1 inf 3"};
+  double a = kUnset, b = kUnset, c = kUnset;
+  EXPECT_TRUE(ReadFiniteReal(r, a));
+  EXPECT_FALSE(ReadFiniteReal(r, b));
+  EXPECT_FALSE(ReadFiniteReal(r, c));  // "3" is finite, but the record has stopped
+  EXPECT_EQ(a, 1.0);
+  EXPECT_EQ(b, kUnset);
+  EXPECT_EQ(c, kUnset);
+}
+
 TEST(FieldReader, AFieldThatDoesNotConvertStopsTheRecord) {
   FieldReader r{"1 x 3 4"};
   double a = kUnset, b = kUnset, c = kUnset;

@@ -19,7 +19,8 @@ enum FramePart : unsigned {
 };
 
 struct FrameStyle {
-  const char* name;  // as the usage, the README and the page name it
+  const char* name;           // as the usage, the README and the page name it
+  const char* japanese_name;  // the same in Japanese (UTF-8)
   bool rounded;
   unsigned parts;  // FramePart bits
   bool Draws(FramePart part) const { return (parts & part) != 0; }
@@ -27,13 +28,13 @@ struct FrameStyle {
 
 // By style number, from 0.
 inline constexpr FrameStyle kFrameStyles[] = {
-    {"none", false, 0},
-    {"single", false, kOutline},
-    {"rounded", true, kRoundedOutline},
-    {"double", false, kOutline | kInnerOutline},
-    {"triple", false, kOutline | kInnerOutline | kThirdOutline},
-    {"double rounded", true, kRoundedOutline | kInnerRounded},
-    {"mitred double", false, kOutline | kThirdOutline | kCornerDiagonals},
+    {"none", "なし", false, 0},
+    {"single", "一重", false, kOutline},
+    {"rounded", "角丸", true, kRoundedOutline},
+    {"double", "二重", false, kOutline | kInnerOutline},
+    {"triple", "三重", false, kOutline | kInnerOutline | kThirdOutline},
+    {"double rounded", "二重角丸", true, kRoundedOutline | kInnerRounded},
+    {"mitred double", "留め継ぎの二重", false, kOutline | kThirdOutline | kCornerDiagonals},
 };
 inline constexpr size_t kFrameStyleCount = sizeof kFrameStyles / sizeof kFrameStyles[0];
 

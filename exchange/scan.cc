@@ -207,9 +207,12 @@ void ScanH(const Record& rec, const ScanTarget& t) {
       if (rec.At(4) == '1') t.traces.stepcnt = 2;
       break;
     case 'n': {
+      // A corner that is no place on the drawing (nan, inf) stops the
+      // record as a field that is no number does: "hn nan 5 10 10" picks
+      // nothing, and the box is not drawn at NaN.
       FieldReader r = rec.From(3);
       for (double* field : {&scan.PNX1, &scan.PNY1, &scan.PNX2, &scan.PNY2}) {
-        if (ReadReal(r, *field)) scan.range_picked = true;
+        if (ReadFiniteReal(r, *field)) scan.range_picked = true;
       }
       break;
     }

@@ -133,6 +133,27 @@ const ScanCase kCases[] = {
        EXPECT_EQ(r.scan.PNX2, 9);
        EXPECT_EQ(r.scan.PNY2, 9);  // "4" converts, but comes after the failed field
      }},
+    // A corner that is not finite gives none: the record stops there, as at a
+    // field that is no number, and a file of such records picks no range.
+    {"RangeThatIsNoNumberPicksNothing", "hn nan inf 10 10\nhn -inf 1 2 3\nhn 1e999 0 0 0\n",
+     [](const ScanResult& r) {
+       EXPECT_FALSE(r.scan.range_picked);
+       EXPECT_EQ(Dump(r), Dump(ScanResult{}));
+     }},
+    {"NonFiniteCornerStopsTheRecord", "hn 9 9 9 9\nhn 1 nan 3 4\n",
+     [](const ScanResult& r) {
+       EXPECT_TRUE(r.scan.range_picked);
+       EXPECT_EQ(r.scan.PNX1, 1);
+       EXPECT_EQ(r.scan.PNY1, 9);
+       EXPECT_EQ(r.scan.PNX2, 9);  // "3" is finite, but comes after the corner that is not
+       EXPECT_EQ(r.scan.PNY2, 9);
+     }},
+    {"LaterRangeAfterOneThatIsNoNumber", "hn nan inf 10 10\nhn 1 2 3 4\n",
+     [](const ScanResult& r) {
+       EXPECT_TRUE(r.scan.range_picked);
+       EXPECT_EQ(r.scan.PNX1, 1);
+       EXPECT_EQ(r.scan.PNY2, 4);
+     }},
     // "hp": the form character stands at position 4.
     {"PointBlankForm", "hp1 10 20\n",
      [](const ScanResult& r) {

@@ -3,8 +3,9 @@
 // option table decides the letters, their order, the ranges and the
 // defaults; the English guide also keeps the table's words for each setting.
 // All four guides, README.md among them, give the line limit and the line
-// length that the tool counts by. The README starts with the commands to try
-// the tool and to test it.
+// length that the tool counts by, list every line that explains the end of a
+// run, and show the tool's fixed texts as it prints them. The README starts
+// with the commands to try the tool and to test it.
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "disk/file_names.h"
 #include "disk/text_file.h"
 #include "driver/lines.h"
 #include "driver/memory_run.h"
 #include "driver/options.h"
 #include "driver/settings.h"
 #include "exchange/constants.h"
+#include "format/columns.h"
 #include "tests/support/line_ends.h"
 #include "tests/support/scratch_dir.h"
 
@@ -59,27 +62,6 @@ const Guide kGuides[] = {
     {"README.ja.md", "^\\| `/([a-z])`n \\| (.*) \\| (\\d+)\u301c(\\d+) \\| (\\d+) \\|$", nullptr,
      "^\\| ((?:`/[a-z]`(?:\u3001)?)+) \\|", false},
 };
-
-// The columns that `line` (UTF-8) takes in a console: two for a wide
-// character of the CJK blocks, one for any other.
-size_t DisplayColumns(const std::string& line) {
-  size_t columns = 0;
-  for (size_t i = 0; i < line.size();) {
-    const unsigned char lead = static_cast<unsigned char>(line[i]);
-    const size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
-    uint32_t code = length == 1 ? lead : lead & (0x3f >> (length - 1));
-    for (size_t k = 1; k < length && i + k < line.size(); ++k) {
-      code = (code << 6) | (static_cast<unsigned char>(line[i + k]) & 0x3f);
-    }
-    const bool wide = (code >= 0x1100 && code <= 0x115f) || (code >= 0x2e80 && code <= 0xa4cf) ||
-                      (code >= 0xac00 && code <= 0xd7a3) || (code >= 0xf900 && code <= 0xfaff) ||
-                      (code >= 0xfe30 && code <= 0xfe4f) || (code >= 0xff00 && code <= 0xff60) ||
-                      (code >= 0xffe0 && code <= 0xffe6);
-    columns += wide ? 2 : 1;
-    i += length;
-  }
-  return columns;
-}
 
 // The guide's lines without the byte-order mark and the line ends.
 std::vector<std::string> GuideLines(const char* name) {
@@ -139,7 +121,7 @@ TEST(Guides, OptionTablesHaveTheToolsRowsRangesAndDefaults) {
       EXPECT_EQ(row.high, tool.high);
       EXPECT_EQ(row.fallback, tool.fallback);
       if (guide.table_words) {
-        const std::string words = tool.meaning + OptionDetails(tool);
+        const std::string words = tool.english.meaning + OptionDetails(tool);
         EXPECT_EQ(row.setting.substr(0, words.size()), words);
       }
     }
@@ -183,7 +165,9 @@ TEST(Guides, ListEveryLineThatExplainsAnEnd) {
     if (kind == LineKind::kReason || kind == LineKind::kNote) leads.push_back(OpeningOf(line));
   }
   ASSERT_GE(leads.size(), 20u) << "the report's lines in the catalogue";
-  for (const char* name : {"README.md", "release/README.txt"}) {
+  // The Japanese guides quote each line in Japanese with its English beside it.
+  for (const char* name :
+       {"README.md", "release/README.txt", "README.ja.md", "release/README.ja.txt"}) {
     SCOPED_TRACE(name);
     // The guide's text with its line breaks as blanks, as a quote may wrap.
     std::string text;
@@ -199,51 +183,96 @@ TEST(Guides, ListEveryLineThatExplainsAnEnd) {
   }
 }
 
-// The Japanese labels of the explorer page, from web/page.js: the name of
-// each option letter's control ("options_c") and the frame styles' names.
-struct PageLabels {
-  std::map<char, std::string> options;
-  std::vector<std::string> styles;
-};
+// The first line of the run's standard error.
+std::string FirstLineOf(const RunResult& run) { return run.err.substr(0, run.err.find('\n')); }
 
-PageLabels JapanesePageLabels() {
-  const std::string page = ReadWholeFile(std::string(SHADOWBOX_SOURCE_DIR) + "/web/page.js");
-  PageLabels labels;
-  const size_t ja = page.find("\n    ja: {");
-  if (ja == std::string::npos) return labels;
-  const std::string text = page.substr(ja);
-  const std::regex option(R"re(options_([a-z]): "([^"]*)")re");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
-       it != std::sregex_iterator(); ++it) {
-    labels.options[(*it)[1].str()[0]] = (*it)[2].str();
-  }
-  std::smatch styles;
-  if (std::regex_search(text, styles, std::regex(R"re(styles: \[([^\]]*)\])re"))) {
-    const std::string list = styles[1].str();
-    const std::regex name(R"re("([^"]*)")re");
-    for (auto it = std::sregex_iterator(list.begin(), list.end(), name);
-         it != std::sregex_iterator(); ++it) {
-      labels.styles.push_back((*it)[1].str());
+// The tool's fixed texts as it prints them, each guide shows with its blanks:
+// the first line of a failure ends with a blank, which the guides in UTF-8
+// show as "␠" and README.txt (ASCII) inside quotes; " illegal Option." has a
+// blank before it and follows an empty line, which a guide shows as one, or
+// as a line that says so where an empty line would end the example.
+TEST(Guides, ShowTheFixedTextsAsPrinted) {
+  const std::string no_file = FirstLineOf(RunInMemory({}, {}));
+  std::string long_file;
+  for (unsigned i = 0; i <= kLineLimit; ++i) long_file += "hq\n";
+  const std::string over_limit = FirstLineOf(RunInMemory({}, {{kHostExchangeName, long_file}}));
+  const std::string illegal = RunInMemory({"/q"}, {{kHostExchangeName, ""}}).err;
+  ASSERT_EQ(no_file.back(), ' ') << no_file;
+  ASSERT_EQ(over_limit.back(), ' ') << over_limit;
+  ASSERT_EQ(illegal.compare(0, 2, "\n "), 0) << illegal;
+  const std::string illegal_line = illegal.substr(1, illegal.find('\n', 1) - 1);
+  const std::string blank_mark = "\u2420";
+  for (const char* name :
+       {"README.md", "release/README.txt", "README.ja.md", "release/README.ja.txt"}) {
+    SCOPED_TRACE(name);
+    const std::vector<std::string> lines = GuideLines(name);
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    const bool ascii = std::string(name) == "release/README.txt";
+    for (const std::string& first : {no_file, over_limit}) {
+      const std::string shown =
+          ascii ? "\"" + first + "\"" : first.substr(0, first.size() - 1) + blank_mark;
+      // A quote may wrap at a blank.
+      std::string joined = text;
+      std::replace(joined.begin(), joined.end(), '\n', ' ');
+      EXPECT_NE(joined.find(shown), std::string::npos) << "does not show " << shown;
     }
+    bool shows_illegal = false;
+    for (size_t i = 1; i + 1 < lines.size(); ++i) {
+      const size_t at = lines[i].rfind(illegal_line);
+      if (at == std::string::npos || at + illegal_line.size() != lines[i].size()) continue;
+      const std::string indent = lines[i].substr(0, at);
+      if (indent.find_first_not_of(' ') != std::string::npos) continue;
+      const std::string& before = lines[i - 1];
+      const bool empty_before = before.empty() ||
+                                (before.compare(0, indent.size(), indent) == 0 &&
+                                 before.size() > indent.size() && before[indent.size()] == '(') ||
+                                before.find("\uff08\u7a7a\u306e\u884c\uff09") != std::string::npos;
+      shows_illegal = shows_illegal || empty_before;
+    }
+    EXPECT_TRUE(shows_illegal) << "no line \"" << illegal_line
+                               << "\" after an empty line or one that stands for it";
   }
-  return labels;
 }
 
-// `text` without the blanks that a wrapped line puts after "、".
-std::string Unwrapped(std::string text) {
-  const std::string comma = "\u3001";
-  for (size_t at = text.find(comma + " "); at != std::string::npos; at = text.find(comma + " ")) {
-    text.erase(at + comma.size(), 1);
+// The Windows line for a word that the code page cannot hold is in every
+// guide's account of the option words.
+TEST(Guides, DescribeTheWindowsWordLine) {
+  for (const char* name :
+       {"README.md", "release/README.txt", "README.ja.md", "release/README.ja.txt"}) {
+    SCOPED_TRACE(name);
+    std::string text;
+    for (const std::string& line : GuideLines(name)) text += line + " ";
+    EXPECT_NE(text.find("Word ignored: "), std::string::npos);
   }
-  return text;
 }
 
-// One term for each setting: the Japanese guides name a setting as the
-// page's control does, the term standing alone before its note, and list the
-// frame styles under the page's names.
-TEST(Guides, JapaneseGuidesNameEachSettingAsThePageDoes) {
-  const PageLabels page = JapanesePageLabels();
-  ASSERT_EQ(page.styles.size(), std::size(kFrameStyleNames)) << "the page's frame style names";
+// `text` as a Japanese guide's table row and the option table compare: the
+// blank that a wrapped row puts after a Japanese character dropped (in
+// both, so that "スタイル 3" reads as the row wraps it), the marks of code
+// in Markdown dropped, and the wave dash of the guides' ranges read as the
+// full-width tilde that the tool's texts write for it, which code page 932
+// holds.
+std::string Normalised(const std::string& text) {
+  std::string normal;
+  for (size_t at = 0; at < text.size(); ++at) {
+    const bool after_japanese = at > 0 && static_cast<unsigned char>(text[at - 1]) >= 0x80;
+    if (text[at] == '`' || (text[at] == ' ' && after_japanese)) continue;
+    if (text.compare(at, 3, "\u301c") == 0) {
+      normal += "\uff5e";
+      at += 2;
+      continue;
+    }
+    normal += text[at];
+  }
+  return normal;
+}
+
+// One term for each setting: the Japanese guides name a setting by the
+// option table's Japanese meaning, as the page and the usage do, the term
+// standing alone before its note; give the table's note, and list the frame
+// styles under the table's names.
+TEST(Guides, JapaneseGuidesNameEachSettingAsTheOptionTableDoes) {
   const std::string period = "\u3002";
   for (const Guide& guide : kGuides) {
     if (guide.table_words) continue;  // an English guide
@@ -251,21 +280,179 @@ TEST(Guides, JapaneseGuidesNameEachSettingAsThePageDoes) {
     const std::vector<GuideRow> rows = OptionRows(guide, GuideLines(guide.name));
     ASSERT_EQ(rows.size(), std::size(kOptionTable));
     for (const GuideRow& row : rows) {
-      if (OptionRowOf(row.letter)->label == nullptr) continue;  // no control on the page
       SCOPED_TRACE(std::string("/") + row.letter);
-      ASSERT_EQ(page.options.count(row.letter), 1u) << "the page has no label for it";
-      const std::string& label = page.options.at(row.letter);
+      const OptionText& japanese = OptionRowOf(row.letter)->japanese;
       // The term ends at its note's period, or at the blank before the
       // style names that a wrapped row continues with.
       const std::string term =
           row.setting.substr(0, std::min(row.setting.find(period), row.setting.find(' ')));
-      EXPECT_EQ(term, label);
-      if (row.letter != 'f') continue;
-      std::string names;
-      for (size_t v = 0; v < page.styles.size(); ++v) {
-        names += (v == 0 ? "" : "\u3001") + std::to_string(v) + " " + page.styles[v];
+      EXPECT_EQ(term, japanese.meaning);
+      const std::string setting = Normalised(row.setting);
+      if (japanese.note != nullptr) {
+        EXPECT_NE(setting.find(Normalised(japanese.note)), std::string::npos) << japanese.note;
       }
-      EXPECT_NE(Unwrapped(row.setting).find(names), std::string::npos) << names;
+      if (japanese.value_names == nullptr) continue;
+      std::string names;
+      for (int v = 0; v < static_cast<int>(kFrameStyleCount); ++v) {
+        names += (v == 0 ? "" : "\u3001") + std::to_string(v) + " " + japanese.value_names[v];
+      }
+      EXPECT_NE(setting.find(Normalised(names)), std::string::npos) << names;
+    }
+  }
+}
+
+// A Japanese guide's text as its quotes read: in README.ja.md each quote
+// stands on its line, and the lines join with blanks; in README.ja.txt a
+// quote wraps, and its lines join without their indent, the Japanese ones
+// with nothing between them, the English ones, from "（英語：" to the "）"
+// that ends a line, with a blank.
+std::string QuotedText(const char* name) {
+  const std::string file = name;
+  const bool markdown = file.compare(file.size() - 3, 3, ".md") == 0;
+  const std::string english_lead = "\uff08\u82f1\u8a9e\uff1a";  // （英語：
+  const std::string english_end = "\uff09";                     // ）
+  std::string text;
+  bool english = false;
+  for (const std::string& line : GuideLines(name)) {
+    const size_t start = line.find_first_not_of(' ');
+    const std::string content = start == std::string::npos ? "" : line.substr(start);
+    if (markdown) {
+      text += content + " ";
+      continue;
+    }
+    const bool begins_english = content.rfind(english_lead, 0) == 0;
+    text += (english && !begins_english ? " " : "") + content;
+    english =
+        (english || begins_english) && !(content.size() >= english_end.size() &&
+                                         content.compare(content.size() - english_end.size(),
+                                                         english_end.size(), english_end) == 0);
+  }
+  return text;
+}
+
+// Whether `text` quotes `japanese` with `english` beside it: the English
+// after it, the two parted by a few words that say it is the English one.
+bool QuotesBeside(const std::string& text, const std::string& japanese,
+                  const std::string& english) {
+  for (size_t at = text.find(japanese); at != std::string::npos; at = text.find(japanese, at + 1)) {
+    const size_t after = at + japanese.size();
+    const size_t found = text.find(english, after);
+    if (found == std::string::npos) return false;
+    const std::string between = text.substr(after, found - after);
+    if (between.size() <= 48 && between.find("\u82f1\u8a9e") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// `line` without its line ends.
+std::string Unended(std::string line) {
+  line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
+  return line;
+}
+
+struct Quote {
+  std::string japanese;
+  std::string english;
+};
+
+// Every second line of the report and the note of a completed run, with the
+// example values that the Japanese guides give their fields (the folder
+// C:\CAD), in both languages: those that a line takes in two forms (the
+// name the line above gave the file, the two ends of a replaced work file)
+// in each.
+std::vector<Quote> ReportQuotes() {
+  StringConsole console;
+  const Speaker speaker(console, Language::kJapanese);
+  const Field also = speaker.Part("also", Line::kAlsoCalled, {{"file", kExchangeName}});
+  const Field folder("folder", "C:\\CAD");
+  const Field host("file", kHostExchangeName);
+  const Field work("file", kWorkName);
+  const struct {
+    Line line;
+    std::vector<Field> fields;
+  } examples[] = {
+      {Line::kNoExchangeFile, {folder}},
+      {Line::kLeftByInterruptedRun, {folder, {"interrupted", kTransitName1}}},
+      {Line::kLeftByAnyRun, {folder, {"interrupted", kTransitName1}}},
+      {Line::kFolderInUse, {folder}},
+      {Line::kNoFolderLock, {folder}},
+      {Line::kNotARegularFile, {host}},
+      {Line::kReadOnly, {host}},
+      {Line::kTakenAway, {host, folder}},
+      {Line::kTransitNamesTaken, {folder, host}},
+      {Line::kLeadsToOwnFile, {host, {"own", kWorkName}}},
+      {Line::kStaleWorkReadOnly, {}},
+      {Line::kOverLimitAdvice, {}},
+      {Line::kChangedWhileRead, {host}},
+      {Line::kWorkFileReplaced, {speaker.Part("consequence", Line::kKeepsItsInput)}},
+      {Line::kWorkFileReplaced, {speaker.Part("consequence", Line::kNotDelivered)}},
+      {Line::kHomeNameTaken, {{"home", kHostExchangeName}}},
+      {Line::kUnderTakenOverName, {}},
+      {Line::kInputLeft, {{"home", kHostExchangeName}, {"claim", kTransitName2}}},
+      {Line::kInputKept, {{"claim", kTransitName2}}},
+      {Line::kInUse, {host, also}},
+      {Line::kCreateDenied, {folder, work}},
+      {Line::kRemoveDenied, {folder, work}},
+      {Line::kRenameDenied, {folder, host}},
+      {Line::kOpenDenied, {host, also}},
+      {Line::kUnmovableLink, {host}},
+      {Line::kNoRangePicked, {{"x1", "0"}, {"y1", "0"}, {"x2", "26"}, {"y2", "18"}}},
+  };
+  std::vector<Quote> quotes;
+  std::set<Line> given;
+  for (const auto& example : examples) {
+    quotes.push_back({Unended(Compose(example.line, Language::kJapanese, example.fields)),
+                      Unended(Compose(example.line, Language::kEnglish, example.fields))});
+    given.insert(example.line);
+  }
+  for (size_t i = 0; i < kLineCount; ++i) {
+    const LineKind kind = TextOf(static_cast<Line>(i)).kind;
+    const bool listed = kind == LineKind::kReason || kind == LineKind::kNote;
+    EXPECT_TRUE(!listed || given.count(static_cast<Line>(i)) == 1)
+        << "no example of " << TextOf(static_cast<Line>(i)).name;
+  }
+  return quotes;
+}
+
+// The lines of the option words that the guides show, as the tool says them
+// in each language: a word of each kind that gets a line, the letter that
+// no option has, and the Windows word line.
+std::vector<Quote> OptionQuotes() {
+  std::vector<Quote> quotes;
+  const std::vector<std::vector<std::string>> runs = {
+      {"/q"}, {"/f9"}, {"/f"}, {"/f2/c3"}, {"/f2 /c3"}, {"/f:2"}, {"/h"}, {"f2"}, {"/f", "2"}};
+  for (const std::vector<std::string>& words : runs) {
+    const std::string exchange = "hn 0 0 26 18\r\n";
+    const std::vector<std::string> english =
+        Lines(RunInMemory(words, {{kHostExchangeName, exchange}}, Language::kEnglish).err);
+    const std::vector<std::string> japanese =
+        Lines(RunInMemory(words, {{kHostExchangeName, exchange}}, Language::kJapanese).err);
+    EXPECT_EQ(japanese.size(), english.size());
+    for (size_t i = 0; i < english.size() && i < japanese.size(); ++i) {
+      if (japanese[i] != english[i]) quotes.push_back({japanese[i], english[i]});
+    }
+  }
+  const std::vector<Field> word = {{"word", "/<U+65E5>"}, {"codePage", "1252"}};
+  quotes.push_back({Unended(Compose(Line::kWordOutsideCodePage, Language::kJapanese, word)),
+                    Unended(Compose(Line::kWordOutsideCodePage, Language::kEnglish, word))});
+  return quotes;
+}
+
+// The Japanese guides quote each line as the tool prints it in Japanese, its
+// English beside it, as a Japanese user may meet either: every second line
+// and the note in their lists of messages, and the option words' lines.
+TEST(Guides, JapaneseGuidesQuoteEachLineInJapaneseWithItsEnglish) {
+  std::vector<Quote> quotes = ReportQuotes();
+  const std::vector<Quote> options = OptionQuotes();
+  EXPECT_GE(options.size(), 10u) << "the option words' lines";
+  quotes.insert(quotes.end(), options.begin(), options.end());
+  for (const char* name : {"README.ja.md", "release/README.ja.txt"}) {
+    SCOPED_TRACE(name);
+    const std::string text = QuotedText(name);
+    ASSERT_FALSE(text.empty());
+    for (const Quote& quote : quotes) {
+      EXPECT_TRUE(QuotesBeside(text, quote.japanese, quote.english))
+          << "does not quote\n  " << quote.japanese << "\nwith its English\n  " << quote.english;
     }
   }
 }
@@ -279,7 +466,7 @@ TEST(Guides, TheZipsTextFilesFitEightyColumns) {
     const std::vector<std::string> lines = GuideLines(name);
     ASSERT_FALSE(lines.empty()) << "cannot read " << name;
     for (size_t i = 0; i < lines.size(); ++i) {
-      EXPECT_LE(DisplayColumns(lines[i]), 80u) << "line " << i + 1 << ": " << lines[i];
+      EXPECT_LE(ConsoleColumns(lines[i]), 80u) << "line " << i + 1 << ": " << lines[i];
     }
   }
 }

@@ -35,8 +35,25 @@ sb::web::Choice ChoiceOf(const val& values) {
   return choice;
 }
 
+// A control's words in one language: its label, its note and the name of
+// each value, where it has them.
+val ControlWords(const sb::OptionRow& row, const char* label, const sb::OptionText& text) {
+  val words = val::object();
+  words.set("label", std::string(label));
+  if (text.note != nullptr) words.set("note", std::string(text.note));
+  if (text.value_names != nullptr) {
+    val names = val::array();
+    for (int v = row.low; v <= row.high; ++v) {
+      names.call<void>("push", std::string(text.value_names[v - row.low]));
+    }
+    words.set("values", names);
+  }
+  return words;
+}
+
 // The page's controls, one per row of PageOptions(): the letter, the range,
-// the default and the English words (the page keeps its own translations).
+// the default and the words in English and in Japanese, where the label is
+// the option's meaning.
 val OptionWords() {
   val table = val::array();
   for (const sb::OptionRow* row : sb::web::PageOptions()) {
@@ -45,15 +62,8 @@ val OptionWords() {
     entry.set("low", row->low);
     entry.set("high", row->high);
     entry.set("fallback", row->fallback);
-    entry.set("label", std::string(row->label));
-    if (row->note != nullptr) entry.set("note", std::string(row->note));
-    if (row->value_names != nullptr) {
-      val names = val::array();
-      for (int v = row->low; v <= row->high; ++v) {
-        names.call<void>("push", std::string(row->value_names[v - row->low]));
-      }
-      entry.set("values", names);
-    }
+    entry.set("en", ControlWords(*row, row->label, row->english));
+    entry.set("ja", ControlWords(*row, row->japanese.meaning, row->japanese));
     table.call<void>("push", entry);
   }
   return table;
@@ -81,16 +91,6 @@ val Notes() {
   val notes = val::object();
   notes.set("enlarged", ByteArray(sb::web::EnlargedBoxNote()));
   return notes;
-}
-
-// The tool's lines on standard error that the page glosses, by name: the
-// text each opens with (in ASCII).
-val Messages() {
-  val messages = val::object();
-  for (const sb::web::ToolMessage& message : sb::web::PageMessages()) {
-    messages.set(message.name, message.opening);
-  }
-  return messages;
 }
 
 // Two corners in drawing units, and under `given` whether there are any.
@@ -122,6 +122,9 @@ val Outcome(const sb::web::Explored& explored) {
   outcome.set("err", ByteArray(explored.run.err));
   outcome.set("out", ByteArray(explored.run.out));
   outcome.set("notes", ByteArray(explored.notes));
+  val glosses = val::array();
+  for (const std::string& gloss : explored.glosses) glosses.call<void>("push", gloss);
+  outcome.set("glosses", glosses);
   outcome.set("picked", Range(explored.picked));
   outcome.set("box", BoxDrawn(explored.box));
   return outcome;
@@ -192,7 +195,6 @@ EMSCRIPTEN_BINDINGS(shadowbox_explorer) {
   emscripten::function("optionWords", &OptionWords);
   emscripten::function("box", &Box);
   emscripten::function("notes", &Notes);
-  emscripten::function("messages", &Messages);
   emscripten::function("largestFile", &LargestFile);
   emscripten::function("lineLimit", &LineLimit);
   emscripten::function("hostCommand", &HostCommandOf);

@@ -9,6 +9,7 @@
 #include "disk/file_names.h"
 #include "disk/stream.h"
 #include "disk/text_file.h"
+#include "driver/line_reading.h"
 #include "driver/lines.h"
 #include "driver/options.h"
 #include "driver/run.h"
@@ -93,12 +94,6 @@ DrawnBox BoxOf(const ScanState& scan, const std::vector<std::string>& words) {
   return DrawnBox{c.x1, c.y1, c.x2, c.y2, true};
 }
 
-// The line by the page's name for it, and its text before the first colon.
-ToolMessage MessageOf(Line line) {
-  const std::string opening = OpeningOf(line);
-  return ToolMessage{TextOf(line).name, opening.substr(0, opening.find(':'))};
-}
-
 }  // namespace
 
 std::vector<const OptionRow*> PageOptions() {
@@ -147,9 +142,17 @@ std::string EnlargedBoxNote() {
   return record;
 }
 
-std::vector<ToolMessage> PageMessages() {
-  return {MessageOf(Line::kNoRangePicked), MessageOf(Line::kOverLimit),
-          MessageOf(Line::kOverLimitAdvice)};
+std::vector<std::string> GlossesOf(const std::string& err) {
+  std::vector<std::string> glosses;
+  for (const ReadLine& read : ReadSaidLines(err)) {
+    const size_t lines = std::max<size_t>(1, std::count(read.text.begin(), read.text.end(), '\n'));
+    glosses.insert(glosses.end(), lines - 1, "");
+    std::string meaning =
+        read.line ? MeaningOf(*read.line, Language::kJapanese, read.fields) : std::string();
+    meaning.erase(std::remove(meaning.begin(), meaning.end(), '\n'), meaning.end());
+    glosses.push_back(meaning);
+  }
+  return glosses;
 }
 
 Viewed View(const std::string& exchange) {
@@ -170,6 +173,7 @@ Explored Explore(const Choice& choice, std::string exchange) {
   explored.command = HostCommand(words);
   explored.input = exchange;
   explored.run = RunInMemory(words, {{kHostExchangeName, std::move(exchange)}});
+  explored.glosses = GlossesOf(explored.run.err);
   for (const auto& [name, content] : explored.run.files) {
     if (!SameNameIgnoringCase(name, kHostExchangeName)) continue;
     explored.result_name = name;

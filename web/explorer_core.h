@@ -74,19 +74,6 @@ struct DrawnBox {
 // stands in the result (code page 932), without its line end.
 std::string EnlargedBoxNote();
 
-// A line that the tool can print on standard error in a run of the page,
-// by its name in the tool's catalogue of lines (driver/lines.h), under which
-// the page glosses it in the page's language: the page runs only its own
-// option words in a folder of its own, so that these are the lines an
-// exchange file can bring about there. `opening` is the line's text before
-// its first colon, the same whatever numbers and names follow.
-struct ToolMessage {
-  const char* name;
-  std::string opening;
-};
-
-std::vector<ToolMessage> PageMessages();
-
 // An exchange file drawn as it stands, as shadowbox-preview draws it, with no
 // run of the tool: the host's input or a result.
 struct Viewed {
@@ -111,7 +98,16 @@ struct Explored {
   std::string notes;        // the result's message records ("h#", "he"), one a line
   PickedRange picked;       // the range the input picks, shown on the page over the picture
   DrawnBox box;             // the box the run drew, outlined on the page over the picture
+  // What each line of the run's standard error means in Japanese, which the
+  // Japanese page shows beside it (GlossesOf).
+  std::vector<std::string> glosses;
 };
+
+// The meaning in Japanese of each line of `err`, a run's lines in English,
+// one for each line of it: the catalogue's Japanese text of the line of the
+// tool that ends there, a fixed text's meaning too, without its line ends;
+// empty where no line of the tool ends.
+std::vector<std::string> GlossesOf(const std::string& err);
 
 // Runs the tool with the words of `choice` in a folder that holds `exchange`
 // as the host's exchange file, and draws the result.

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "disk/file_names.h"
+#include "driver/line_reading.h"
+#include "driver/lines.h"
+#include "driver/memory_run.h"
 #include "driver/run.h"
 #include "preview/records.h"
 
@@ -128,28 +131,22 @@ TEST(ExplorerCore, AFileTheToolRefusesGivesItsStatusAndNoPicture) {
   EXPECT_EQ(explored.notes, "");
 }
 
-// The name of the page's message that `line` opens with, or "" for none.
-std::string MessageNamed(const std::string& line) {
-  for (const ToolMessage& message : PageMessages()) {
-    if (line.rfind(message.opening + ":", 0) == 0) return message.name;
-  }
-  return "";
-}
-
-// The names of the page's messages on the lines of `err`, one per line.
-std::vector<std::string> MessagesOf(const std::string& err) {
-  std::vector<std::string> names;
-  for (size_t start = 0; start < err.size();) {
-    const size_t end = std::min(err.find('\n', start), err.size());
-    const std::string line = err.substr(start, end - start);
-    const std::string name = MessageNamed(line);
-    names.push_back(name.empty() ? "not one of them: " + line : name);
+// The lines of `text`, each without its line end.
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    lines.push_back(text.substr(start, end - start));
     start = end + 1;
   }
-  return names;
+  return lines;
 }
 
-TEST(ExplorerCore, EveryLineARunOfThePageCanPrintIsOneOfTheMessagesItGlosses) {
+// Every line that a run of the page can print is one of the tool's, and the
+// page has its meaning in Japanese: the very line that the tool prints for a
+// Japanese user, or, for a fixed text, which the tool prints in English for
+// every user, what it means.
+TEST(ExplorerCore, EveryLineARunOfThePageCanPrintHasItsMeaningInJapanese) {
   std::string too_long;
   for (int i = 0; i < 50001; ++i) too_long += "# a comment\r\n";
   const struct {
@@ -165,8 +162,27 @@ TEST(ExplorerCore, EveryLineARunOfThePageCanPrintIsOneOfTheMessagesItGlosses) {
   };
   for (const auto& c : cases) {
     for (const Choice& choice : {Defaults(), Choice{6, 5, 6, 5, 5, 10, 10}}) {
-      EXPECT_EQ(MessagesOf(Explore(choice, c.exchange).run.err), c.names)
-          << c.what << " with " << HostCommand(WordsOf(choice));
+      SCOPED_TRACE(std::string(c.what) + " with " + HostCommand(WordsOf(choice)));
+      const Explored explored = Explore(choice, c.exchange);
+      std::vector<std::string> names;
+      for (const ReadLine& read : ReadSaidLines(explored.run.err)) {
+        names.push_back(read.line ? TextOf(*read.line).name
+                                  : "not a line of the tool: " + read.text);
+      }
+      EXPECT_EQ(names, c.names);
+      const std::vector<std::string> lines = LinesOf(explored.run.err);
+      const std::vector<std::string> japanese = LinesOf(
+          RunInMemory(WordsOf(choice), {{kHostExchangeName, c.exchange}}, Language::kJapanese).err);
+      ASSERT_EQ(explored.glosses.size(), lines.size());
+      ASSERT_EQ(japanese.size(), lines.size());
+      for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        EXPECT_NE(explored.glosses[i], "");
+        EXPECT_NE(explored.glosses[i], lines[i]);
+        if (japanese[i] != lines[i]) {
+          EXPECT_EQ(explored.glosses[i], japanese[i]);
+        }
+      }
     }
   }
 }

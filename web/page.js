@@ -74,11 +74,11 @@
         enlarged: "(the box was made larger than the range picked; a larger range would have been better)",
       },
       // The tool's lines on standard error are English already.
-      messageMeanings: {},
+      glossed: false,
       units: (length) => `${length} drawing units`,
       unitsShort: "units",
       // The names of the option words, their notes and the frame styles'
-      // names come with the option table from the module (wordsInEnglish).
+      // names come with the option table from the module (wordsFromTheTool).
       pens: ["black", "blue", "red", "magenta", "green", "cyan", "yellow", "white (drawn black)",
         "grey", "orange", "dark grey"],
     },
@@ -145,30 +145,13 @@
       skipped: (count, line) => `読めないレコード ${count} 件を飛ばしました（最初は ${line} 行目）。`,
       inputAlt: (name) => `${name} の図形レコード（そのまま）`,
       noteMeanings: {},
-      // The tool's lines on standard error, which stay in English, by the
-      // names the module gives them; `limit` is the most lines the tool takes.
-      messageMeanings: {
-        noRange: () => "（指定範囲なし：交換ファイルに角を示す hn レコードがないので、箱はこの行の座標に描きました。" +
-          "ツールの結果には hn レコードがありません。ツールを自分の結果にもう一度実行しませんでしたか？）",
-        overLimit: (limit) => `（ファイルを断りました：${limit} 行を超えています）`,
-        overLimitAdvice: (limit) => `（交換ファイルは元のままです：ツールが読むのは ${limit} 行までで、長い行は数行に数えます。` +
-          "図面のもっと小さい部分を指定して、コマンドをもう一度実行してください。）",
-      },
+      // The tool's lines on standard error are the tool's in English, each
+      // with its meaning in Japanese from the module beside it.
+      glossed: true,
       units: (length) => `${length} 図面単位`,
       unitsShort: "単位",
-      options_f: "枠のスタイル",
-      options_c: "影の濃さ",
-      options_b: "ぼかし",
-      options_d: "影の深さ",
-      options_o: "箱と影のすき間",
-      options_g: "外側の枠線のペン",
-      options_h: "内側の枠線のペン",
-      notes_c: "5 が最も濃い",
-      notes_b: "1 はぼかしなし",
-      notes_d: "n × 0.8 単位",
-      notes_o: "n × 0.2 単位",
-      notes_h: "スタイル 3・4・5",
-      styles: ["なし", "一重", "角丸", "二重", "三重", "二重角丸", "留め継ぎの二重"],
+      // The names of the option words, their notes and the frame styles'
+      // names come with the option table from the module (wordsFromTheTool).
       pens: ["黒", "青", "赤", "マゼンタ", "緑", "シアン", "黄", "白（黒で表示）", "灰", "橙", "濃い灰"],
     },
   };
@@ -207,7 +190,6 @@
     table: null,    // the option words, from the module
     box: null,      // the box's default and accepted sides, from the module
     notes: new Map(), // the message records the page explains, by their text: their names
-    messages: [],   // [name, opening] of the tool's lines on standard error that the page explains
     controls: [],   // one control per option word, in the table's order
     file: null,     // {name, bytes} of the exchange file opened
     outcomes: { box: null, file: null },
@@ -317,18 +299,21 @@
 
   function valueText(word, value) {
     const t = text();
-    if (word.values) return `${value} ${t.styles[value]}`;
+    if (word.en.values) return `${value} ${t.styles[value]}`;
     if (word.letter === "g" || word.letter === "h") return `${value} ${t.pens[value]}`;
     return String(value);
   }
 
-  // The English words of the controls as the module's option table has them;
-  // the Japanese ones are this page's translations.
-  function wordsInEnglish(table) {
+  // The words of the controls in both languages, as the module's option
+  // table has them.
+  function wordsFromTheTool(table) {
     for (const word of table) {
-      TEXT.en[`options_${word.letter}`] = word.label;
-      if (word.note) TEXT.en[`notes_${word.letter}`] = word.note;
-      if (word.values) TEXT.en.styles = word.values;
+      for (const language of Object.keys(TEXT)) {
+        const words = word[language];
+        TEXT[language][`options_${word.letter}`] = words.label;
+        if (words.note) TEXT[language][`notes_${word.letter}`] = words.note;
+        if (words.values) TEXT[language].styles = words.values;
+      }
     }
   }
 
@@ -354,7 +339,7 @@
       hint.id = `${id}-hint`;
 
       let input;
-      if (word.values) {
+      if (word.en.values) {
         input = document.createElement("select");
         for (let v = word.low; v <= word.high; ++v) input.append(new Option("", String(v)));
       } else {
@@ -492,11 +477,10 @@
     if (state.table) return;
     state.table = message.optionWords;
     state.box = message.box;
-    wordsInEnglish(state.table);
+    wordsFromTheTool(state.table);
     state.largestFile = message.largestFile;
     state.lineLimit = message.lineLimit;
     for (const [name, bytes] of Object.entries(message.notes)) state.notes.set(shiftJis.decode(bytes), name);
-    state.messages = Object.entries(message.messages);
     for (const side of ["width", "height"]) {
       const input = $(side);
       input.min = String(message.box.smallest);
@@ -624,7 +608,7 @@
     const run = shows.result && outcome;
     if (run) {
       $("status").value = `${outcome.status}: ${outcome.status === 0 ? t.statusDelivered : t.statusFailed}`;
-      showMessages(shiftJis.decode(outcome.err));
+      showMessages(shiftJis.decode(outcome.err), outcome.glosses);
       $("notes").textContent = explainedNotes(shiftJis.decode(outcome.notes));
     } else {
       $("messages").textContent = "";
@@ -671,26 +655,23 @@
     return outcome && outcome.svg.length > 0 ? outcome.svg : null;
   }
 
-  // The tool's lines on standard error as it wrote them, each known one
-  // followed by its meaning in the page's language where that is not the
-  // line's own.
-  function showMessages(err) {
+  // The tool's lines on standard error as it wrote them, in English, each
+  // followed on the Japanese page by its meaning in Japanese: the line that
+  // the tool prints for a Japanese user, from the module (one gloss a line).
+  function showMessages(err, glosses) {
     const place = $("messages");
     place.textContent = "";
-    const meanings = text().messageMeanings;
-    for (const piece of err.split(/(?<=\n)/)) {
+    err.split(/(?<=\n)/).forEach((piece, i) => {
       const line = piece.endsWith("\n") ? piece.slice(0, -1) : piece;
       place.append(line);
-      const known = state.messages.find(([, opening]) => line.startsWith(`${opening}:`));
-      const meaning = known && meanings[known[0]];
-      if (meaning) {
+      if (text().glossed && glosses[i]) {
         const gloss = document.createElement("span");
         gloss.className = "gloss";
-        gloss.textContent = `  ${meaning(state.lineLimit)}`;
+        gloss.textContent = `  （${glosses[i]}）`;
         place.append(gloss);
       }
       if (line !== piece) place.append("\n");
-    }
+    });
   }
 
   // The message records, each known one followed by its meaning in the

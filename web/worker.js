@@ -8,7 +8,7 @@ const shadowbox = ShadowboxModule();
 shadowbox.then(
   (module) => postMessage({
     ready: true, optionWords: module.optionWords(), box: module.box(), notes: module.notes(),
-    messages: module.messages(), largestFile: module.largestFile(), lineLimit: module.lineLimit(),
+    largestFile: module.largestFile(), lineLimit: module.lineLimit(),
   }),
   (error) => postMessage({ ready: false, error: String(error) }));
 

@@ -155,6 +155,55 @@ TEST(RunEndToEnd, WithoutAnExchangeFileNothingIsCreated) {
   EXPECT_TRUE(r.files.empty());
 }
 
+// The lines are in the user's language: the one SHADOWBOX_LANG chooses,
+// else that of the locale's messages (LC_ALL, LC_MESSAGES, LANG, the first
+// that is set), Japanese only in UTF-8; English otherwise, byte for byte as
+// with English chosen. The first line is the same in every language. On
+// Windows the UI language decides, which stage 30 shows under Wine.
+TEST(RunEndToEnd, TheLinesAreInTheLanguageTheUserChose) {
+  if (TargetIsWindows()) GTEST_SKIP() << "Windows reads the UI language: see stage 30";
+  const struct {
+    LanguageVariables language;
+    bool japanese;
+  } cases[] = {
+      {{nullptr, nullptr, nullptr, "C"}, false},
+      {{nullptr, nullptr, nullptr, "en_US.UTF-8"}, false},
+      {{nullptr, nullptr, nullptr, "ja_JP.UTF-8"}, true},
+      {{nullptr, nullptr, nullptr, "ja_JP.eucJP"}, false},
+      {{nullptr, "C", nullptr, "ja_JP.UTF-8"}, false},
+      {{nullptr, nullptr, "ja_JP.UTF-8", "C"}, true},
+      {{"en", nullptr, nullptr, "ja_JP.UTF-8"}, false},
+      {{"ja", nullptr, nullptr, "C"}, true},
+  };
+  const std::string first = "Cannot open file: VXK_TEMP.TXT \n";
+  const std::string english = "No exchange file vxk_temp.txt in ";
+  // "交換ファイル vxk_temp.txt が ", and the Japanese usage's "使い方："
+  const std::string japanese = "\u4ea4\u63db\u30d5\u30a1\u30a4\u30eb vxk_temp.txt \u304c ";
+  const std::string usage = "\u4f7f\u3044\u65b9\uff1a";
+  ScratchDir chosen_dir;
+  const std::string chosen_english = e2e::Run(chosen_dir, {}).err;
+  for (const auto& c : cases) {
+    const LanguageVariables& l = c.language;
+    SCOPED_TRACE(std::string("SHADOWBOX_LANG=") + (l.shadowbox_lang ? l.shadowbox_lang : "") +
+                 " LC_ALL=" + (l.lc_all ? l.lc_all : "") +
+                 " LC_MESSAGES=" + (l.lc_messages ? l.lc_messages : "") + " LANG=" + l.lang);
+    RunLimits limits;
+    limits.language = l;
+    ScratchDir dir;
+    const RunResult r = e2e::Run(dir, {}, limits);
+    ASSERT_EQ(r.err.compare(0, first.size(), first), 0) << r.err;
+    const std::string second = r.err.substr(first.size());
+    EXPECT_EQ(second.rfind(c.japanese ? japanese : english, 0), 0u) << second;
+    if (!c.japanese) {
+      EXPECT_EQ(r.err.substr(0, r.err.find(" in ")),
+                chosen_english.substr(0, chosen_english.find(" in ")));
+      EXPECT_EQ(r.err.substr(r.err.find("; ")), chosen_english.substr(chosen_english.find("; ")));
+    }
+    const RunResult help = e2e::Run(dir, {"--help"}, limits);
+    EXPECT_EQ(help.out.find(usage) != std::string::npos, c.japanese) << help.out.substr(0, 200);
+  }
+}
+
 TEST(RunEndToEnd, HelpAndVersionPrintTheirTextAndTouchNoFile) {
   const struct {
     std::vector<std::string> words;

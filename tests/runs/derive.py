@@ -71,8 +71,10 @@ def ranged_advice(word, letter, arg, in_range, value):
     """The line that README.md promises for a ranged word that did not simply
     store its number: it names the word, gives the range and the value in
     force (the phrases are the tool's). Two words run together keep the
-    reading of the first and name the second as lost; a number after other
-    text ("/f:2") and the inner pen's bare letter get a hint."""
+    reading of the first and name the second as lost; where the word holds a
+    blank, as only quoting makes a word do ("/f2 /c3"), the two arrived as one
+    word and each must stand alone. A number after other text ("/f:2") and
+    the inner pen's bare letter get a hint."""
     body = arg.lstrip(" \t\n\r\f\v")
     body = body[1:] if body[:1] in "+-" else body
     digits = len(body) - len(body.lstrip("0123456789"))
@@ -83,7 +85,9 @@ def ranged_advice(word, letter, arg, in_range, value):
     if not arg:
         trouble = "no number"
     elif second:
-        trouble = "two words run together" + ("" if digits else ", read as 0") + out_of_range
+        quoted = " " in word or "\t" in word
+        trouble = ("two words arrived as one word" if quoted else "two words run together") + \
+            ("" if digits else ", read as 0") + out_of_range
     elif whole:
         if in_range:
             return None
@@ -93,7 +97,10 @@ def ranged_advice(word, letter, arg, in_range, value):
     else:
         trouble = "not a whole number, read as its first digits" + out_of_range
     trailing = len(rest) - len(rest.rstrip("0123456789"))
-    if second:
+    if second and (" " in word or "\t" in word):
+        hint = ("; %s is lost: quoting on a command line or in the host's settings makes one "
+                "word of them, and each option word must stand alone" % second)
+    elif second:
         hint = "; %s is lost: option words are separated by spaces" % second
     elif not digits and 0 < trailing < len(rest):
         hint = "; the number goes right after the letter, as in %s%s" % (word[:2], rest[-trailing:])
@@ -161,13 +168,16 @@ def pieces(data):
     return out
 
 
-def floats(text, count):
+def floats(text, count, finite=False):
     vals = []
     for tok in text.split()[:count]:
         try:
-            vals.append(float(tok))
+            v = float(tok)
         except ValueError:
             break
+        if finite and not math.isfinite(v):
+            break  # a corner that is not finite stops the record as no number does
+        vals.append(v)
     return vals
 
 
@@ -227,7 +237,7 @@ def scan(lines, s, jd_xmax, out, echo):
                 if st.snap["MOJIS"] == 20:
                     st.snap["MOJIS"] = st.cur["MOJIS"]
         elif t[:2] == "hn":
-            v = floats(t[2:], 4)
+            v = floats(t[2:], 4, finite=True)
             st.pn[:len(v)] = v
             st.range_picked = st.range_picked or len(v) > 0
         elif t[:2] == "hp" and t[3:4] in (" ", "+", "/", "-"):
@@ -567,8 +577,8 @@ def hand_over(words, folder, read_only):
         return 255, b"", CANNOT_OPEN + no_exchange_file_hint(folder), left, set(read_only)
     if host in read_only:
         return 255, b"", CANNOT_OPEN + (
-            b"Read-only file: %s is marked read-only, so the tool refused it rather than failed "
-            b"to open it, and leaves it as it is; clear the mark and start the command again.\n"
+            b"Read-only file: %s is marked read-only, so the tool did not open it, and leaves it "
+            b"as it is; clear the mark and start the command again.\n"
             % host.encode()), left, set(read_only)
     if both_transit_names_taken(folder):
         return 255, b"", (b"Cannot rename file: %s \n" % host.encode()) + (
@@ -596,7 +606,7 @@ def line_end_of(data):
 def write_hand_over_case(name, note, words, folder, read_only=(), needs=None):
     status, out, err, left, left_read_only = hand_over(words, folder, set(read_only))
     lines = ["# " + x for x in note.strip().split("\n")]
-    lines.append("words " + " ".join(words))
+    lines.append("words " + " ".join(escaped(w.encode(), words=True) for w in words))
     if needs:
         lines.append("needs " + needs)
     elif not taken_over(folder, read_only):
@@ -616,7 +626,7 @@ def write_hand_over_case(name, note, words, folder, read_only=(), needs=None):
 
 # ---- writing a case file ----
 
-def escaped(line, wildcards=False):
+def escaped(line, wildcards=False, words=False):
     out = ""
     for b in line:
         ch = chr(b)
@@ -624,7 +634,7 @@ def escaped(line, wildcards=False):
             out += "\\*"
         elif ch == "\\":
             out += "\\\\"
-        elif 0x20 <= b < 0x7F:
+        elif 0x20 < b < 0x7F or (b == 0x20 and not words):
             out += ch
         elif ch == "\r":
             out += "\\r"
@@ -657,7 +667,7 @@ def write_case(name, note, words, exchange, generator=None, extra_files=None, ex
     if expect:
         status, out, err, result, level = expect(status, out, err, result, level)
     lines = ["# " + x for x in note.strip().split("\n")]
-    lines.append("words " + " ".join(words))
+    lines.append("words " + " ".join(escaped(w.encode(), words=True) for w in words))
     if generator:
         lines += generator
     else:
@@ -789,6 +799,12 @@ CASES = [
          note="The first cn record gives a class (3) and a later cn0 nothing; lc without a\n"
          "number takes the start value 1; pn10 is not written back.\nChecked: " + DERIVED + ".",
          exchange=crlf("cn3", "cn0 2 2 1 1", "lc", "lc5", "pn10", "hn 0 0 40 26")),
+    dict(name="range-not-a-number", words=["/f1", "/b1"],
+         note="Corners that are no finite number (nan, inf, and 1e999 beyond the largest\n"
+         "double) give no corner: each hn record stops there as at a field that is no\n"
+         "number, so the file picks no range and the run says so, as for a file without\n"
+         "an hn record; the box goes to the origin, never to NaN.\nChecked: " + DERIVED + ".",
+         exchange=crlf("lc3", "hn nan inf 10 10", "hn 1e999 0 40 26")),
     # Picked points that stop the shadow.
     dict(name="three-points", words=["/f1", "/t1"],
          note="Three picked points: no set-up and no shadow, not even its traces; the frame\n"
@@ -828,6 +844,15 @@ CASES = [
              "/h keeps the inner pen and names the help words.\n"
              "The lines: which words get one, the range and the value in force derived; the\n"
              "phrases are the tool's, checked against the README's description."),
+    box_case("quoted-options", ["/f2 /c3", "/c9 /f2", "/bx /d2", "/g1/h2"], rng="0 0 40 26",
+             note="Option words quoted as one word, as a command line with quotes or the host's\n"
+             "settings give them (\\x20 is the blank inside a word): the first word's reading\n"
+             "stands, /f2 /c3 sets style 2 and /c9 /f2 leaves the grey, /bx /d2 reads 0\n"
+             "and leaves the blur; each line says that two words arrived as one and names\n"
+             "the second as lost, which must stand alone. /g1/h2, without a blank, keeps\n"
+             "the line of two words run together and sets the outer pen 1.\n"
+             "The lines: which words get one and the value in force derived; the phrases\n"
+             "are the tool's, checked against the README's description."),
     # The line limit.
     dict(name="limit-exactly", words=["/f1"],
          generator=["== file vxk_temp.txt crlf", "repeat 49999 |hq|", "|hn 0 0 40 26|"],

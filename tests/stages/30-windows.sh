@@ -213,6 +213,21 @@ done
 rm -rf "$words"
 step "a word the code page cannot hold, or only approximate, is named and ignored"
 
+# The console's lines in the user's language where they land: in a console
+# (a tmux terminal) in UTF-16, in a file and a pipe in the ANSI code page
+# (932 under LANG=ja_JP.UTF-8), and in English where that code page cannot
+# hold them. Needs the ja_JP.UTF-8 locale, made here where it is missing.
+bash tests/windows/say-under-wine.sh "$wine" "$PWD/build/windows/tests/console_text.exe"
+step "the console's Japanese lines in a console, a file and a pipe"
+
+# The tool itself on a Japanese system: its lines and its usage in Japanese,
+# each as the native tool says it in Japanese, in a file (code page 932) and
+# in a console, whose picture for a reader is kept in build/windows; English
+# where it is chosen, and on a Western system.
+bash tests/windows/japanese-under-wine.sh "$wine" "$exe" "$native_build/shadowbox" \
+  "$PWD/build/windows/japanese-console.txt"
+step "shadowbox.exe in Japanese on a Japanese system: a file, a console, and English where chosen"
+
 bash tests/windows/compare-platforms.sh "$native_build/shadowbox" "${run_exe[@]}" "$exe"
 step "byte-for-byte comparison with the native build"
 

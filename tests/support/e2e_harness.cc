@@ -1,12 +1,11 @@
 #include "tests/support/e2e_harness.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +75,15 @@ pid_t Start(const ScratchDir& dir, const std::vector<std::string>& args, const R
       }
       close(gate[0]);
     }
+    const LanguageVariables& language = limits.language;
+    for (const auto& [name, value] :
+         {std::pair{"SHADOWBOX_LANG", language.shadowbox_lang},
+          std::pair{"LC_ALL", language.lc_all}, std::pair{"LC_MESSAGES", language.lc_messages}}) {
+      if (value != nullptr) setenv(name, value, 1);
+      if (value == nullptr) unsetenv(name);
+    }
+    // LANG only where a run asks: Wine reads its own system's language from it.
+    if (language.lang != nullptr) setenv("LANG", language.lang, 1);
     if (limits.max_seconds > 0) alarm(limits.max_seconds);  // a pending alarm survives execv
     execv(argv[0], argv.data());
     _exit(127);

@@ -19,10 +19,21 @@
 
 namespace sb::e2e {
 
-// Limits applied to the child process only.
+// The variables that choose the language of the tool's lines, as the child
+// gets them: unset where null. By default English is chosen whatever the
+// tester's own locale, as the cases' lines are English.
+struct LanguageVariables {
+  const char* shadowbox_lang = "en";
+  const char* lc_all = nullptr;
+  const char* lc_messages = nullptr;
+  const char* lang = nullptr;
+};
+
+// Limits applied to the child process only, and the language it speaks.
 struct RunLimits {
   long max_file_size = -1;   // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored; -1 for none
   unsigned max_seconds = 0;  // killed by SIGALRM after this long (status 128 + 14); 0 for never
+  LanguageVariables language = {};
 };
 
 // Runs the tool in `dir` with `args` (the option words). Inside a TEST body

@@ -53,11 +53,13 @@ const scratchDir = () => {
 };
 
 // The native tool on `input` with `words`, in a fresh folder, as the host runs it.
-function runNative(words, input) {
+function runNative(words, input, language = "en") {
   const dir = scratchDir();
   const exchange = path.join(dir, "vxk_temp.txt");
   fs.writeFileSync(exchange, input);
-  const run = spawnSync(nativeTool, words, { cwd: dir, maxBuffer: 1 << 26 });
+  // The language chosen, whatever the tester's locale.
+  const env = { ...process.env, SHADOWBOX_LANG: language };
+  const run = spawnSync(nativeTool, words, { cwd: dir, maxBuffer: 1 << 26, env });
   if (run.error) throw run.error;
   return { status: run.status, err: run.stderr, result: fs.readFileSync(exchange) };
 }
@@ -1083,36 +1085,53 @@ describe("the page", () => {
   });
 
   test("offers each option word with the range, default and words of the native tool's usage", async () => {
-    // "  /cN  grey level of the shadow (0 to 5, default 3); 5 is the darkest",
-    // its continuation lines joined on.
-    const usage = spawnSync(nativeTool, ["--help"]).stdout.toString().replace(/\n {7}/g, " ");
-    const words = new Map();
-    for (const [, letter, meaning, low, high, fallback, details] of
-      usage.matchAll(/^ {2}\/([a-z])N {2}(.+?) \((\d+) to (\d+), default (\d+)\)(.*)$/gm)) {
-      words.set(letter, { meaning, low: Number(low), high: Number(high), fallback: Number(fallback), details });
+    // In English "  /cN  grey level of the shadow (0 to 5, default 3); 5 is the
+    // darkest", in Japanese "  /cN  影の濃さ（0～5、既定値 3）。5 がいちばん濃い",
+    // their continuation lines joined on.
+    const languages = [
+      { language: "en", locale: "en-US", joint: " ", details: ["; ", ": ", ", "],
+        entry: /^ {2}\/([a-z])N {2}(.+?) \((\d+) to (\d+), default (\d+)\)(.*)$/gm,
+        hint: (low, high, fallback) => `${low} to ${high}, default ${fallback}` },
+      { language: "ja", locale: "ja-JP", joint: "", details: ["。", "：", "、"],
+        entry: /^ {2}\/([a-z])N {2}(.+?)（(\d+)～(\d+)、既定値 (\d+)）(.*)$/gm,
+        hint: (low, high, fallback) => `${low}〜${high}、既定値 ${fallback}` },
+    ];
+    for (const { language, locale, joint, details: [note, names, comma], entry, hint } of languages) {
+      const usage = spawnSync(nativeTool, ["--help"], { env: { ...process.env, SHADOWBOX_LANG: language } })
+        .stdout.toString().replace(/\n {7}/g, joint);
+      const words = new Map();
+      for (const [, letter, meaning, low, high, fallback, details] of usage.matchAll(entry)) {
+        words.set(letter, { meaning, low: Number(low), high: Number(high), fallback: Number(fallback), details });
+      }
+      const { page, context } = await openPage({ locale });
+      const controls = await page.evaluate(() => [...document.querySelectorAll("#options [name]")].map((input) => ({
+        letter: input.name,
+        name: document.querySelector(`label[for="${input.id}"] span`).textContent,
+        min: input.tagName === "SELECT" ? Number(input.options[0].value) : Number(input.min),
+        max: input.tagName === "SELECT" ? Number(input.options[input.options.length - 1].value) : Number(input.max),
+        value: Number(input.value),
+        names: input.tagName === "SELECT" ? [...input.options].map((option) => option.textContent) : null,
+        hint: document.getElementById(`${input.id}-hint`).textContent,
+      })));
+      assert.deepEqual(controls.map((control) => control.letter), ORDER);
+      for (const control of controls) {
+        const word = words.get(control.letter);
+        const what = `/${control.letter} in ${language}`;
+        assert.ok(word, `${what} is not in the usage`);
+        assert.deepEqual([control.min, control.max, control.value], [word.low, word.high, word.fallback], what);
+        assert.ok(control.hint.startsWith(hint(word.low, word.high, word.fallback)), control.hint);
+        // The Japanese page names a control by the usage's meaning; the English
+        // one by a short label of its own.
+        if (language === "ja") assert.equal(control.name, word.meaning, what);
+        // "; 5 is the darkest" in the usage, the same note on the page.
+        if (word.details.startsWith(note)) assert.ok(control.hint.endsWith(word.details.slice(note.length)), control.hint);
+        // ": 0 none, 1 single, ..." in the usage, the same names in the list.
+        if (word.details.startsWith(names)) {
+          assert.deepEqual(control.names, word.details.slice(names.length).split(comma), what);
+        }
+      }
+      await context.close();
     }
-    const { page, context } = await openPage();
-    const controls = await page.evaluate(() => [...document.querySelectorAll("#options [name]")].map((input) => ({
-      letter: input.name,
-      min: input.tagName === "SELECT" ? Number(input.options[0].value) : Number(input.min),
-      max: input.tagName === "SELECT" ? Number(input.options[input.options.length - 1].value) : Number(input.max),
-      value: Number(input.value),
-      names: input.tagName === "SELECT" ? [...input.options].map((option) => option.textContent) : null,
-      hint: document.getElementById(`${input.id}-hint`).textContent,
-    })));
-    assert.deepEqual(controls.map((control) => control.letter), ORDER);
-    for (const control of controls) {
-      const word = words.get(control.letter);
-      assert.ok(word, `/${control.letter} is not in the usage`);
-      assert.deepEqual([control.min, control.max, control.value], [word.low, word.high, word.fallback],
-        `/${control.letter}`);
-      assert.ok(control.hint.startsWith(`${word.low} to ${word.high}, default ${word.fallback}`), control.hint);
-      // "; 5 is the darkest" in the usage, the same note on the page.
-      if (word.details.startsWith("; ")) assert.ok(control.hint.endsWith(word.details.slice(2)), control.hint);
-      // ": 0 none, 1 single, ..." in the usage, the same names in the list.
-      if (word.details.startsWith(": ")) assert.deepEqual(control.names, word.details.slice(2).split(", "));
-    }
-    await context.close();
   });
 
   test("fits a narrow window without sideways scrolling", async () => {
@@ -1206,6 +1225,8 @@ describe("the page", () => {
       for (const [what, bytes] of Object.entries(FILES)) {
         await openFile(page, bytes, "交換ファイル（vxk_temp.txt）を開く");
         const err = shiftJis.decode(runNative([], bytes).err);
+        // What the tool says to a Japanese user: its fixed texts as they are.
+        const japanese = new TextDecoder("utf-8").decode(runNative([], bytes, "ja").err);
         const shown = await page.evaluate(() => {
           const messages = document.getElementById("messages");
           return {
@@ -1215,10 +1236,15 @@ describe("the page", () => {
         });
         // The tool's lines byte for byte, each followed by its gloss.
         const lines = err.split("\n").slice(0, -1);
+        const japaneseLines = japanese.split("\n").slice(0, -1);
         assert.equal(shown.glosses.length, lines.length, `${what}: ${JSON.stringify(shown)}`);
+        assert.equal(japaneseLines.length, lines.length, `${what}: ${japanese}`);
         assert.equal(shown.all, lines.map((line, i) => `${line}${shown.glosses[i]}\n`).join(""), what);
         lines.forEach((line, i) => {
           assert.match(shown.glosses[i], /^ {2}（[^\x00-\x7f].*）$/, `${what}: ${line}`);
+          // The line the tool prints for a Japanese user, where it is not the
+          // fixed text that every user gets; that one has its meaning.
+          if (japaneseLines[i] !== line) assert.equal(shown.glosses[i], `  （${japaneseLines[i]}）`, what);
           glosses[line.slice(0, line.indexOf(":"))] = shown.glosses[i];
         });
         if (lines.length > 0) {
@@ -1229,7 +1255,7 @@ describe("the page", () => {
       assert.deepEqual(Object.keys(glosses).sort(), ["No range picked", "Refused file",
         "The exchange file is left as it was"]);
       assert.match(glosses["No range picked"], /指定範囲なし/);
-      assert.match(glosses["Refused file"], /断りました：50000 行/);
+      assert.match(glosses["Refused file"], /断りました：VXK_TEMP\.TXT は 50000 行/);
       assert.match(glosses["The exchange file is left as it was"], /元のまま/);
       assert.deepEqual(errors, []);
       await context.close();
