@@ -64,7 +64,8 @@ for try in $(seq "$tries"); do
   second=$(cd "$dir" && "$native_holder" 0 || true)
   if [ "$second" = held ]; then
     both=$((both + 1))
-    echo "try $try: the racer and a second native run held the lock at once" >&2
+    # The first few are shown; the count says the rest.
+    [ "$both" -gt 3 ] || echo "try $try: the racer and a second native run held the lock at once" >&2
   fi
   wait "$racer_pid" || true
   rm -rf "$dir"
