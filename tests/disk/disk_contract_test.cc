@@ -1,6 +1,7 @@
 // The Folder contract (tests/disk/disk_contract.h) on the POSIX folder, in a
 // scratch directory, with the system's calls, with the calls that some file
-// systems refuse and on a folder that ignores letter case, and on the
+// systems refuse, on a folder that ignores letter case, and on a FUSE file
+// system that keeps no inode numbers and no rename flags; and on the
 // in-memory folder under both case rules.
 #include "tests/disk/disk_contract.h"
 
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <utility>
@@ -21,6 +23,7 @@
 #include "disk/posix_folder.h"
 #include "format/ascii.h"
 #include "tests/support/other_run_lock.h"
+#include "tests/support/quirky_mount.h"
 #include "tests/support/scratch_dir.h"
 
 namespace sb {
@@ -36,8 +39,11 @@ constexpr unsigned kSecondsACaseMayTake = 20;
 // fails instead of hanging the run.
 class PosixContractFolder : public ContractFolder {
  public:
-  explicit PosixContractFolder(PosixCalls calls = RealPosixCalls())
-      : enter_(dir_.path()), folder_(NewPosixFolder(std::move(calls))) {
+  // In a scratch directory, or in `root` where one is given (a mount).
+  explicit PosixContractFolder(PosixCalls calls = RealPosixCalls(), const std::string& root = "")
+      : root_(root.empty() ? dir_.path() : root),
+        enter_(root_),
+        folder_(NewPosixFolder(std::move(calls))) {
     alarm(kSecondsACaseMayTake);
   }
   ~PosixContractFolder() override {
@@ -49,7 +55,7 @@ class PosixContractFolder : public ContractFolder {
 
   Folder& folder() override { return *folder_; }
   void PutFile(const std::string& name, const std::string& bytes) override {
-    dir_.Write(name, bytes);
+    std::ofstream(root_ + "/" + name, std::ios::binary) << bytes;
   }
   void AppendTo(const std::string& name, const std::string& bytes) override {
     const int fd = open(name.c_str(), O_WRONLY | O_APPEND);
@@ -65,10 +71,10 @@ class PosixContractFolder : public ContractFolder {
     if (utimensat(AT_FDCWD, name.c_str(), times, 0) != 0) ADD_FAILURE() << "utimensat " << name;
   }
   void PutReadOnlyFile(const std::string& name, const std::string& bytes) override {
-    dir_.Write(name, bytes);
+    PutFile(name, bytes);
     chmod(name.c_str(), 0444);
   }
-  void PutDirectory(const std::string& name) override { dir_.MakeDirectory(name); }
+  void PutDirectory(const std::string& name) override { mkdir(name.c_str(), 0755); }
   std::string PutFifo(const std::string& name) override {
     return mkfifo(name.c_str(), 0644) == 0 ? name : "";
   }
@@ -78,19 +84,20 @@ class PosixContractFolder : public ContractFolder {
     return symlink(target.c_str(), name.c_str()) == 0 ? name : "";
   }
   bool HoldLockAsAnotherRun() override {
-    other_run_lock_ = sb::HoldLockAsAnotherRun(dir_.path());
+    other_run_lock_ = sb::HoldLockAsAnotherRun(root_);
     return other_run_lock_ >= 0;
   }
-  std::map<std::string, std::string> Entries() override { return dir_.Files(); }
+  std::map<std::string, std::string> Entries() override { return FilesIn(root_); }
   static constexpr unsigned kHolds = kLinks | kFifoEntries | kCaseVariants;
   unsigned Holds() override { return kHolds; }
   std::string ExpectedPath() override {
     char path[PATH_MAX];
-    return realpath(dir_.path().c_str(), path) ? path : "";
+    return realpath(root_.c_str(), path) ? path : "";
   }
 
  private:
   ScratchDir dir_;
+  std::string root_;
   WorkingDirectory enter_;
   std::unique_ptr<Folder> folder_;
   int other_run_lock_ = -1;
@@ -123,6 +130,25 @@ class OldKernelContractFolder : public PosixContractFolder {
 class RefusedNoReplaceContractFolder : public PosixContractFolder {
  public:
   RefusedNoReplaceContractFolder() : PosixContractFolder(CallsRefusingNoReplace(EINVAL)) {}
+};
+
+// The POSIX folder on a FUSE file system that keeps no inode numbers and no
+// rename flags (tests/disk/quirky_fs.cc --numbers-by-path), as sshfs and
+// small pass-throughs on the high-level libfuse API are: two hard links of
+// one file show two inode numbers, and renameat2 refuses RENAME_NOREPLACE
+// with EINVAL. The mount comes first, so that the folder enters it.
+struct MountFirst {
+  explicit MountFirst(const char* quirk) : mount(quirk) {}
+  QuirkyMount mount;
+};
+class NumbersByPathContractFolder : private MountFirst, public PosixContractFolder {
+ public:
+  NumbersByPathContractFolder()
+      : MountFirst("--numbers-by-path"),
+        PosixContractFolder(RealPosixCalls(), mount.unavailable.empty() ? mount.path() : "") {}
+  const std::string& unavailable() const { return mount.unavailable; }
+  static constexpr unsigned kHolds = PosixContractFolder::kHolds | kNumbersNames;
+  unsigned Holds() override { return kHolds; }
 };
 
 // The spelling under which the current directory stores `name`: the entry
@@ -263,6 +289,7 @@ class PosixFolderContract : public testing::TestWithParam<ContractCase> {};
 class OldKernelPosixFolderContract : public testing::TestWithParam<ContractCase> {};
 class RefusedNoReplacePosixFolderContract : public testing::TestWithParam<ContractCase> {};
 class CaseIgnoringPosixFolderContract : public testing::TestWithParam<ContractCase> {};
+class NumbersByPathFuseFolderContract : public testing::TestWithParam<ContractCase> {};
 class MemoryFolderContract : public testing::TestWithParam<ContractCase> {};
 class CaseIgnoringMemoryFolderContract : public testing::TestWithParam<ContractCase> {};
 
@@ -286,6 +313,12 @@ TEST_P(CaseIgnoringPosixFolderContract, Holds) {
   Check(folder, GetParam());
 }
 
+TEST_P(NumbersByPathFuseFolderContract, Holds) {
+  NumbersByPathContractFolder folder;
+  if (!folder.unavailable().empty()) GTEST_SKIP() << folder.unavailable();
+  Check(folder, GetParam());
+}
+
 TEST_P(MemoryFolderContract, Holds) {
   MemoryContractFolder folder(CaseRule::kTellsApart);
   Check(folder, GetParam());
@@ -305,6 +338,9 @@ INSTANTIATE_TEST_SUITE_P(Folder, RefusedNoReplacePosixFolderContract,
                          testing::ValuesIn(DiskContractFor(PosixContractFolder::kHolds)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Folder, CaseIgnoringPosixFolderContract,
                          testing::ValuesIn(DiskContractFor(CaseIgnoringContractFolder::kHolds)),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Folder, NumbersByPathFuseFolderContract,
+                         testing::ValuesIn(DiskContractFor(NumbersByPathContractFolder::kHolds)),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(
     Folder, MemoryFolderContract,

@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +27,7 @@
 #include "disk/file_names.h"
 #include "tests/disk/disk_contract.h"
 #include "tests/support/other_run_lock.h"
+#include "tests/support/quirky_mount.h"
 #include "tests/support/scratch_dir.h"
 
 namespace sb {
@@ -652,103 +652,6 @@ TEST(PosixFolderLock, AnotherProcessKeepsOnlyItsOwnFolderAndAKilledOneNoneAtAll)
 namespace sb {
 namespace {
 
-// A mount of tests/disk/quirky_fs.cc over a fresh backing directory, for one
-// test: the real kernel between the folder and a file system with a quirk.
-// Where it cannot be mounted, `unavailable` says why.
-class QuirkyMount {
- public:
-  explicit QuirkyMount(const std::string& quirk) {
-#ifndef SHADOWBOX_QUIRKY_FS
-    (void)quirk;
-    unavailable =
-        "the FUSE fixture tests/disk/quirky_fs.cc was not built (libfuse3-dev is missing)";
-#else
-    if (access("/dev/fuse", R_OK | W_OK) != 0) {
-      unavailable = std::string("/dev/fuse cannot be opened: ") + strerror(errno);
-      return;
-    }
-    mkdir(backing().c_str(), 0755);
-    mkdir(path().c_str(), 0755);
-    struct stat outside;
-    stat(dir_.path().c_str(), &outside);
-    server_ = fork();
-    if (server_ == 0) {
-      const int null = ::open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      execl(SHADOWBOX_QUIRKY_FS, "quirky_fs", backing().c_str(), path().c_str(), quirk.c_str(),
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    if (server_ < 0) {
-      unavailable = std::string("fork: ") + strerror(errno);
-      return;
-    }
-    for (int tries = 0; tries < 100; ++tries) {  // 5 s at most
-      struct stat inside;
-      if (stat(path().c_str(), &inside) == 0 && inside.st_dev != outside.st_dev) return;
-      int status;
-      if (waitpid(server_, &status, WNOHANG) == server_) {
-        server_ = -1;
-        unavailable = "quirky_fs ended without mounting (status " + std::to_string(status) + ")";
-        return;
-      }
-      usleep(50000);
-    }
-    unavailable = "quirky_fs did not mount within 5 s";
-#endif
-  }
-  ~QuirkyMount() {
-    if (server_ <= 0) return;
-    if (umount2(path().c_str(), MNT_DETACH) != 0) {
-      if (const pid_t unmount = fork(); unmount == 0) {
-        execlp("fusermount3", "fusermount3", "-u", "-z", path().c_str(),
-               static_cast<char*>(nullptr));
-        _exit(127);
-      } else if (unmount > 0) {
-        waitpid(unmount, nullptr, 0);
-      }
-    }
-    for (int tries = 0; tries < 40; ++tries) {  // 2 s, then it is ended
-      if (waitpid(server_, nullptr, WNOHANG) == server_) return;
-      usleep(50000);
-    }
-    kill(server_, SIGKILL);
-    waitpid(server_, nullptr, 0);
-  }
-  QuirkyMount(const QuirkyMount&) = delete;
-  QuirkyMount& operator=(const QuirkyMount&) = delete;
-
-  std::string path() const { return dir_.path() + "/mount"; }
-  std::string backing() const { return dir_.path() + "/backing"; }
-  void Put(const std::string& name, const std::string& bytes) const {
-    dir_.Write("backing/" + name, bytes);
-  }
-
-  std::string unavailable;
-
- private:
-  ScratchDir dir_;
-  pid_t server_ = -1;
-};
-
-// A test on a mount skips, saying why, where the machine cannot mount the
-// fixture; in CI a skipped test fails the run (tests/ctest-checked.sh).
-#define SB_NEED_MOUNT(mount) \
-  if (!(mount).unavailable.empty()) GTEST_SKIP() << (mount).unavailable
-
-// The backing directory's files, as the file system keeps them.
-Files BackedFiles(const QuirkyMount& mount) {
-  Files files;
-  if (DIR* dir = opendir(mount.backing().c_str())) {
-    while (const dirent* e = readdir(dir)) {
-      const std::string name = e->d_name;
-      if (name != "." && name != "..") files[name] = ReadWholeFile(mount.backing() + "/" + name);
-    }
-    closedir(dir);
-  }
-  return files;
-}
-
 TEST(PosixFolderOnFuse, AnErrorReportedAtCloseFailsTheDeliveryAndKeepsTheTarget) {
   QuirkyMount mount("--error-at-close=" + std::to_string(EDQUOT));
   SB_NEED_MOUNT(mount);
@@ -758,7 +661,7 @@ TEST(PosixFolderOnFuse, AnErrorReportedAtCloseFailsTheDeliveryAndKeepsTheTarget)
   ASSERT_TRUE(work.status.ok()) << Described(work.status);
   ASSERT_TRUE(work.file.Write("result", 6));
   EXPECT_EQ(Described(folder->Deliver(work.file, kHost)), "close failed on VXK_TEMP.$$$");
-  EXPECT_EQ(BackedFiles(mount), (Files{{kWork, "result"}})) << "no name changed";
+  EXPECT_EQ(mount.Backed(), (Files{{kWork, "result"}})) << "no name changed";
 }
 
 TEST(PosixFolderOnFuse, AFolderThatIgnoresCaseIsToldAndTakesTheCaseOnlyRenames) {
@@ -774,14 +677,14 @@ TEST(PosixFolderOnFuse, AFolderThatIgnoresCaseIsToldAndTakesTheCaseOnlyRenames) 
   EXPECT_EQ(look.entries[0].name, "vxk_temp.txt");
 
   EXPECT_EQ(Described(folder->Rename("vxk_temp.txt", kHost)), "ok");
-  EXPECT_EQ(BackedFiles(mount), (Files{{kHost, "input"}}));
+  EXPECT_EQ(mount.Backed(), (Files{{kHost, "input"}}));
   Opened work = folder->CreateNew(kWork);
   ASSERT_TRUE(work.status.ok()) << Described(work.status);
   ASSERT_TRUE(work.file.Write("result", 6));
   EXPECT_EQ(Described(folder->Deliver(work.file, "vxk_temp.txt")), "deliver taken on vxk_temp.txt")
       << "another spelling of the host's file is taken";
   EXPECT_EQ(Described(folder->Rename(kHost, "vxk_temp.txt")), "ok");
-  EXPECT_EQ(BackedFiles(mount), (Files{{"vxk_temp.txt", "input"}, {kWork, "result"}}));
+  EXPECT_EQ(mount.Backed(), (Files{{"vxk_temp.txt", "input"}, {kWork, "result"}}));
 }
 
 }  // namespace

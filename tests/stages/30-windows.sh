@@ -178,6 +178,14 @@ bash tests/windows/lock-under-wine.sh "$wine" "$exe" "$PWD/build/windows/tests/l
   "$(cd "$native_build" && pwd)/shadowbox" "$(cd "$native_build" && pwd)/tests/lock_holder"
 step "the folder's lock across two Wine prefixes and the native build"
 
+# A native racer that takes the lock the moment a Wine run lets it go, and a
+# second native run asking right after: never two holders at once. A break
+# fails the stage at its end, after the other steps.
+release_race_broke=no
+bash tests/windows/lock-release-race.sh "$wine" "$PWD/build/windows/tests/lock_holder.exe" \
+  "$(cd "$native_build" && pwd)/tests/lock_holder" 200 || release_race_broke=yes
+step "the folder's lock let go under Wine, raced by native runs (broken: $release_race_broke)"
+
 # A word the ANSI code page cannot hold (a byte that is no UTF-8, which Wine
 # reads as U+FFFD, or a Japanese letter under code page 1252) reaches the
 # tool in wide characters: one line names it, and the run goes on as without
@@ -286,5 +294,9 @@ step "release package $package holds ${entries[*]}; SHA256SUMS matches it"
 echo "windows stage: $((SECONDS - stage_start)) s"
 if [ "$pairs_broke" = yes ]; then
   echo "pairs of runs from two Wine prefixes lost an input or ended 0 without a result; see above" >&2
+  exit 1
+fi
+if [ "$release_race_broke" = yes ]; then
+  echo "a native run held the folder's lock while another did, as a Wine run let it go; see above" >&2
   exit 1
 fi
