@@ -719,34 +719,56 @@ void DeliverNeverReplaces(ContractFolder& folder, Verdict& v) {
   }
 }
 
-// Another program moved the run's work file away and put its own file in its
-// place: the delivery refuses it and nothing moves.
-void DeliverRefusesAnotherFileUnderTheWorkName(ContractFolder& folder, Verdict& v) {
+// Another program moved the run's work file away and put its own entry in
+// its place. The foreign entry never reaches the target, and stays: a folder
+// that links the open file itself delivers the run's own file from wherever
+// it stands (Linux); one that moves it by name refuses (kChanged), and
+// nothing moves.
+void ExpectOwnFileOrNothingDelivered(ContractFolder& folder, Verdict& v, File& work,
+                                     const std::string& foreign) {
+  const DiskStatus delivered = folder.folder().Deliver(work, "vxk_temp.txt");
+  v.Expect(!work.is_open(), "the work file closed all the same");
+  if (delivered.ok()) {
+    ExpectEntries(v, folder,
+                  {{"VXK_TEMP.$$$", foreign}, {"moved-away", "result"}, {"vxk_temp.txt", "result"}},
+                  "the run's own file under the target, the foreign entry untouched");
+    return;
+  }
+  v.ExpectStatus(delivered, DiskCause::kChanged, DiskOp::kDeliver, "VXK_TEMP.$$$",
+                 "Deliver of a file moved away, another entry under its name");
+  ExpectEntries(v, folder, {{"VXK_TEMP.$$$", foreign}, {"moved-away", "result"}},
+                "the foreign entry and the result untouched, nothing under the target");
+}
+
+void DeliverNeverTakesAnotherFileUnderTheWorkName(ContractFolder& folder, Verdict& v) {
   File work = WorkFile(folder, v, "VXK_TEMP.$$$", "result");
   if (!work.is_open()) return;
   // Where an open file cannot be renamed (Windows), no one can put another there.
   if (!folder.folder().Rename("VXK_TEMP.$$$", "moved-away").ok()) return;
   folder.PutFile("VXK_TEMP.$$$", "foreign");
-  v.ExpectStatus(folder.folder().Deliver(work, "vxk_temp.txt"), DiskCause::kChanged,
-                 DiskOp::kDeliver, "VXK_TEMP.$$$",
-                 "Deliver of a file put under the work name since");
-  v.Expect(!work.is_open(), "the work file closed all the same");
-  ExpectEntries(v, folder, {{"VXK_TEMP.$$$", "foreign"}, {"moved-away", "result"}},
-                "the foreign file and the result untouched, nothing under the target");
+  ExpectOwnFileOrNothingDelivered(folder, v, work, "foreign");
 }
 
-void DeliverRefusesALinkUnderTheWorkName(ContractFolder& folder, Verdict& v) {
+void DeliverNeverTakesALinkUnderTheWorkName(ContractFolder& folder, Verdict& v) {
   File work = WorkFile(folder, v, "VXK_TEMP.$$$", "result");
   if (!work.is_open()) return;
   if (!v.ExpectStatus(folder.folder().Rename("VXK_TEMP.$$$", "moved-away"), DiskCause::kNone,
                       DiskOp::kRename, "", "the work file moved away"))
     return;
   if (!Made(v, folder.PutLink("VXK_TEMP.$$$", "moved-away"), "VXK_TEMP.$$$", "link")) return;
+  ExpectOwnFileOrNothingDelivered(folder, v, work, "<link to moved-away>");
+}
+
+// The work file's one name removed and another file put there: no name
+// reaches the run's file any more, and every folder refuses.
+void DeliverRefusesAWorkFileRemovedSince(ContractFolder& folder, Verdict& v) {
+  File work = WorkFile(folder, v, "VXK_TEMP.$$$", "result");
+  if (!work.is_open()) return;
+  if (!folder.folder().RemoveIfIs("VXK_TEMP.$$$", work.Identity()).ok()) return;  // Windows
+  folder.PutFile("VXK_TEMP.$$$", "foreign");
   v.ExpectStatus(folder.folder().Deliver(work, "vxk_temp.txt"), DiskCause::kChanged,
-                 DiskOp::kDeliver, "VXK_TEMP.$$$",
-                 "Deliver of a link under the work name, even one to the work file");
-  ExpectEntries(v, folder, {{"VXK_TEMP.$$$", "<link to moved-away>"}, {"moved-away", "result"}},
-                "the link and the result untouched, nothing under the target");
+                 DiskOp::kDeliver, "VXK_TEMP.$$$", "Deliver of a file whose name was removed");
+  ExpectEntries(v, folder, {{"VXK_TEMP.$$$", "foreign"}}, "the foreign file alone");
 }
 
 // --- Lock, Path ---
@@ -854,8 +876,10 @@ std::vector<ContractCase> DiskContract() {
       {"RemoveIfIsRemovesALinkNotItsTarget", kLinks, RemoveIfIsRemovesALinkNotItsTarget},
       {"DeliverMovesTheWorkFileToAFreeName", 0, DeliverMovesTheWorkFileToAFreeName},
       {"DeliverNeverReplaces", 0, DeliverNeverReplaces},
-      {"DeliverRefusesAnotherFileUnderTheWorkName", 0, DeliverRefusesAnotherFileUnderTheWorkName},
-      {"DeliverRefusesALinkUnderTheWorkName", kLinks, DeliverRefusesALinkUnderTheWorkName},
+      {"DeliverNeverTakesAnotherFileUnderTheWorkName", 0,
+       DeliverNeverTakesAnotherFileUnderTheWorkName},
+      {"DeliverNeverTakesALinkUnderTheWorkName", kLinks, DeliverNeverTakesALinkUnderTheWorkName},
+      {"DeliverRefusesAWorkFileRemovedSince", 0, DeliverRefusesAWorkFileRemovedSince},
       {"TheLockLeavesNoFileBehind", 0, TheLockLeavesNoFileBehind},
       {"TheLockKeepsAnotherRunOut", 0, TheLockKeepsAnotherRunOut},
       {"PathNamesTheFolder", 0, PathNamesTheFolder},

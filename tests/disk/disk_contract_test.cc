@@ -132,6 +132,51 @@ class RefusedNoReplaceContractFolder : public PosixContractFolder {
   RefusedNoReplaceContractFolder() : PosixContractFolder(CallsRefusingNoReplace(EINVAL)) {}
 };
 
+// The calls of a system that links no open file by its descriptor (no /proc,
+// as in a chroot, on a kernel before 6.10), with renameat2's flag refused too
+// where `no_replace_error` is not 0; or, with `hard_links` false, of a file
+// system without hard links at all (a share without them), which has the flag.
+PosixCalls CallsWithoutLinkByDescriptor(int no_replace_error, bool hard_links) {
+  PosixCalls calls = no_replace_error ? CallsRefusingNoReplace(no_replace_error) : RealPosixCalls();
+  const int error = hard_links ? ENOENT : EPERM;
+  calls.linkat = [error](int, const char*, int, const char*, int) {
+    errno = error;
+    return -1;
+  };
+  if (hard_links) {  // no /proc
+    calls.lstat = [real = calls.lstat](const char* path, struct stat* st) {
+      if (std::string(path).rfind("/proc/", 0) == 0) {
+        errno = ENOENT;
+        return -1;
+      }
+      return real(path, st);
+    };
+  } else {
+    calls.link = [](const char*, const char*) {
+      errno = EPERM;
+      return -1;
+    };
+  }
+  return calls;
+}
+
+// Where the open file cannot be linked: the delivery goes by name, with
+// RENAME_NOREPLACE, by link and unlink where the flag is refused, and by
+// RENAME_NOREPLACE alone where there are no hard links.
+class NoLinkByDescriptorContractFolder : public PosixContractFolder {
+ public:
+  NoLinkByDescriptorContractFolder() : PosixContractFolder(CallsWithoutLinkByDescriptor(0, true)) {}
+};
+class NoLinkByDescriptorNorNoReplaceContractFolder : public PosixContractFolder {
+ public:
+  NoLinkByDescriptorNorNoReplaceContractFolder()
+      : PosixContractFolder(CallsWithoutLinkByDescriptor(EINVAL, true)) {}
+};
+class NoHardLinksContractFolder : public PosixContractFolder {
+ public:
+  NoHardLinksContractFolder() : PosixContractFolder(CallsWithoutLinkByDescriptor(0, false)) {}
+};
+
 // The POSIX folder on a FUSE file system that keeps no inode numbers and no
 // rename flags (tests/disk/quirky_fs.cc --numbers-by-path), as sshfs and
 // small pass-throughs on the high-level libfuse API are: two hard links of
@@ -196,6 +241,14 @@ PosixCalls CaseIgnoringCalls() {
       return -1;
     }
     return real(Stored(from).c_str(), to);
+  };
+  calls.linkat = [real = calls.linkat](int from_dir, const char* from, int to_dir, const char* to,
+                                       int flags) {
+    if (Exists(Stored(to))) {
+      errno = EEXIST;
+      return -1;
+    }
+    return real(from_dir, from, to_dir, to, flags);
   };
   calls.renameat2 = [real = calls.renameat2](const char* from, const char* to, unsigned flags) {
     const std::string stored_to = Stored(to);
@@ -289,6 +342,10 @@ class PosixFolderContract : public testing::TestWithParam<ContractCase> {};
 class OldKernelPosixFolderContract : public testing::TestWithParam<ContractCase> {};
 class RefusedNoReplacePosixFolderContract : public testing::TestWithParam<ContractCase> {};
 class CaseIgnoringPosixFolderContract : public testing::TestWithParam<ContractCase> {};
+class NoLinkByDescriptorPosixFolderContract : public testing::TestWithParam<ContractCase> {};
+class NoLinkByDescriptorNorNoReplacePosixFolderContract
+    : public testing::TestWithParam<ContractCase> {};
+class NoHardLinksPosixFolderContract : public testing::TestWithParam<ContractCase> {};
 class NumbersByPathFuseFolderContract : public testing::TestWithParam<ContractCase> {};
 class MemoryFolderContract : public testing::TestWithParam<ContractCase> {};
 class CaseIgnoringMemoryFolderContract : public testing::TestWithParam<ContractCase> {};
@@ -310,6 +367,21 @@ TEST_P(RefusedNoReplacePosixFolderContract, Holds) {
 
 TEST_P(CaseIgnoringPosixFolderContract, Holds) {
   CaseIgnoringContractFolder folder;
+  Check(folder, GetParam());
+}
+
+TEST_P(NoLinkByDescriptorPosixFolderContract, Holds) {
+  NoLinkByDescriptorContractFolder folder;
+  Check(folder, GetParam());
+}
+
+TEST_P(NoLinkByDescriptorNorNoReplacePosixFolderContract, Holds) {
+  NoLinkByDescriptorNorNoReplaceContractFolder folder;
+  Check(folder, GetParam());
+}
+
+TEST_P(NoHardLinksPosixFolderContract, Holds) {
+  NoHardLinksContractFolder folder;
   Check(folder, GetParam());
 }
 
@@ -335,6 +407,12 @@ INSTANTIATE_TEST_SUITE_P(Folder, PosixFolderContract,
 INSTANTIATE_TEST_SUITE_P(Folder, OldKernelPosixFolderContract,
                          testing::ValuesIn(DiskContractFor(PosixContractFolder::kHolds)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Folder, RefusedNoReplacePosixFolderContract,
+                         testing::ValuesIn(DiskContractFor(PosixContractFolder::kHolds)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Folder, NoLinkByDescriptorPosixFolderContract,
+                         testing::ValuesIn(DiskContractFor(PosixContractFolder::kHolds)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Folder, NoLinkByDescriptorNorNoReplacePosixFolderContract,
+                         testing::ValuesIn(DiskContractFor(PosixContractFolder::kHolds)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Folder, NoHardLinksPosixFolderContract,
                          testing::ValuesIn(DiskContractFor(PosixContractFolder::kHolds)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Folder, CaseIgnoringPosixFolderContract,
                          testing::ValuesIn(DiskContractFor(CaseIgnoringContractFolder::kHolds)),

@@ -11,6 +11,10 @@
 //     the spelling they were made under; a rename that refuses to replace
 //     finds the entry itself under another spelling, there is no exchange
 //     and no hard link (a FAT stick, a Windows share);
+//   quirky_fs BACKING MOUNTPOINT --as-fat
+//     names as with --ignore-case, and renameat2 with any flag fails with
+//     EINVAL: neither RENAME_NOREPLACE nor hard links, as fusefat and
+//     exfat-fuse (libfuse without rename flags) give;
 //   quirky_fs BACKING MOUNTPOINT --numbers-by-path
 //     the kernel numbers each name it meets, so that two hard links of one
 //     file show two inode numbers (no use_ino), and renameat2 with any flag
@@ -41,6 +45,7 @@ std::string backing;
 int error_at_close = 0;
 bool ignore_case = false;
 bool numbers_by_path = false;
+bool refuses_rename_flags = false;
 
 bool SameIgnoringCase(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
@@ -160,7 +165,7 @@ int Link(const char* from, const char* to) {
 int Rename(const char* from, const char* to, unsigned flags) {
   const std::string source = Backed(from);
   const std::string target = Backed(to);
-  if (numbers_by_path && flags != 0) return -EINVAL;
+  if (refuses_rename_flags && flags != 0) return -EINVAL;
   if (!ignore_case)
     return Result(renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), flags));
   if (flags & RENAME_EXCHANGE) return -EINVAL;
@@ -188,7 +193,7 @@ int main(int argc, char** argv) {
   if (argc != 4) {
     fprintf(stderr,
             "usage: quirky_fs BACKING MOUNTPOINT "
-            "--error-at-close=ERRNO|--ignore-case|--numbers-by-path\n");
+            "--error-at-close=ERRNO|--ignore-case|--as-fat|--numbers-by-path\n");
     return 2;
   }
   char resolved[PATH_MAX];
@@ -202,8 +207,12 @@ int main(int argc, char** argv) {
     error_at_close = atoi(quirk.c_str() + strlen("--error-at-close="));
   } else if (quirk == "--ignore-case") {
     ignore_case = true;
+  } else if (quirk == "--as-fat") {
+    ignore_case = true;
+    refuses_rename_flags = true;
   } else if (quirk == "--numbers-by-path") {
     numbers_by_path = true;
+    refuses_rename_flags = true;
   } else {
     fprintf(stderr, "quirky_fs: unknown quirk %s\n", argv[3]);
     return 2;

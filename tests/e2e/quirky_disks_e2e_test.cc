@@ -40,14 +40,16 @@ std::vector<RunResult> TwoRuns(const std::string& dir, const std::string& input,
 
 // A folder of a FUSE file system that keeps no inode numbers (two links of
 // one file show two numbers) and refuses renameat2's flags, as sshfs and any
-// small pass-through on the high-level libfuse API do; and one that ignores
-// letter case and has no hard links, as a FAT stick or a Windows share.
+// small pass-through on the high-level libfuse API do; one that ignores
+// letter case and has no hard links, as a FAT stick or a Windows share; and
+// one that has neither hard links nor renameat2's flags, as fusefat and
+// exfat-fuse, where the run moves into names checked free under its lock.
 TEST(QuirkyDisksEndToEnd, EachRunDeliversAsInAPlainFolderAndLeavesNothingElse) {
   const std::vector<std::string> args = {"/f2", "/c3"};
   ScratchDir plain;
   const std::vector<RunResult> want = TwoRuns(plain.path(), kInput, args);
   ASSERT_EQ(want[0].status, 0) << want[0].err;
-  for (const char* quirk : {"--numbers-by-path", "--ignore-case"}) {
+  for (const char* quirk : {"--numbers-by-path", "--ignore-case", "--as-fat"}) {
     SCOPED_TRACE(quirk);
     QuirkyMount mount(quirk);
     SB_NEED_MOUNT(mount);

@@ -18,7 +18,7 @@ namespace sb {
 class QuirkyMount {
  public:
   // `quirk` is quirky_fs's option: --error-at-close=ERRNO, --ignore-case,
-  // --numbers-by-path.
+  // --as-fat, --numbers-by-path.
   explicit QuirkyMount(const std::string& quirk);
   // Unmounts, and ends the file system's process.
   ~QuirkyMount();
