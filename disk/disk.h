@@ -258,6 +258,11 @@ struct FolderLook {
   // (most POSIX file systems); false where they name one entry (Windows, a
   // FAT stick, a Windows share mounted on Linux).
   bool tells_case_apart = true;
+  // True where the folder keeps two spellings apart as entries, yet finds a
+  // name that no entry has in exactly its spelling under any other spelling
+  // (Windows programs on a Linux folder under Wine): there no spelling of a
+  // name can be made while another spelling stands.
+  bool finds_any_spelling = false;
   // Not ok when the folder could not be read; the entries are then empty.
   DiskStatus status;
   // False for a quick look (Folder::Probe), which saw only the spellings it

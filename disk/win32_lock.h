@@ -20,7 +20,8 @@ class Win32Lock {
   // Takes the lock, or says why not, as Folder::Lock describes: kNone,
   // kLockedByRun, kUnsupported or kNoLock.
   DiskCause Take();
-  // Removes the lock file while the byte is still held, then lets both go;
+  // Takes the name from the lock file while the byte is still held (a move
+  // to a name of this run's own, then its removal), then lets both go;
   // nothing where this run holds no lock.
   void LetGo();
 
@@ -31,6 +32,8 @@ class Win32Lock {
   DiskCause LockByte(HANDLE h);
   DiskCause StillNamed(HANDLE h);
   bool NamesTheFile(const std::string& name, HANDLE h);
+  bool Listed(const std::string& name);
+  void MoveToOwnName(HANDLE h);
   void RemoveByHandle(HANDLE h);
 
   const Win32Calls& calls_;

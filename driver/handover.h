@@ -161,6 +161,9 @@ struct HandoverEnd {
   std::string home = kHostExchangeName;
   // The folder's path, for messages.
   std::string folder;
+  // The name that the tool's own old "VXK_TEMP.TXT" was moved to before the
+  // claim (see Handover::SetOldExchangeAside); empty when none was.
+  std::string set_aside;
   // True when the run held the folder's lock, which keeps every other run
   // out; false on a file system without locks.
   bool locked = false;
@@ -220,10 +223,14 @@ class Handover {
   bool Fail(HandoverOutcome outcome, const DiskStatus& failure);
   // Renames the host's file `found` to the first free transit name.
   bool TakeToTransitName(const std::string& found, bool second_free);
+  // Moves the tool's own "VXK_TEMP.TXT" of `spellings` to a free name of its
+  // own where the look shows that it would keep the host's spelling from
+  // being made again; see the definition.
+  void SetOldExchangeAside(const FolderLook& look, const std::vector<FolderEntry>& spellings);
   bool OpenInput();
-  // The tool's own name under which the input stands too (the host's file
-  // a link to it); empty when there is none.
-  std::string OwnFileOfTheInput() const;
+  // The tool's own name under which the file `identity` stands too (the
+  // host's file a link to it); empty when there is none.
+  std::string OwnFileOf(const FileIdentity& identity) const;
   // True when the scan read no more pieces than were counted and the input
   // is `now` what it was at the count.
   bool UnchangedSinceCount(size_t pieces, const FileState& now) const;

@@ -127,6 +127,12 @@ constexpr LineText kLineTexts[] = {
      "Link: {file} is a link that the tool cannot move by itself here, so it leaves it as it is; "
      "put the file it leads to in its place and start the command again.\n",
      nullptr},
+    {L::kWorkNameTaken, "workNameTaken", K::kReason, false, "folder file",
+     "Name taken: {file} in {folder} answers to the name {work}, which the tool needs for its "
+     "work file; rename or remove {file} and start the command again.\n",
+     "名前がふさがっています：{folder} の {file} が、ツールが作業ファイルに使う名前 {work} "
+     "に当たるので、作業ファイルを作れません。{file} の名前を変えるか削除して、コマンドをもう一度"
+     "実行してください。\n"},
     {L::kAlsoCalled, "alsoCalled", K::kPart, false, "file", " (which the line above calls {file})",
      nullptr},
     {L::kKeepsItsInput, "keepsItsInput", K::kPart, false, "", "the exchange file keeps its input",
@@ -137,6 +143,13 @@ constexpr LineText kLineTexts[] = {
      "({x1}, {y1}) to ({x2}, {y2}). A result of the tool holds none: was the tool run again on "
      "its own result?\n",
      nullptr},
+    {L::kSetAside, "setAside", K::kNote, false, "aside",
+     "Set aside: {exchange}, an older file beside {host}, would answer to the name {host} in "
+     "this folder once the tool took the host's file, so the tool moved it to {aside} first; "
+     "delete it if you do not need it.\n",
+     "退避しました：{host} の隣にあった古い {exchange} は、ツールがホストのファイルを引き継ぐと、"
+     "このフォルダーでは {host} の名前で見つかってしまうため、先に {aside} へ移しました。"
+     "不要なら削除してください。\n"},
     {L::kRangedWord, "rangedWord", K::kWord, false, "word trouble meaning low high value hint",
      "{word}: {trouble}; the {meaning} ({low} to {high}) {value}{hint}.\n", nullptr},
     {L::kNoNumber, "noNumber", K::kPart, false, "", "no number", nullptr},

@@ -13,6 +13,7 @@
 
 #include "disk/file_names.h"
 #include "disk/posix_folder.h"
+#include "tests/handover/any_spelling_folder.h"
 #include "tests/handover/host_file.h"
 #include "tests/support/faulty_folder.h"
 #include "tests/support/faulty_run.h"
@@ -28,6 +29,24 @@ TEST(Delivery, AWorkFileLeftByAnEarlierRunIsRemovedBeforeTheNewOneIsCreated) {
   ASSERT_EQ(RunThrough(f, {}).status, 0);
   EXPECT_LT(f.disk.log().find("Remove(VXK_TEMP.$$$)"), f.disk.log().find("Open(write"));
   EXPECT_EQ(f.folder.Files(), (Files{{kHostExchangeName, ResultOf(kInput)}}));
+}
+
+// Where another spelling of the work file's name stands and the folder finds
+// a name in any spelling (a Linux folder under Wine), the earlier run's
+// VXK_TEMP.$$$ goes, and the new work file cannot be made: the line names
+// the entry that took the name, and the host's file is given back.
+TEST(Delivery, AWorkFileNameTakenByAnotherSpellingIsNamed) {
+  AnySpellingFolder folder({{kHostExchangeName, kInput},
+                            {kWorkName, "old result\r\n"},
+                            {"vxk_temp.$$$", "another program's\r\n"}});
+  const RunResult run = RunInMemory({}, folder, folder.inner());
+  EXPECT_EQ(run.status, -1);
+  EXPECT_EQ(run.err,
+            "Cannot open file: VXK_TEMP.$$$ \nName taken: vxk_temp.$$$ in (memory) answers to the "
+            "name VXK_TEMP.$$$, which the tool needs for its work file; rename or remove "
+            "vxk_temp.$$$ and start the command again.\n");
+  EXPECT_EQ(run.files,
+            (Files{{kHostExchangeName, kInput}, {"vxk_temp.$$$", "another program's\r\n"}}));
 }
 
 TEST(Delivery, AWorkFileSwappedBeforeTheDeliveryIsNotDelivered) {
