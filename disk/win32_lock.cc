@@ -35,12 +35,12 @@ DiskCause Win32Lock::Take() {
     DWORD error = ERROR_SUCCESS;
     const HANDLE h = Open(&created, &error);
     if (h == INVALID_HANDLE_VALUE) {
-      // A name that stands, refuses a new file and opens to nothing, at two
-      // tries, is a link that leads nowhere (Wine opens a Unix link as
-      // its target), not a lock file its holder is letting go.
-      if (error == ERROR_FILE_NOT_FOUND && Listed(kLockName) && ++unreachable == 2) {
-        return DiskCause::kNoLock;
-      }
+      // A name that refuses a new file and opens to nothing at three tries
+      // in a row is a link that leads nowhere (Wine opens a Unix link as its
+      // target, and lists none that dangles), not a lock file that a holder
+      // let go between the two opens of one try.
+      unreachable = error == ERROR_FILE_NOT_FOUND ? unreachable + 1 : 0;
+      if (unreachable == kTriesOfALinkToNothing) return DiskCause::kNoLock;
       if (error == ERROR_FILE_NOT_FOUND || error == ERROR_DELETE_PENDING ||
           (error == ERROR_ACCESS_DENIED && holds_.IsDeletePending(kLockName))) {
         PauseMs(1u << attempt);  // its holder is letting it go: a new one follows
@@ -51,6 +51,7 @@ DiskCause Win32Lock::Take() {
           calls_.GetFileAttributesW(Wide(kLockName).c_str()) == INVALID_FILE_ATTRIBUTES;
       return no_file_may_be_made ? DiskCause::kUnsupported : DiskCause::kNoLock;
     }
+    unreachable = 0;
     // 2. Lock the byte. 3. Check that the name still names the file locked.
     DiskCause taken = LockByte(h);
     if (taken == DiskCause::kNone) taken = StillNamed(h);
@@ -157,15 +158,6 @@ bool Win32Lock::NamesTheFile(const std::string& name, HANDLE h) {
   DWORD attributes = 0;
   return Identify(calls_, entry.get(), &of_name, &attributes) &&
          Identify(calls_, h, &of_handle, &attributes) && of_name == of_handle;
-}
-
-// True when the folder lists an entry under `name`.
-bool Win32Lock::Listed(const std::string& name) {
-  WIN32_FIND_DATAW found;
-  const HANDLE search = calls_.FindFirstFileW(Wide(name).c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  calls_.FindClose(search);
-  return true;
 }
 
 // 4. Takes the name from the file while the byte is still held, then

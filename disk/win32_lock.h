@@ -27,12 +27,12 @@ class Win32Lock {
 
  private:
   static constexpr int kAttempts = 8;
+  static constexpr int kTriesOfALinkToNothing = 3;
 
   HANDLE Open(bool* created, DWORD* error);
   DiskCause LockByte(HANDLE h);
   DiskCause StillNamed(HANDLE h);
   bool NamesTheFile(const std::string& name, HANDLE h);
-  bool Listed(const std::string& name);
   void MoveToOwnName(HANDLE h);
   void RemoveByHandle(HANDLE h);
 

@@ -396,8 +396,12 @@ void CreateNewRefusesALinkOfAnyKind(ContractFolder& folder, Verdict& v) {
 void CreateNewTakesTheNameAsTheFolderDoes(ContractFolder& folder, Verdict& v) {
   folder.PutFile("vxk_temp.$$$", "old");
   if (IgnoresCase(folder, "vxk_temp.$$$")) {
-    v.ExpectStatus(folder.folder().CreateNew("VXK_TEMP.$$$").status, DiskCause::kTaken,
-                   DiskOp::kCreate, "VXK_TEMP.$$$", "CreateNew under another spelling");
+    // The failure names the name given, or the entry as the folder stores
+    // it where the system tells (Windows).
+    const DiskStatus created = folder.folder().CreateNew("VXK_TEMP.$$$").status;
+    v.ExpectStatus(created, DiskCause::kTaken, DiskOp::kCreate,
+                   created.name == "vxk_temp.$$$" ? created.name : "VXK_TEMP.$$$",
+                   "CreateNew under another spelling");
     ExpectEntries(v, folder, {{"vxk_temp.$$$", "old"}}, "the folder, unchanged");
   } else {
     v.ExpectStatus(WriteThroughFolder(folder.folder(), "VXK_TEMP.$$$", "new"), DiskCause::kNone,
