@@ -1,7 +1,8 @@
 // The Folder contract (tests/disk/disk_contract.h) on the POSIX folder, in a
 // scratch directory, with the system's calls, with the calls that some file
-// systems refuse, on a folder that ignores letter case, and on a FUSE file
-// system that keeps no inode numbers and no rename flags; and on the
+// systems refuse, on a folder that ignores letter case, on a FUSE file
+// system that keeps no inode numbers and no rename flags, and on one with
+// neither rename flags nor hard links that ignores letter case; and on the
 // in-memory folder under both case rules.
 #include "tests/disk/disk_contract.h"
 
@@ -19,6 +20,7 @@
 #include <ostream>
 #include <utility>
 
+#include "disk/file_names.h"
 #include "disk/memory_folder.h"
 #include "disk/posix_folder.h"
 #include "format/ascii.h"
@@ -196,6 +198,44 @@ class NumbersByPathContractFolder : private MountFirst, public PosixContractFold
   unsigned Holds() override { return kHolds; }
 };
 
+// The POSIX folder on a FUSE file system with neither renameat2's flags nor
+// hard links, that ignores letter case (tests/disk/quirky_fs.cc --as-fat),
+// as fusefat and exfat-fuse are: the folder moves entries there only while
+// it holds the folder's lock, so the fixture holds it for the case (its
+// file, which stands while it is held, is no entry of the case's), and lets
+// it go when the case holds the lock as another run.
+class AsFatContractFolder : private MountFirst, public PosixContractFolder {
+ public:
+  AsFatContractFolder()
+      : MountFirst("--as-fat"),
+        PosixContractFolder(RealPosixCalls(), mount.unavailable.empty() ? mount.path() : "") {
+    if (mount.unavailable.empty() && !folder().Lock().ok()) unavailable_ = "the lock is refused";
+  }
+  const std::string& unavailable() const {
+    return mount.unavailable.empty() ? unavailable_ : mount.unavailable;
+  }
+  static constexpr unsigned kHolds = kLinks | kFifoEntries;
+  unsigned Holds() override { return kHolds; }
+  bool HoldLockAsAnotherRun() override {
+    folder().Unlock();
+    return PosixContractFolder::HoldLockAsAnotherRun();
+  }
+  std::map<std::string, std::string> Entries() override {
+    std::map<std::string, std::string> entries = PosixContractFolder::Entries();
+    entries.erase(kLockName);
+    return entries;
+  }
+  std::string Look(const std::string& name) override {
+    for (const auto& [stored, what] : Entries()) {
+      if (SameNameIgnoringCase(stored, name)) return what;
+    }
+    return "<absent>";
+  }
+
+ private:
+  std::string unavailable_;
+};
+
 // The spelling under which the current directory stores `name`: the entry
 // that answers to it without regard to letter case, or `name` itself.
 std::string Stored(const char* name) {
@@ -347,6 +387,7 @@ class NoLinkByDescriptorNorNoReplacePosixFolderContract
     : public testing::TestWithParam<ContractCase> {};
 class NoHardLinksPosixFolderContract : public testing::TestWithParam<ContractCase> {};
 class NumbersByPathFuseFolderContract : public testing::TestWithParam<ContractCase> {};
+class AsFatFuseFolderContract : public testing::TestWithParam<ContractCase> {};
 class MemoryFolderContract : public testing::TestWithParam<ContractCase> {};
 class CaseIgnoringMemoryFolderContract : public testing::TestWithParam<ContractCase> {};
 
@@ -391,6 +432,12 @@ TEST_P(NumbersByPathFuseFolderContract, Holds) {
   Check(folder, GetParam());
 }
 
+TEST_P(AsFatFuseFolderContract, Holds) {
+  AsFatContractFolder folder;
+  if (!folder.unavailable().empty()) GTEST_SKIP() << folder.unavailable();
+  Check(folder, GetParam());
+}
+
 TEST_P(MemoryFolderContract, Holds) {
   MemoryContractFolder folder(CaseRule::kTellsApart);
   Check(folder, GetParam());
@@ -420,6 +467,8 @@ INSTANTIATE_TEST_SUITE_P(Folder, CaseIgnoringPosixFolderContract,
 INSTANTIATE_TEST_SUITE_P(Folder, NumbersByPathFuseFolderContract,
                          testing::ValuesIn(DiskContractFor(NumbersByPathContractFolder::kHolds)),
                          CaseName);
+INSTANTIATE_TEST_SUITE_P(Folder, AsFatFuseFolderContract,
+                         testing::ValuesIn(DiskContractFor(AsFatContractFolder::kHolds)), CaseName);
 INSTANTIATE_TEST_SUITE_P(
     Folder, MemoryFolderContract,
     testing::ValuesIn(DiskContractFor(MemoryContractFolder::HoldsUnder(CaseRule::kTellsApart))),
