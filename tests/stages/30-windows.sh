@@ -148,10 +148,11 @@ step "a failed start of Wine is reported as Wine's"
 # for ten minutes, given 5 s. The scripts below that start Wine themselves
 # get the same bound from bounded_wine.
 hung=$(mktemp -d)
+hung_holder=$PWD/build/windows/tests/lock_holder.exe
 hung_status=0
 hung_start=$SECONDS
-(cd "$hung" && SHADOWBOX_WINE_TIMEOUT=5 "${run_exe[@]}" "$PWD/build/windows/tests/lock_holder.exe" \
-  600000 >"$hung/out" 2>"$hung/err") || hung_status=$?
+(cd "$hung" && SHADOWBOX_WINE_TIMEOUT=5 "${run_exe[@]}" "$hung_holder" 600000 >"$hung/out" \
+  2>"$hung/err") || hung_status=$?
 hung_took=$((SECONDS - hung_start))
 if [ "$hung_status" -ne 124 ] || [ "$hung_took" -gt 25 ] ||
    ! grep -q "^wine-run: lock_holder.exe did not end within 5 s" "$hung/err"; then
@@ -164,7 +165,7 @@ bounded_wine=$PWD/build/windows/wine-bounded
 printf '#!/bin/sh\nexec timeout --kill-after=10 %s %s "$@"\n' "${SHADOWBOX_WINE_TIMEOUT:-600}" \
   "$wine" >"$bounded_wine"
 chmod +x "$bounded_wine"
-step "a program that hangs is stopped after a bounded time ($hung_took s of 5 s allowed)"
+step "a program that hangs is stopped when its time is up: after $hung_took s, given 5 s"
 
 # The Windows test programs through the one command that runs them on a
 # Windows machine, tests/windows/run-on-windows.cmd, here under Wine's cmd:
