@@ -24,7 +24,9 @@
 # The targets come from bench/targets.txt. When valgrind is installed,
 # callgrind then counts the instructions per input line of both big cases and
 # of the double copy. Afterwards the micro-benchmarks of the scan and the
-# emitters run, when Google Benchmark is installed.
+# emitters run, when Google Benchmark is installed (bench/micro.sh: their
+# table alone, what the library says besides it in
+# build/bench/micro-benchmarks-context.txt).
 #
 # Environment: SMALL_RUNS (default 900), LARGE_RUNS (default 90) and
 # FOLDER_RUNS (default 180) set the number of timed runs of each command,
@@ -291,10 +293,10 @@ fi
 if [ "${MICRO:-1}" != 0 ] && [ -x "$build/bench/shadowbox_bench" ]; then
   echo
   echo "== micro-benchmarks: the scan and the emitters"
-  # Built in release mode (preset bench). Debian builds the Google Benchmark
-  # library itself without NDEBUG, so the library warns that it was built as
-  # DEBUG; that concerns its own checks, not the code it times.
-  echo "(built in release mode; the library's warning of a DEBUG build is about Debian's" \
-    "build of Google Benchmark, not the code timed)"
-  "$build/bench/shadowbox_bench" --benchmark_min_time=0.2
+  # Built in release mode (preset bench). What Google Benchmark prints besides
+  # the table (the machine, and the warning that Debian built the library
+  # itself as DEBUG) goes to a file of its own (bench/micro.sh).
+  context=$build/micro-benchmarks-context.txt
+  bash "$repo/bench/micro.sh" "$build/bench/shadowbox_bench" "$context" --benchmark_min_time=0.2
+  echo "(the library's description of the machine and its warnings: $context)"
 fi

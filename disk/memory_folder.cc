@@ -12,8 +12,8 @@ namespace sb {
 // when another entry replaces it under its name.
 class MemoryFolder::OpenEntry : public OpenFile {
  public:
-  OpenEntry(MemoryFolder& folder, std::shared_ptr<Entry> entry, bool writable)
-      : folder_(folder), entry_(std::move(entry)), writable_(writable) {}
+  OpenEntry(MemoryFolder& folder, std::shared_ptr<Entry> entry, uint64_t number, bool writable)
+      : folder_(folder), entry_(std::move(entry)), number_(number), writable_(writable) {}
 
   long Read(void* buf, size_t n) override {
     if (writable_) return -1;
@@ -32,7 +32,7 @@ class MemoryFolder::OpenEntry : public OpenFile {
   }
   DiskCause Flush() override { return DiskCause::kNone; }
   DiskCause Close() override { return DiskCause::kNone; }
-  FileIdentity Identity() override { return FileIdentity{0, entry_->number}; }
+  FileIdentity Identity() override { return FileIdentity{0, number_}; }
   DiskCause State(FileState& state) override {
     state = FileState{Identity(), entry_->bytes.size(), static_cast<int64_t>(entry_->changes)};
     return DiskCause::kNone;
@@ -48,15 +48,16 @@ class MemoryFolder::OpenEntry : public OpenFile {
  private:
   MemoryFolder& folder_;
   std::shared_ptr<Entry> entry_;
+  uint64_t number_;  // the number of the name it was opened by
   bool writable_;
   size_t pos_ = 0;
 };
 
 namespace {
 
-// The entry `name` as a look gives it.
-FolderEntry Described(const std::string& name, const MemoryFolder::Entry& entry) {
-  return FolderEntry{name, entry.kind, entry.read_only, FileIdentity{0, entry.number}};
+// The entry `name`, showing `number`, as a look gives it.
+FolderEntry Described(const std::string& name, const MemoryFolder::Entry& entry, uint64_t number) {
+  return FolderEntry{name, entry.kind, entry.read_only, FileIdentity{0, number}};
 }
 
 }  // namespace
@@ -67,8 +68,37 @@ MemoryFolder::MemoryFolder(std::map<std::string, std::string> files, CaseRule ru
 
 void MemoryFolder::Put(const std::string& name, EntryKind kind, std::string bytes) {
   auto found = Find(name);
-  if (found != entries_.end()) entries_.erase(found);
-  entries_[name] = std::make_shared<Entry>(Entry{kind, std::move(bytes), false, next_number_++, 0});
+  if (found != entries_.end()) Erase(found);
+  const uint64_t number = next_number_++;
+  Bind(name, std::make_shared<Entry>(Entry{kind, std::move(bytes), false, number, 0}), number);
+}
+
+MemoryFolder& MemoryFolder::WithNumbersPerName() {
+  numbers_per_name_ = true;
+  for (const auto& [name, entry] : entries_) name_numbers_[name] = entry->number;
+  return *this;
+}
+
+uint64_t MemoryFolder::NumberUnder(const std::string& name) const {
+  if (numbers_per_name_) return name_numbers_.at(name);
+  return entries_.at(name)->number;
+}
+
+void MemoryFolder::Bind(const std::string& name, std::shared_ptr<Entry> entry, uint64_t number) {
+  entries_[name] = std::move(entry);
+  if (numbers_per_name_) name_numbers_[name] = number;
+}
+
+void MemoryFolder::Move(Entries::iterator from, const std::string& to) {
+  const uint64_t number = NumberUnder(from->first);
+  std::shared_ptr<Entry> moved = from->second;
+  Erase(from);
+  Bind(to, std::move(moved), number);
+}
+
+void MemoryFolder::Erase(Entries::iterator at) {
+  name_numbers_.erase(at->first);
+  entries_.erase(at);
 }
 
 void MemoryFolder::PutFile(const std::string& name, std::string bytes) {
@@ -110,8 +140,7 @@ std::string MemoryFolder::FileBytes(const std::string& name) const {
   return it == entries_.end() ? std::string() : it->second->bytes;
 }
 
-std::map<std::string, std::shared_ptr<MemoryFolder::Entry>>::iterator MemoryFolder::Find(
-    const std::string& name) {
+MemoryFolder::Entries::iterator MemoryFolder::Find(const std::string& name) {
   auto exact = entries_.find(name);
   if (exact != entries_.end() || rule_ == CaseRule::kTellsApart) return exact;
   for (auto it = entries_.begin(); it != entries_.end(); ++it) {
@@ -133,7 +162,7 @@ FolderLook MemoryFolder::LookUp(const std::vector<std::string>& names) {
   for (const auto& [name, entry] : entries_) {
     for (const std::string& asked : names) {
       if (!SameNameIgnoringCase(name, asked)) continue;
-      look.entries.push_back(Described(name, *entry));
+      look.entries.push_back(Described(name, *entry, NumberUnder(name)));
       break;
     }
   }
@@ -150,7 +179,7 @@ FolderLook MemoryFolder::Probe(const std::vector<std::string>& spellings) {
     const bool seen = std::any_of(look.entries.begin(), look.entries.end(),
                                   [&](const FolderEntry& e) { return e.name == found->first; });
     if (!seen) {
-      look.entries.push_back(Described(found->first, *found->second));
+      look.entries.push_back(Described(found->first, *found->second, NumberUnder(found->first)));
     }
   }
   std::sort(look.entries.begin(), look.entries.end(),
@@ -166,7 +195,8 @@ Opened MemoryFolder::OpenForReading(const std::string& name) {
   } else if (found->second->kind != EntryKind::kRegularFile) {
     opened.status = DiskStatus::Failure(DiskOp::kOpen, DiskCause::kNotAFile, name);
   } else {
-    opened.file = File(std::make_unique<OpenEntry>(*this, found->second, false), name);
+    opened.file = File(
+        std::make_unique<OpenEntry>(*this, found->second, NumberUnder(found->first), false), name);
   }
   return opened;
 }
@@ -177,10 +207,10 @@ Opened MemoryFolder::CreateNew(const std::string& name) {
     opened.status = DiskStatus::Failure(DiskOp::kCreate, DiskCause::kTaken, name);
     return opened;
   }
-  auto created =
-      std::make_shared<Entry>(Entry{EntryKind::kRegularFile, {}, false, next_number_++, 0});
-  entries_[name] = created;
-  opened.file = File(std::make_unique<OpenEntry>(*this, created, true), name);
+  const uint64_t number = next_number_++;
+  auto created = std::make_shared<Entry>(Entry{EntryKind::kRegularFile, {}, false, number, 0});
+  Bind(name, created, number);
+  opened.file = File(std::make_unique<OpenEntry>(*this, created, number, true), name);
   return opened;
 }
 
@@ -192,9 +222,7 @@ DiskStatus MemoryFolder::Rename(const std::string& from, const std::string& to) 
   if (target != entries_.end() && target != source) {
     return DiskStatus::Failure(DiskOp::kRename, DiskCause::kTaken, to);
   }
-  std::shared_ptr<Entry> moved = source->second;
-  entries_.erase(source);
-  entries_[to] = std::move(moved);
+  Move(source, to);
   return DiskStatus::Ok();
 }
 
@@ -204,10 +232,45 @@ DiskStatus MemoryFolder::RemoveIfIs(const std::string& name, const FileIdentity&
     return DiskStatus::Failure(DiskOp::kRemove, DiskCause::kMissing, name);
   }
   const Entry& entry = *found->second;
-  if (entry.kind != EntryKind::kRegularFile || FileIdentity{0, entry.number} != identity) {
+  if (entry.kind != EntryKind::kRegularFile ||
+      FileIdentity{0, NumberUnder(found->first)} != identity) {
     return DiskStatus::Failure(DiskOp::kRemove, DiskCause::kChanged, name);
   }
-  entries_.erase(found);
+  Erase(found);
+  return DiskStatus::Ok();
+}
+
+DiskStatus MemoryFolder::Link(const std::string& from, const std::string& to) {
+  const auto source = Find(from);
+  if (source == entries_.end())
+    return DiskStatus::Failure(DiskOp::kRename, DiskCause::kMissing, from);
+  if (Find(to) != entries_.end())
+    return DiskStatus::Failure(DiskOp::kRename, DiskCause::kTaken, to);
+  const uint64_t number = numbers_per_name_ ? next_number_++ : source->second->number;
+  Bind(to, source->second, number);
+  return DiskStatus::Ok();
+}
+
+DiskStatus MemoryFolder::Unlink(const std::string& name) {
+  const auto found = Find(name);
+  if (found == entries_.end())
+    return DiskStatus::Failure(DiskOp::kRemove, DiskCause::kMissing, name);
+  Erase(found);
+  return DiskStatus::Ok();
+}
+
+DiskStatus MemoryFolder::RenameReplacing(const std::string& from, const std::string& to) {
+  const auto source = Find(from);
+  if (source == entries_.end())
+    return DiskStatus::Failure(DiskOp::kRename, DiskCause::kMissing, from);
+  const auto target = Find(to);
+  if (target != entries_.end() && target != source) {
+    if (target->second->kind != EntryKind::kRegularFile) {
+      return DiskStatus::Failure(DiskOp::kRename, DiskCause::kTaken, to);
+    }
+    Erase(target);
+  }
+  Move(source, to);
   return DiskStatus::Ok();
 }
 
@@ -224,8 +287,7 @@ DiskStatus MemoryFolder::MoveEntry(const std::shared_ptr<Entry>& entry, const st
   if (taken != entries_.end() && taken != source) {
     return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kTaken, target);
   }
-  entries_.erase(source);
-  entries_[target] = entry;
+  Move(source, target);
   return DiskStatus::Ok();
 }
 

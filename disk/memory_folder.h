@@ -36,6 +36,21 @@ class MemoryFolder : public Folder {
     offers_locks_ = false;
     return *this;
   }
+  // Makes each name of a file show a number of its own, as a FUSE file
+  // system on the high-level API without use_ino does: a second name (Link)
+  // gets a new number, a rename keeps the name's number, and an open file
+  // keeps the number of the name it was opened by.
+  MemoryFolder& WithNumbersPerName();
+  // The calls of the platforms whose own primitives are weaker than the
+  // Folder's (tests/support/platform_folder.h builds them from these): a
+  // second name `to` for the entry `from` (a hard link), which never
+  // replaces: kTaken, kMissing; the entry `name` removed, whatever it is:
+  // kMissing; and `from` renamed to `to`, replacing a regular file that
+  // stands there, as rename(2) does: kMissing, or kTaken when `to` is not a
+  // regular file.
+  DiskStatus Link(const std::string& from, const std::string& to);
+  DiskStatus Unlink(const std::string& name);
+  DiskStatus RenameReplacing(const std::string& from, const std::string& to);
   // Appends `bytes` to the file stored under `name` in place, as a host
   // still writing it would: the same file, longer and changed.
   void AppendTo(const std::string& name, const std::string& bytes);
@@ -70,14 +85,24 @@ class MemoryFolder : public Folder {
 
   DiskStatus MoveEntry(const std::shared_ptr<Entry>& entry, const std::string& own_name,
                        const std::string& target);
+  using Entries = std::map<std::string, std::shared_ptr<Entry>>;
   // The stored name that answers to `name` under the folder's case rule;
   // end() when none does.
-  std::map<std::string, std::shared_ptr<Entry>>::iterator Find(const std::string& name);
+  Entries::iterator Find(const std::string& name);
   void Put(const std::string& name, EntryKind kind, std::string bytes);
+  // The number the stored name `name` shows: its entry's, or the name's own.
+  uint64_t NumberUnder(const std::string& name) const;
+  // Stores `entry` under `name`, showing `number` where names have their own.
+  void Bind(const std::string& name, std::shared_ptr<Entry> entry, uint64_t number);
+  // Moves the entry at `from` to the name `to`, with the number it shows.
+  void Move(Entries::iterator from, const std::string& to);
+  void Erase(Entries::iterator at);
 
   CaseRule rule_;
-  std::map<std::string, std::shared_ptr<Entry>> entries_;
+  Entries entries_;
   uint64_t next_number_ = 1;
+  bool numbers_per_name_ = false;
+  std::map<std::string, uint64_t> name_numbers_;  // where names have numbers of their own
   bool locked_ = false;
   bool offers_locks_ = true;
 };

@@ -78,6 +78,12 @@ void HintAtEmptyPicture(const std::string& input_name, std::ostream& err) {
          " (it replaces the file with its drawing records) and draw the result\n";
 }
 
+void ReportSkipped(const Drawing& drawing, std::ostream& err) {
+  if (drawing.malformed == 0) return;
+  err << "shadowbox-preview: skipped " << drawing.malformed
+      << " malformed record(s), the first on line " << drawing.first_malformed_line << "\n";
+}
+
 struct Outcome {
   bool ok;
   std::string reason;  // when not ok
@@ -128,15 +134,18 @@ int Draw(const std::string& input_name, const std::string& output_name, std::ist
     err << "shadowbox-preview: cannot read " << input_name << ": " << read.reason << "\n";
     return kPreviewFailed;
   }
+  // A picture with nothing on it is of no use, and a file of that name would
+  // pass for one: the run ends without writing any.
+  if (drawing.shapes.empty()) {
+    ReportSkipped(drawing, err);
+    HintAtEmptyPicture(input_name, err);
+    return kPreviewNothingToDraw;
+  }
   if (const Outcome written = WriteSvgTo(output_name, drawing, out); !written.ok) {
     err << "shadowbox-preview: cannot write " << output_name << ": " << written.reason << "\n";
     return kPreviewFailed;
   }
-  if (drawing.malformed > 0) {
-    err << "shadowbox-preview: skipped " << drawing.malformed
-        << " malformed record(s), the first on line " << drawing.first_malformed_line << "\n";
-  }
-  if (drawing.shapes.empty()) HintAtEmptyPicture(input_name, err);
+  ReportSkipped(drawing, err);
   return kPreviewDone;
 }
 

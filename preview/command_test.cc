@@ -106,6 +106,8 @@ TEST(PreviewCommand, DashReadsTheRecordsFromStandardInput) {
   EXPECT_EQ(from_stdin.err, "");
   EXPECT_EQ(ReadWholeFile(dir.path() + "/PICTURE.SVG"), from_file.out);
   const PreviewRun empty = Preview({"-", "-"}, "");
+  EXPECT_EQ(empty.status, kPreviewNothingToDraw);
+  EXPECT_EQ(empty.out, "");
   EXPECT_NE(empty.err.find("- holds no drawing record"), std::string::npos) << empty.err;
 }
 
@@ -123,7 +125,9 @@ TEST(PreviewCommand, DashWritesThePictureToStandardOutput) {
             (std::map<std::string, int>{{"polygon", 1}, {"line", 1}}));
 }
 
-TEST(PreviewCommand, FilesThatDrawNothingGetTheHintToRunTheToolFirst) {
+// A file that draws nothing gets the hint, ends with a failure and leaves no
+// picture, on standard output or in a file; a result is drawn.
+TEST(PreviewCommand, FilesThatDrawNothingGetTheHintToRunTheToolFirstAndNoPicture) {
   struct Case {
     const char* name;
     const char* contents;
@@ -141,14 +145,23 @@ TEST(PreviewCommand, FilesThatDrawNothingGetTheHintToRunTheToolFirst) {
     dir.Write("vxk_temp.txt", c.contents);
     const std::string input = dir.path() + "/vxk_temp.txt";
     const PreviewRun run = Preview({input, "-"});
-    EXPECT_EQ(run.status, kPreviewDone) << c.name;
-    EXPECT_EQ(run.err.find(input + " holds no drawing record") != std::string::npos, c.hinted)
-        << c.name << ": " << run.err;
-    EXPECT_EQ(run.err.find("run shadowbox on it first") != std::string::npos, c.hinted)
-        << c.name << ": " << run.err;
+    EXPECT_EQ(run.status, c.hinted ? kPreviewNothingToDraw : kPreviewDone) << c.name;
+    const std::string hint = "shadowbox-preview: " + input +
+                             " holds no drawing record; if it is the host's input, run shadowbox"
+                             " on it first (it replaces the file with its drawing records) and"
+                             " draw the result\n";
+    EXPECT_EQ(run.err.find(hint) != std::string::npos, c.hinted) << c.name << ": " << run.err;
     EXPECT_EQ(run.err.find("malformed record(s)") != std::string::npos, c.malformed)
         << c.name << ": " << run.err;
-    EXPECT_NE(run.out.find("<svg"), std::string::npos) << c.name;
+    EXPECT_EQ(run.out.find("<svg") != std::string::npos, !c.hinted) << c.name;
+    if (c.hinted) {
+      EXPECT_EQ(run.out, "") << c.name;
+    }
+
+    const PreviewRun to_file = Preview({input, dir.path() + "/picture.svg"});
+    EXPECT_EQ(to_file.status, run.status) << c.name;
+    EXPECT_EQ(to_file.err, run.err) << c.name;
+    EXPECT_EQ(dir.Files().count("picture.svg"), c.hinted ? 0u : 1u) << c.name;
   }
 }
 

@@ -19,6 +19,7 @@
 
 #include "disk/text_file.h"
 #include "driver/lines.h"
+#include "driver/memory_run.h"
 #include "driver/options.h"
 #include "driver/settings.h"
 #include "exchange/constants.h"
@@ -323,6 +324,25 @@ TEST(Guides, TheZipsChangelogIsPlainTextAndNamesWhatTheZipHolds) {
   EXPECT_EQ(japanese, english) << "README.ja.txt lists other files than README.txt";
   for (const std::string& name : english) {
     EXPECT_NE(text.find(name), std::string::npos) << "CHANGELOG.txt does not name " << name;
+  }
+}
+
+// The zip's guides give, as a line of its own, the Windows command that
+// prints the zip's SHA-256 for comparison with SHA256SUMS: the zip under the
+// name of this version.
+TEST(Guides, TheZipsGuidesGiveTheCommandThatChecksTheZip) {
+  const std::string version = RunInMemory({"--version"}, {}).out;
+  ASSERT_EQ(version.rfind("shadowbox ", 0), 0u) << version;
+  const std::string command = "certutil -hashfile shadowbox-" +
+                              version.substr(10, version.find('\n') - 10) +
+                              "-windows-x64.zip SHA256";
+  for (const char* name : {"release/README.txt", "release/README.ja.txt"}) {
+    const std::vector<std::string> lines = GuideLines(name);
+    const bool given = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      const size_t start = line.find_first_not_of(' ');
+      return start != std::string::npos && line.substr(start) == command;
+    });
+    EXPECT_TRUE(given) << name << " lacks the line: " << command;
   }
 }
 

@@ -93,15 +93,23 @@ val Messages() {
   return messages;
 }
 
-val Range(const sb::web::PickedRange& range) {
-  val picked = val::object();
-  picked.set("x1", range.x1);
-  picked.set("y1", range.y1);
-  picked.set("x2", range.x2);
-  picked.set("y2", range.y2);
-  picked.set("picked", range.picked);
-  return picked;
+// Two corners in drawing units, and under `given` whether there are any.
+template <typename Corners>
+val CornersObject(const Corners& corners, const char* given, bool is_given) {
+  val object = val::object();
+  object.set("x1", corners.x1);
+  object.set("y1", corners.y1);
+  object.set("x2", corners.x2);
+  object.set("y2", corners.y2);
+  object.set(given, is_given);
+  return object;
 }
+
+val Range(const sb::web::PickedRange& range) {
+  return CornersObject(range, "picked", range.picked);
+}
+
+val BoxDrawn(const sb::web::DrawnBox& box) { return CornersObject(box, "drawn", box.drawn); }
 
 val Outcome(const sb::web::Explored& explored) {
   val outcome = val::object();
@@ -115,6 +123,7 @@ val Outcome(const sb::web::Explored& explored) {
   outcome.set("out", ByteArray(explored.run.out));
   outcome.set("notes", ByteArray(explored.notes));
   outcome.set("picked", Range(explored.picked));
+  outcome.set("box", BoxDrawn(explored.box));
   return outcome;
 }
 

@@ -10,7 +10,9 @@
 #include "disk/stream.h"
 #include "disk/text_file.h"
 #include "driver/lines.h"
+#include "driver/options.h"
 #include "driver/run.h"
+#include "driver/settings.h"
 #include "exchange/emit.h"
 #include "exchange/record_writer.h"
 #include "exchange/scan.h"
@@ -18,6 +20,7 @@
 #include "format/console.h"
 #include "preview/records.h"
 #include "preview/svg.h"
+#include "shadow/shadow.h"
 
 namespace sb::web {
 namespace {
@@ -70,6 +73,26 @@ ScanState ScanOf(const std::string& exchange) {
       .scan;
 }
 
+PickedRange RangeOf(const ScanState& scan) {
+  return PickedRange{scan.PNX1, scan.PNY1, scan.PNX2, scan.PNY2, scan.range_picked};
+}
+
+// The shadow stage's own set-up of the box on `scan` with the settings of
+// `words`, as the run had it; the records it writes go to a sink nobody reads.
+DrawnBox BoxOf(const ScanState& scan, const std::vector<std::string>& words) {
+  StringConsole console;
+  Speaker speaker(console, Language::kEnglish);
+  const RunSettings settings = ReadOptionWords(words, speaker);
+  StringSink discarded;
+  TextWriter records(discarded);
+  RecordWriter out(records, console);
+  const ShadowResult shadow =
+      DrawShadow(scan, ShadowPart(settings), DiagnosticsPart(settings), out);
+  if (!shadow.set_up()) return DrawnBox{};
+  const Corners& c = shadow.box.corners;
+  return DrawnBox{c.x1, c.y1, c.x2, c.y2, true};
+}
+
 // The line by the page's name for it, and its text before the first colon.
 ToolMessage MessageOf(Line line) {
   const std::string opening = OpeningOf(line);
@@ -110,10 +133,7 @@ std::string BoxExchange(double width, double height) {
   return "lc5\r\nlt1\r\nhn 0 0 " + w + " " + h + "\r\nhp1 0 0\r\nhp2 " + w + " " + h + "\r\n";
 }
 
-PickedRange PickedRangeOf(const std::string& exchange) {
-  const ScanState scan = ScanOf(exchange);
-  return PickedRange{scan.PNX1, scan.PNY1, scan.PNX2, scan.PNY2, scan.range_picked};
-}
+PickedRange PickedRangeOf(const std::string& exchange) { return RangeOf(ScanOf(exchange)); }
 
 std::string EnlargedBoxNote() {
   StringSink note;
@@ -158,7 +178,9 @@ Explored Explore(const Choice& choice, std::string exchange) {
   if (explored.run.status != 0) return explored;
   explored.svg = Picture(DrawingOf(explored.result));
   explored.notes = MessageRecords(explored.result);
-  explored.picked = PickedRangeOf(explored.input);
+  const ScanState scan = ScanOf(explored.input);
+  explored.picked = RangeOf(scan);
+  explored.box = BoxOf(scan, words);
   return explored;
 }
 

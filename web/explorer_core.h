@@ -59,6 +59,17 @@ struct PickedRange {
 
 PickedRange PickedRangeOf(const std::string& exchange);
 
+// The box that a run of the tool drew, as its shadow stage set it up from the
+// picked range: the lower left and upper right corners, the box enlarged
+// where the range was smaller than the smallest box the tool draws. The frame
+// is drawn on these corners; with no frame (the default) nothing in the
+// result marks them. `drawn` is false where the stage stopped before its
+// set-up (more than two picked points, or a point's index above 2).
+struct DrawnBox {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  bool drawn = false;
+};
+
 // The message record that the tool writes when it enlarged the box, as it
 // stands in the result (code page 932), without its line end.
 std::string EnlargedBoxNote();
@@ -99,6 +110,7 @@ struct Explored {
   std::string svg;          // the preview's picture of the result; empty after a failure
   std::string notes;        // the result's message records ("h#", "he"), one a line
   PickedRange picked;       // the range the input picks, shown on the page over the picture
+  DrawnBox box;             // the box the run drew, outlined on the page over the picture
 };
 
 // Runs the tool with the words of `choice` in a folder that holds `exchange`

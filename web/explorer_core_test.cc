@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "disk/file_names.h"
 #include "driver/run.h"
+#include "preview/records.h"
 
 namespace sb::web {
 namespace {
@@ -203,6 +206,62 @@ TEST(ExplorerCore, ThePickedRangeIsTheOneTheToolsScanReads) {
   EXPECT_EQ(CornersOf(small.picked), (std::vector<double>{0, 0, 12, 7}));
   EXPECT_TRUE(small.picked.picked);
   EXPECT_FALSE(Explore(Defaults(), "").picked.picked);
+}
+
+std::vector<double> CornersOf(const DrawnBox& box) { return {box.x1, box.y1, box.x2, box.y2}; }
+
+// The segments that the result's records draw, each as x1 y1 x2 y2.
+std::vector<std::vector<double>> SegmentsOf(const std::string& result) {
+  std::istringstream in(result);
+  std::vector<std::vector<double>> segments;
+  for (const preview::Shape& shape : preview::ReadDrawing(in).shapes) {
+    if (const auto* s = std::get_if<preview::Segment>(&shape)) {
+      segments.push_back({s->from.x, s->from.y, s->to.x, s->to.y});
+    }
+  }
+  return segments;
+}
+
+// The box handed to the page is the one the run drew: the range picked, its
+// corners in order, enlarged where it is smaller than the smallest box; the
+// single frame of /f1 runs along its four edges. With more than two picked
+// points the tool sets up no box, and a failed run draws none.
+TEST(ExplorerCore, TheBoxIsTheOneTheRunDrewEnlargedWhereTheToolEnlargedIt) {
+  const Choice single = {1, 3, 3, 3, 2, 3, 1};
+  const struct {
+    const char* what;
+    std::string exchange;
+    std::vector<double> corners;  // empty: no box
+  } cases[] = {
+      {"a box of the page", BoxExchange(40, 26), {0, 0, 40, 26}},
+      {"a box under the smallest size", BoxExchange(12, 7), {0, 0, 26, 18}},
+      {"the sample's range, corners in the host's order",
+       "lc5\r\nhn 30 40 10 28\r\n",
+       {10, 28, 36, 46}},
+      {"a range too narrow but high enough", "hn 30 68 10 40\r\n", {10, 40, 36, 68}},
+      {"no range picked: at the origin", "", {0, 0, 26, 18}},
+      {"three picked points", "hn 0 0 40 26\r\nhp1 0 0\r\nhp2 40 26\r\nhp3 5 5\r\n", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Explored explored = Explore(single, c.exchange);
+    ASSERT_EQ(explored.run.status, 0);
+    EXPECT_EQ(explored.box.drawn, !c.corners.empty());
+    if (c.corners.empty()) continue;
+    EXPECT_EQ(CornersOf(explored.box), c.corners);
+    const double x1 = c.corners[0], y1 = c.corners[1], x2 = c.corners[2], y2 = c.corners[3];
+    const std::vector<std::vector<double>> segments = SegmentsOf(explored.result);
+    for (const std::vector<double>& edge : std::vector<std::vector<double>>{
+             {x1, y1, x2, y1}, {x2, y1, x2, y2}, {x2, y2, x1, y2}, {x1, y2, x1, y1}}) {
+      EXPECT_NE(std::find(segments.begin(), segments.end(), edge), segments.end())
+          << "no frame line " << edge[0] << " " << edge[1] << " " << edge[2] << " " << edge[3];
+    }
+    // With no frame the same box, though no record runs along it.
+    EXPECT_EQ(CornersOf(Explore(Defaults(), c.exchange).box), c.corners);
+  }
+  std::string too_long;
+  for (int i = 0; i < 50001; ++i) too_long += "lc1\r\n";
+  EXPECT_FALSE(Explore(Defaults(), too_long).box.drawn) << "a refused file";
 }
 
 TEST(ExplorerCore, AFileIsViewedAsItStandsWithoutARunOfTheTool) {

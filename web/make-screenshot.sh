@@ -4,8 +4,8 @@
 # of build/: docs/explorer.png (/f5 /c2 /b4 on a 40 by 26 box) and
 # docs/explorer-result.png (the sample's result with /f2, shown as it
 # stands) and docs/explorer-side-by-side.png (the sample and its result side
-# by side, on one scale). Needs what the browser tests need (emscripten, chromium, Node.js
-# and npm).
+# by side, on one scale, with the double frame /f3). Needs what the browser
+# tests need (emscripten, chromium, Node.js and npm).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SHADOWBOX_SCREENSHOT=$PWD/docs/explorer.png \

@@ -46,7 +46,7 @@
       notesHeading: "Message records in the result",
       notesHeadingFile: "Message records in the file",
       saveResult: "Download the result (vxk_temp.txt)",
-      saveInput: "Download this box's exchange file (vxk_temp.txt)",
+      saveInput: "Download this box's exchange file (vxk_temp-input.txt)",
       saveSvg: "Download the drawing (SVG)",
       drawingAlt: (command) => `The drawing of ${command}`,
       noDrawing: "No drawing: the run failed, see its status and messages.",
@@ -62,6 +62,8 @@
       notRun: "not run",
       notRunAsIs: "not run: the file is shown as it stands",
       pickedLabel: "range picked in the host",
+      legendLead: "Lines of this page, not of the result:",
+      boxLabel: "box the tool drew",
       noRange: "This file picks no range: the tool drew the enlarged box at the origin, as it does for the host.",
       noRecords: "This file holds no drawing record: if it is the host's input, show the tool's result on it " +
         "to see what it draws.",
@@ -120,7 +122,7 @@
       notesHeading: "結果のメッセージ レコード",
       notesHeadingFile: "ファイルのメッセージ レコード",
       saveResult: "結果をダウンロード（vxk_temp.txt）",
-      saveInput: "この箱の交換ファイルをダウンロード（vxk_temp.txt）",
+      saveInput: "この箱の交換ファイルをダウンロード（vxk_temp-input.txt）",
       saveSvg: "図をダウンロード（SVG）",
       drawingAlt: (command) => `${command} の図`,
       noDrawing: "図はありません：実行は失敗しました。終了コードとメッセージを見てください。",
@@ -136,6 +138,8 @@
       notRun: "実行していません",
       notRunAsIs: "実行していません：ファイルをそのまま表示しています",
       pickedLabel: "ホストで指定した範囲",
+      legendLead: "このページの線（結果のレコードではありません）：",
+      boxLabel: "ツールが描いた箱",
       noRange: "このファイルには指定範囲がありません：ツールはホストのときと同じく、原点に拡大した箱を描きました。",
       noRecords: "このファイルには図形レコードがありません。ホストの入力なら、ツールの結果を表示すると描くものが見えます。",
       skipped: (count, line) => `読めないレコード ${count} 件を飛ばしました（最初は ${line} 行目）。`,
@@ -215,6 +219,10 @@
   };
 
   const text = () => TEXT[state.language];
+
+  // The name the box's exchange file is downloaded under: not the host's,
+  // which the result keeps, so that the two are told apart.
+  const INPUT_DOWNLOAD_NAME = "vxk_temp-input.txt";
   // ---- the worker ----
 
   const workerUrl = URL.createObjectURL(new Blob(
@@ -550,9 +558,9 @@
   function paneOf(prefix, id) {
     return {
       element: $(id), sheet: $(`${prefix}sheet`), image: $(`${prefix}drawing`), picked: $(`${prefix}picked`),
-      placeholder: $(`${prefix}placeholder`), scale: $(`${prefix}scale`), scaleBar: $(`${prefix}scale-bar`),
-      scaleLabel: $(`${prefix}scale-label`), label: $(`${prefix}picked`).querySelector(".picked-label"),
-      url: null, picture: null, range: null, empty: false,
+      boxOutline: $(`${prefix}box`), placeholder: $(`${prefix}placeholder`), scale: $(`${prefix}scale`),
+      scaleBar: $(`${prefix}scale-bar`), scaleLabel: $(`${prefix}scale-label`),
+      url: null, picture: null, range: null, box: null, empty: false,
       shown: null, loaded: null, pending: null, // the SVG loading, the one loaded, and what it is shown for
     };
   }
@@ -588,8 +596,10 @@
     if (shows.result) {
       if (reason) showPlaceholder(panes.result, reason);
       else if (outcome && outcome.svg.length > 0) {
-        showDrawing(panes.result, outcome.svg, t.drawingAlt(command), entry.serial,
-          { picked: outcome.picked.picked ? outcome.picked : null, command });
+        showDrawing(panes.result, outcome.svg, t.drawingAlt(command), entry.serial, {
+          picked: outcome.picked.picked ? outcome.picked : null, box: outcome.box.drawn ? outcome.box : null,
+          command,
+        });
         if (!outcome.picked.picked) notes.push(t.noRange);
       } else if (outcome) showPlaceholder(panes.result, t.noDrawing);
       else showPlaceholder(panes.result, t.running);
@@ -650,10 +660,12 @@
   }
 
   // The SVG that "Download the drawing" saves: the result's, or the file's
-  // as it stands when only that is shown.
+  // as it stands when only that is shown and it draws anything (as
+  // shadowbox-preview writes no picture of a file with no drawing record).
   function svgShown() {
     if (state.mode === "file" && !fileShows().result) {
-      return state.view && !whyNothingIsDrawn(state.outcomes.file) ? state.view.view.svg : null;
+      const view = state.view && !whyNothingIsDrawn(state.outcomes.file) && state.view.view;
+      return view && view.shapes > 0 ? view.svg : null;
     }
     const outcome = currentOutcome();
     return outcome && outcome.svg.length > 0 ? outcome.svg : null;
@@ -702,6 +714,7 @@
     pane.placeholder.textContent = message;
     pane.placeholder.hidden = false;
     pane.picked.hidden = true;
+    pane.boxOutline.hidden = true;
     pane.scale.hidden = true;
     if (pane.url) URL.revokeObjectURL(pane.url);
     pane.url = null;
@@ -709,11 +722,12 @@
   }
 
   // Draws `svg` in `pane` (loaded once: it may be drawn again for a later
-  // outcome or a new language); `picked` is the range to outline, or null,
-  // and `empty` tells a picture with no shape in it. The drawing's serial
-  // and command are set once its picture has loaded.
-  function showDrawing(pane, svg, alt, serial, { picked, command, empty = false }) {
-    pane.pending = { serial, picked, command, empty };
+  // outcome or a new language); `picked` is the range to outline and `box`
+  // the box the tool drew, each null for none, and `empty` tells a picture
+  // with no shape in it. The drawing's serial and command are set once its
+  // picture has loaded.
+  function showDrawing(pane, svg, alt, serial, { picked, box = null, command, empty = false }) {
+    pane.pending = { serial, picked, box, command, empty };
     pane.image.alt = alt;
     if (pane.loaded === svg) {
       drawn(pane);
@@ -739,9 +753,10 @@
   }
 
   function drawn(pane) {
-    const { serial, picked, command, empty } = pane.pending;
+    const { serial, picked, box, command, empty } = pane.pending;
     const image = pane.image;
     pane.range = picked;
+    pane.box = box;
     pane.empty = empty;
     fitPanes();
     if (command) image.dataset.command = command;
@@ -758,16 +773,13 @@
     return { width: number("width"), height: number("height"), viewX: view[0], viewY: view[1], viewWidth: view[2] };
   }
 
-  // The least room above the picked range that its label takes, in pixels.
-  const LABEL_ROOM = 20;
-
-  // The picked range in the picture's view box (y flipped: drawing units grow
-  // upward), or null when there is none to show.
-  function pickedInView(range) {
-    if (!range) return null;
+  // A rectangle given by two corners in drawing units, in any order, in the
+  // picture's view box (y flipped: drawing units grow upward), or null for none.
+  function inView(corners) {
+    if (!corners) return null;
     return {
-      x: Math.min(range.x1, range.x2), y: -Math.max(range.y1, range.y2),
-      width: Math.abs(range.x2 - range.x1), height: Math.abs(range.y2 - range.y1),
+      x: Math.min(corners.x1, corners.x2), y: -Math.max(corners.y1, corners.y2),
+      width: Math.abs(corners.x2 - corners.x1), height: Math.abs(corners.y2 - corners.y1),
     };
   }
 
@@ -789,16 +801,16 @@
 
   // What a pane holds, in view box units: its picture where it draws
   // anything (a file with no drawing record gets a view box round the
-  // origin that holds nothing), and the picked range with a margin of a
-  // twentieth round it. With the default frame the box is white on white,
-  // so the range may stand beyond the picture.
+  // origin that holds nothing), and the picked range and the box the tool
+  // drew, each with a margin of a twentieth round it. With the default frame
+  // the box is white on white and its upper and left edges stand beyond the
+  // shadow, so the outlines may stand beyond the picture.
   function heldAreas(pane) {
     const areas = pane.empty ? [] : [viewOf(pane.picture)];
-    const picked = pickedInView(pane.range);
-    if (picked) {
-      const margin = Math.max(picked.width, picked.height) / 20;
-      areas.push({ x: picked.x - margin, y: picked.y - margin,
-        width: picked.width + 2 * margin, height: picked.height + 2 * margin });
+    for (const outlined of [inView(pane.range), inView(pane.box)].filter(Boolean)) {
+      const margin = Math.max(outlined.width, outlined.height) / 20;
+      areas.push({ x: outlined.x - margin, y: outlined.y - margin,
+        width: outlined.width + 2 * margin, height: outlined.height + 2 * margin });
     }
     return areas;
   }
@@ -813,44 +825,40 @@
   }
 
   // Every pane shown on one scale and one view box, the union of what each
-  // holds, as large as the smallest sheet allows, with its picked range
-  // outlined, and a scale bar of a round length that is about a fifth of the
-  // width shown. Side by side, the file and the result then line up: a range
-  // stands at the same place on both sheets.
+  // holds, as large as the smallest sheet allows, with its picked range and
+  // the box the tool drew outlined, and a scale bar of a round length that is
+  // about a fifth of the width shown. Side by side, the file and the result
+  // then line up: a range stands at the same place on both sheets. The
+  // outlines are named in the legend below the sheets, so that no word
+  // stands over a drawing.
   function fitPanes() {
     const fitted = panesToFit();
+    // The legend and the scale bars first: the sheets are measured without their room.
+    showLegend(fitted);
     if (fitted.length === 0) return;
-    // The scale bars first: the sheets are measured without their room.
     for (const pane of fitted) pane.scale.hidden = false;
     const area = union(fitted.flatMap(heldAreas)) || viewOf(fitted[0].picture);
-    const scale = (room) => Math.min(...fitted.map((pane) =>
-      Math.min(pane.sheet.clientWidth / area.width, (pane.sheet.clientHeight - room) / area.height)));
-    // The label needs room above the range only where the view leaves too little.
-    const labelRoom = Math.max(LABEL_ROOM, ...fitted.map(labelHeight));
-    const tops = fitted.map((pane) => pickedInView(pane.range)).filter(Boolean).map((picked) => picked.y);
-    const clearance = tops.length > 0 ? (Math.min(...tops) - area.y) * scale(0) : labelRoom;
-    const room = Math.max(0, labelRoom - clearance);
-    const pixelsPerUnit = scale(room);
+    const pixelsPerUnit = Math.min(...fitted.map((pane) =>
+      Math.min(pane.sheet.clientWidth / area.width, pane.sheet.clientHeight / area.height)));
     const length = roundLength(area.width / 5);
-    for (const pane of fitted) place(pane, area, room, pixelsPerUnit, length);
+    for (const pane of fitted) place(pane, area, pixelsPerUnit, length);
   }
 
-  // Shows the pane's outline where it has a picked range, and gives the
-  // height of the label over it, which wraps only where it is wider than the
-  // sheet; 0 without a range.
-  function labelHeight(pane) {
-    pane.picked.hidden = !pane.range;
-    if (!pane.range) return 0;
-    pane.label.style.maxWidth = `${pane.sheet.clientWidth}px`;
-    return pane.label.offsetHeight + 2;
+  // The legend names the outlines that the panes shown draw.
+  function showLegend(fitted) {
+    const picked = fitted.some((pane) => pane.range);
+    const box = fitted.some((pane) => pane.box);
+    $("legend-picked").hidden = !picked;
+    $("legend-box").hidden = !box;
+    $("legend").hidden = !picked && !box;
   }
 
-  // Places the pane's picture, outline and scale bar: `area` (view box
-  // units) centred on the sheet, below `room` pixels, at `pixelsPerUnit`.
-  function place(pane, area, room, pixelsPerUnit, length) {
+  // Places the pane's picture, outlines and scale bar: `area` (view box
+  // units) centred on the sheet at `pixelsPerUnit`.
+  function place(pane, area, pixelsPerUnit, length) {
     const sheet = pane.sheet;
     const originX = (sheet.clientWidth - area.width * pixelsPerUnit) / 2 - area.x * pixelsPerUnit;
-    const originY = room + (sheet.clientHeight - room - area.height * pixelsPerUnit) / 2 - area.y * pixelsPerUnit;
+    const originY = (sheet.clientHeight - area.height * pixelsPerUnit) / 2 - area.y * pixelsPerUnit;
     const put = (element, { x, y, width, height }) => {
       element.style.left = `${originX + x * pixelsPerUnit}px`;
       element.style.top = `${originY + y * pixelsPerUnit}px`;
@@ -858,26 +866,23 @@
       element.style.height = `${height * pixelsPerUnit}px`;
     };
     put(pane.image, viewOf(pane.picture));
-    const outline = pane.picked;
-    const picked = pickedInView(pane.range);
-    if (picked) {
-      put(outline, picked);
-      const range = pane.range;
-      outline.dataset.range = [range.x1, range.y1, range.x2, range.y2].join(" ");
-      keepLabelOnSheet(pane, originX + picked.x * pixelsPerUnit);
-    } else {
-      delete outline.dataset.range;
-    }
-    outline.hidden = !picked;
+    outline(pane.picked, pane.range, "range", put);
+    outline(pane.boxOutline, pane.box, "box", put);
     pane.scaleBar.style.width = `${length * pixelsPerUnit}px`;
     pane.scaleLabel.textContent = text().units(length);
   }
 
-  // The label starts at the outline's left edge, moved left as far as it
-  // must to end on the sheet, and no further than the sheet's left edge.
-  function keepLabelOnSheet(pane, outlineLeft) {
-    const beyond = outlineLeft + pane.label.offsetWidth - pane.sheet.clientWidth;
-    pane.label.style.left = `${Math.max(-outlineLeft, -1 - Math.max(0, beyond))}px`;
+  // Shows `element` round `corners`, or hides it for none; its data
+  // attribute `name` gives the corners as x1 y1 x2 y2 in drawing units.
+  function outline(element, corners, name, put) {
+    const shown = inView(corners);
+    element.hidden = !shown;
+    if (!shown) {
+      delete element.dataset[name];
+      return;
+    }
+    put(element, shown);
+    element.dataset[name] = [corners.x1, corners.y1, corners.x2, corners.y2].join(" ");
   }
 
   function roundLength(about) {
@@ -976,12 +981,13 @@
     $("file").addEventListener("change", () => openFile($("file").files[0]));
     $("save-result").addEventListener("click", () => {
       const outcome = currentOutcome();
-      if (outcome && outcome.status === 0) save(outcome.result, "vxk_temp.txt", "text/plain");
+      // Under the name the run left it with, the host's.
+      if (outcome && outcome.status === 0) save(outcome.result, outcome.resultName, "text/plain");
     });
     $("save-input").addEventListener("click", () => {
       const outcome = currentOutcome();
-      // Under the name the tool reads, ready to run it on.
-      if (outcome) save(outcome.input, "vxk_temp.txt", "text/plain");
+      // Beside the result, under a name of its own.
+      if (outcome) save(outcome.input, INPUT_DOWNLOAD_NAME, "text/plain");
     });
     $("save-svg").addEventListener("click", () => {
       const svg = svgShown();

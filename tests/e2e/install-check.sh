@@ -2,9 +2,10 @@
 # cmake --install of a build into a fresh temporary prefix: shadowbox and
 # shadowbox-preview land in PREFIX/bin and run from there by their names (the
 # version of each, the tool on a copy of the sample, the preview on its
-# result), and the guides, the licence, the changelog and what the guides
-# link to in PREFIX/share/doc/shadowbox, where every relative link of the
-# installed guides resolves.
+# result), and the guides, the licence, the changelog, what the guides link
+# to and the sample in PREFIX/share/doc/shadowbox, where every relative link
+# of the installed guides resolves and the installed README's command for an
+# install runs the installed tool on the installed sample.
 #
 #   install-check.sh CMAKE BUILD-DIR SAMPLE
 set -euo pipefail
@@ -29,6 +30,7 @@ docs=$prefix/share/doc/shadowbox
 for doc in README.md README.ja.md LICENSE CHANGELOG.md docs/DEVELOPING.md; do
   [ -s "$docs/$doc" ] || fail "no share/doc/shadowbox/$doc"
 done
+cmp -s "$sample" "$docs/samples/vxk_temp.txt" || fail "no share/doc/shadowbox/samples/vxk_temp.txt as the sample"
 # Every relative link of the installed guides names a file installed beside
 # them, and a link to a heading of a guide names one that it has.
 broken=$(python3 - "$docs" <<'PY'
@@ -73,4 +75,20 @@ cp "$sample" "$work/run/vxk_temp.txt"
 (cd "$work/run" && shadowbox /f2 && shadowbox-preview vxk_temp.txt picture.svg) ||
   fail "the installed programs did not run on the sample"
 grep -q '<polygon' "$work/run/picture.svg" || fail "the picture of the sample's result draws no shadow"
-echo "installed and ran from $prefix/bin: $version"
+
+# The installed README's command for an install, as it stands there: the
+# indented lines after the paragraph that names the install's sample, run
+# from a folder of their own with the installed programs first on the PATH.
+readme_command=$(awk '/share\/doc\/shadowbox\/samples\// { found = 1 }
+  found && /^    / { print substr($0, 5); taken = 1; next }
+  taken { exit }' "$docs/README.md")
+[ -n "$readme_command" ] || fail "README.md gives no command for the install's sample"
+mkdir "$work/readme" "$work/tmp"
+picture=$(cd "$work/readme" && TMPDIR=$work/tmp bash -euo pipefail -c "$readme_command" 2>"$work/readme.err") ||
+  fail "the installed README's command failed: $(cat "$work/readme.err")
+$readme_command"
+case $picture in
+  "$work/tmp/"*.svg) grep -q '<polygon' "$picture" || fail "the README's command drew no shadow in $picture" ;;
+  *) fail "the installed README's command printed '$picture', not the path of a picture" ;;
+esac
+echo "installed and ran from $prefix/bin: $version; the installed README's command ran on the installed sample"

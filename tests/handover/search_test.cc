@@ -8,21 +8,48 @@
 // fresh copy of the starting folder, and is held to the three rules that
 // driver/handover.h names:
 // - nothing is lost: at the end the input, or a result computed from the
-//   whole input or from the other run's delivered result, stands under some
+//   whole input or from another run's delivered result, stands under some
 //   name, and so does every file the hand-over does not own;
 // - no status 0 without this run's result under the host's name: its whole
 //   result, at the moment the run ended, under the name a run alone leaves
-//   its result under, or the other run's result of it, where that run read
+//   its result under, or another run's result of it, where that run read
 //   the delivered result;
 // - what a line says is true: a failing run's lines name where the input
 //   is, unless it stands where the host put it, and what they say holds at
 //   the moment the run ended.
 // A run's own rules may also hold right after its last call but one that
-// only lets go of something (Unlock, a close) instead: after that the other
+// only lets go of something (Unlock, a close) instead: after that another
 // run may take over a delivered result, or a file given back, before the
-// first run's process has ended. Each setting's count of schedules and
-// seconds is printed, and for each rule broken the smallest schedule that
-// broke it, as a trace of its calls.
+// first run's process has ended.
+//
+// The same search runs on the primitives the platforms really give, each a
+// setting of its own (tests/support/platform_folder.h): Wine's no-replace
+// rename as a check and then a rename that replaces, Wine's lock file that
+// goes only after the lock, the POSIX folder's renames and delivery by link
+// and unlink where renameat2 cannot refuse to replace, on a folder whose
+// names each show a number of their own (FUSE without use_ino) and on one
+// that keeps them; three runs at once, in mixes of native, Wine and
+// lockless runs; the host writing its next exchange file at any turn; and
+// run 1 killed after each of its calls in turn, with the host's next file
+// and run 2 after it (or run 2 first), one after another unless a deeper
+// bound lets them meet. Among three runs a result of a result comes from
+// several chains of runs, so a schedule's lineage (what each run read)
+// tells them apart. There three more rules are checked, the search's own:
+// - one run at a time holds the folder's lock;
+// - runs one after another end as they do on the memory folder, with the
+//   same statuses and the same files: a platform's primitives (or the real
+//   POSIX folder) change nothing for runs that never meet;
+// - a run that looked at the folder names each file that it did not claim
+//   and that stands under a transit name when it ends, left there by an
+//   earlier run (one that was killed, or that the starting folder stands
+//   for).
+// Where today's protocol breaks a rule, KnownLimits lists it with the
+// reason and the platform: the search must find that break within the
+// stage's bound, and no other. In the sanitizers' build the settings of
+// three runs search one preemption less, and need not reach every limit.
+//
+// Each setting's count of schedules and seconds is printed, and for each
+// rule broken the smallest schedule that broke it, as a trace of its calls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,33 +61,40 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "disk/file_names.h"
 #include "disk/memory_folder.h"
 #include "disk/posix_folder.h"
 #include "driver/run.h"
 #include "format/ascii.h"
 #include "format/console.h"
+#include "tests/support/fuse_calls.h"
 #include "tests/support/gated_folder.h"
 #include "tests/support/gated_posix_calls.h"
 #include "tests/support/lockless_calls.h"
+#include "tests/support/platform_folder.h"
 
 namespace sb {
 namespace {
 
-// The three rules, by their names in driver/handover.h.
-constexpr const char* kNothingIsLost = "nothing is lost";
-constexpr const char* kNoStatus0WithoutTheResult =
-    "no status 0 without this run's result under the host's name";
-constexpr const char* kWhatALineSaysIsTrue = "what a line says is true";
-
 // The bound of the search; SHADOWBOX_PREEMPTIONS sets another for a look
 // deeper than the stage's, as after a change to a step of the hand-over.
+constexpr int kStagesBound = 2;
 int MostPreemptions() {
   const char* bound = getenv("SHADOWBOX_PREEMPTIONS");
-  return bound && *bound ? atoi(bound) : 2;
+  return bound && *bound ? atoi(bound) : kStagesBound;
 }
+// How much lower the bound is for three runs than for two: one lower in
+// the sanitizers' build, where each schedule costs more.
+#ifdef SHADOWBOX_SEARCH_FEWER_FOR_THREE
+constexpr int kFewerForThree = 1;
+#else
+constexpr int kFewerForThree = 0;
+#endif
 // More turns than any run of the tool takes: a schedule that goes on longer
 // is cut off and counts as a break.
 constexpr size_t kMostTurns = 1000;
@@ -73,9 +107,29 @@ constexpr const char* kInput = "# drawn by the host\r\nlc5\r\nly3\r\nhn 10 20 70
 // file it left: the first is the host's and must stay, the second may go.
 constexpr const char* kLeftover = "# left by an interrupted run\r\nlc2\r\nhn 0 0 30 30\r\n";
 constexpr const char* kStaleWork = "# a work file left by an earlier run\r\n";
+// The exchange file the host writes next, once the name is free again (after
+// a run it took for ended, say).
+constexpr const char* kNextInput = "# the host's next drawing\r\nlc3\r\nhn 5 5 40 25\r\n";
 
-// The two runs tell their results apart by their words.
-const std::vector<std::vector<std::string>> kWords = {{"/f1"}, {"/f3", "/c5"}};
+// The runs tell their results apart by their words; two runs take the
+// first two.
+const std::vector<std::vector<std::string>> kWords = {{"/f1"}, {"/f3", "/c5"}, {"/f5", "/c2"}};
+
+// The three rules, by their names in driver/handover.h.
+constexpr const char* kNothingIsLost = "nothing is lost";
+constexpr const char* kNoStatus0WithoutTheResult =
+    "no status 0 without this run's result under the host's name";
+constexpr const char* kWhatALineSaysIsTrue = "what a line says is true";
+// What a line says is true, of one kind of line: `which`.
+std::string LineRule(const std::string& which) {
+  return std::string(kWhatALineSaysIsTrue) + ": " + which;
+}
+constexpr const char* kInputNamed = "a failing run names where the input is";
+// The rules the search adds on the platforms' primitives.
+constexpr const char* kOneLockHolder = "one run at a time holds the folder's lock";
+constexpr const char* kAsOnTheModel = "runs one after another end as on the memory folder";
+constexpr const char* kLeftNamed =
+    "a run names a file left under a transit name that it did not claim";
 
 struct StartingFolder {
   const char* label;
@@ -93,16 +147,76 @@ const StartingFolder kStarts[] = {
     {"InputUnderTakenOverName", "VXK_TEMP.TXT", {}},
 };
 
+// The runs of a setting on platforms of their own, each with its
+// primitives, on a folder that may show each name of a file with a number
+// of its own.
+struct Platforms {
+  const char* label;  // for the setting's name
+  std::vector<Primitives> runs;
+  bool numbers_per_name = false;
+};
+
+// Each run's primitives: whether it sees the lock, renames in two steps,
+// leaves the lock file after the lock, renames by link.
+constexpr Primitives kNative{};
+constexpr Primitives kLockless{false, false, false, false};
+// Wine with each run in a prefix of its own, so a server of its own.
+constexpr Primitives kWine{true, true, true, false};
+constexpr Primitives kRenamesInTwoSteps{true, true, false, false};
+constexpr Primitives kLockFileOutlivesLock{true, false, true, false};
+constexpr Primitives kRenamesByLink{true, false, false, true};
+
+const Platforms kTwoRenamingInTwoSteps{"RenamesInTwoSteps",
+                                       {kRenamesInTwoSteps, kRenamesInTwoSteps}};
+const Platforms kTwoLeavingTheLockFile{"LockFileOutlivesLock",
+                                       {kLockFileOutlivesLock, kLockFileOutlivesLock}};
+const Platforms kThreeLeavingTheLockFile{
+    "LockFileOutlivesLock_ThreeRuns",
+    {kLockFileOutlivesLock, kLockFileOutlivesLock, kLockFileOutlivesLock}};
+const Platforms kFuseWithoutUseIno{"FuseWithoutUseIno", {kRenamesByLink, kRenamesByLink}, true};
+const Platforms kRenamesByLinks{"RenamesByLink", {kRenamesByLink, kRenamesByLink}};
+const Platforms kTwoNative{"Native", {kNative, kNative}};
+const Platforms kTwoWine{"Wine", {kWine, kWine}};
+const Platforms kThreeNative{"ThreeRuns", {kNative, kNative, kNative}};
+const Platforms kTwoLockedOneLockless{"TwoLockedOneLockless", {kNative, kNative, kLockless}};
+const Platforms kThreeWine{"Wine_ThreeRuns", {kWine, kWine, kWine}};
+const Platforms kWineAndNatives{"WineNativeNative", {kWine, kNative, kNative}};
+const Platforms kWinesAndNative{"WineWineNative", {kWine, kWine, kNative}};
+const Platforms kWineNativeLockless{"WineNativeLockless", {kWine, kNative, kLockless}};
+
 struct Setting {
   const StartingFolder* start;
   bool lock_kept;
   CaseRule rule;
   bool on_posix;  // the real POSIX folder in a scratch folder, each system call a turn
+  // The runs on platforms of their own; null for two runs on the memory
+  // folder's own calls.
+  const Platforms* platforms = nullptr;
+  // Run 1 is killed after its first call, then after its second, and so
+  // on; run 2 may go first, or after it.
+  bool killed_first = false;
+  int fewer_preemptions = 0;  // the bound this much below the search's
+  // The host writes its next exchange file once, at any turn, where no
+  // entry answers to its name.
+  bool host_writes_again = false;
 
-  MemoryFolder Fresh() const {
+  size_t runs() const { return platforms ? platforms->runs.size() : 2; }
+  std::vector<std::vector<std::string>> words() const {
+    return {kWords.begin(), kWords.begin() + static_cast<long>(runs())};
+  }
+  Primitives PrimitivesOf(int run) const {
+    Primitives primitives = platforms->runs[static_cast<size_t>(run)];
+    primitives.sees_lock = primitives.sees_lock && lock_kept;
+    return primitives;
+  }
+  std::map<std::string, std::string> StartingFiles() const {
     std::map<std::string, std::string> files = start->others;
     files[start->input_name] = kInput;
-    MemoryFolder folder(files, rule);
+    return files;
+  }
+  // The starting folder on the memory folder's own calls.
+  MemoryFolder Fresh() const {
+    MemoryFolder folder(StartingFiles(), rule);
     if (!lock_kept) folder.WithoutLocks();
     return folder;
   }
@@ -119,11 +233,38 @@ std::string ResultOf(const std::vector<std::string>& words, const std::string& i
 }
 
 // What each content that may stand in the folder is, for the checks and the
-// trace: the input, each run's result of it and of the other's result.
+// trace: the input, and each run's result of it or of a result of other
+// runs, by the chains of runs that made it. A result echoes nothing of a
+// result it was made from, so among three runs one result of a result may
+// come from several chains: each such content has one last run, and which
+// chain made it in a schedule is that schedule's lineage.
 struct Contents {
-  explicit Contents(const Setting& setting) : rule(setting.rule) {
-    for (int run = 0; run < 2; ++run) once[run] = ResultOf(kWords[run], kInput);
-    for (int run = 0; run < 2; ++run) twice[run] = ResultOf(kWords[run], once[1 - run]);
+  // One content's making: from which of kSources, by which runs.
+  struct Made {
+    int source = 0;
+    std::vector<int> chain;  // the first run first
+  };
+
+  explicit Contents(const Setting& setting)
+      : rule(setting.rule), homes_by_delivery(setting.host_writes_again) {
+    const std::vector<std::vector<std::string>> words = setting.words();
+    std::vector<std::pair<Made, std::string>> made;
+    for (int source = 0; source < 2; ++source) made.push_back({Made{source, {}}, kSources[source]});
+    for (size_t at = 0; at < made.size(); ++at) {
+      for (int run = 0; run < static_cast<int>(words.size()); ++run) {
+        Made next = made[at].first;
+        if (std::find(next.chain.begin(), next.chain.end(), run) != next.chain.end()) continue;
+        const std::string bytes = ResultOf(words[static_cast<size_t>(run)], made[at].second);
+        result_of[{run, made[at].second}] = bytes;
+        next.chain.push_back(run);
+        made.emplace_back(next, bytes);
+        const auto known = chains.find(bytes);
+        distinct = distinct && bytes != kLeftover && bytes != kStaleWork && SourceOf(bytes) < 0 &&
+                   (known == chains.end() || (known->second.front().chain.back() == run &&
+                                              known->second.front().source == next.source));
+        chains[bytes].push_back(next);
+      }
+    }
     kept = setting.start->others;
     kept.erase("VXK_TEMP.$$$");
     // Where a run alone leaves its result: the host's name, unless it leaves
@@ -131,32 +272,49 @@ struct Contents {
     // taken-over name.
     MemoryFolder alone = setting.Fresh();
     StringConsole console;
-    if (RunMain(kWords[0], alone, console) == 0) {
+    if (RunMain(words[0], alone, console) == 0) {
       for (const auto& [name, bytes] : alone.Files()) {
-        if (bytes == once[0]) delivered_name = name;
+        if (IsResultOf(0, bytes)) delivered_name = name;
       }
     }
   }
 
+  // The host's input and its next one.
+  static constexpr const char* kSources[] = {kInput, kNextInput};
+  static constexpr const char* kSourceNames[] = {"the input", "the host's next input"};
+
+  const std::vector<Made>* ChainsOf(const std::string& bytes) const {
+    const auto found = chains.find(bytes);
+    return found == chains.end() ? nullptr : &found->second;
+  }
+  // 0 for the input, 1 for the next one, -1 for anything else.
+  static int SourceOf(const std::string& bytes) {
+    for (int source = 0; source < 2; ++source) {
+      if (bytes == kSources[source]) return source;
+    }
+    return -1;
+  }
   bool IsResultOf(int run, const std::string& bytes) const {
-    return bytes == once[run] || bytes == twice[run];
+    const std::vector<Made>* made = ChainsOf(bytes);
+    return made && made->front().chain.back() == run;
   }
-  // What a run that delivered may find under the name it delivered to when
-  // it ends: its result, or the other run's result of it, which that run
-  // made after it read the delivered result.
-  bool ShowsDelivered(int run, const std::string& bytes) const {
-    return IsResultOf(run, bytes) || bytes == twice[1 - run];
+  // The host's input of `source`, or a result of it.
+  bool IsOf(int source, const std::string& bytes) const {
+    const std::vector<Made>* made = ChainsOf(bytes);
+    return SourceOf(bytes) == source || (made && made->front().source == source);
   }
-  // The input, or a result of it, of either run.
-  bool IsOfTheInput(const std::string& bytes) const {
-    return bytes == kInput || IsResultOf(0, bytes) || IsResultOf(1, bytes);
-  }
+  // An input of the host, or a result of one, of any run.
+  bool IsOfTheInput(const std::string& bytes) const { return IsOf(0, bytes) || IsOf(1, bytes); }
   std::string Describe(const std::string& bytes) const {
-    if (bytes == kInput) return "the input";
-    for (int run = 0; run < 2; ++run) {
-      const std::string who = "run " + std::to_string(run + 1) + "'s result";
-      if (bytes == once[run]) return who;
-      if (bytes == twice[run]) return who + " of run " + std::to_string(2 - run) + "'s result";
+    if (const int source = SourceOf(bytes); source >= 0) return kSourceNames[source];
+    if (const std::vector<Made>* made = ChainsOf(bytes)) {
+      const Made& first = made->front();
+      std::string text =
+          made->size() > 1 ? Who(first.chain.back()) + "'s result of a result" : std::string();
+      for (auto run = first.chain.rbegin(); made->size() == 1 && run != first.chain.rend(); ++run) {
+        text += (text.empty() ? "" : " of ") + Who(*run) + "'s result";
+      }
+      return first.source == 0 ? text : text + " of the host's next input";
     }
     if (bytes == kLeftover) return "the file left under a transit name";
     if (bytes == kStaleWork) return "the stale work file";
@@ -175,12 +333,93 @@ struct Contents {
     const std::string* bytes = Under(files, name);
     return bytes ? Describe(*bytes) : "nothing";
   }
+  static std::string Who(int run) { return "run " + std::to_string(run + 1); }
 
   CaseRule rule;
-  std::string once[2];
-  std::string twice[2];
+  // Each result by the ways it was made.
+  std::map<std::string, std::vector<Made>> chains;
+  // Each run's result of each content.
+  std::map<std::pair<int, std::string>, std::string> result_of;
+  bool distinct = true;  // no content is another's, and each result has one last run
+  // Where the host writes again, two of its spellings may hold its files:
+  // each run's home name is then the one it delivered to.
   Files kept;  // the files the hand-over does not own
   std::string delivered_name = kHost;
+  bool homes_by_delivery = false;
+};
+
+// Which results stem from each run's in one schedule: its result of what it
+// read, and every result of a run that read one of those.
+struct Lineage {
+  Lineage(const GatedSchedule& s, const Contents& contents) : contents(contents) {
+    std::vector<std::string> read(s.runs.size());
+    std::vector<bool> has_read(s.runs.size(), false);
+    for (size_t run = 0; run < s.runs.size(); ++run) {
+      const GatedRun& r = s.runs[run];
+      for (size_t at = 0; at < r.pictured_calls.size() && !has_read[run]; ++at) {
+        const std::string& call = r.pictured_calls[at];
+        const std::string opened = "OpenForReading ";
+        if (call.rfind(opened, 0) != 0 || call.size() < 4 ||
+            call.substr(call.size() - 4) != ": ok") {
+          continue;
+        }
+        const std::string name = call.substr(opened.size(), call.size() - opened.size() - 4);
+        if (const std::string* bytes = contents.Under(r.pictures[at], name)) {
+          read[run] = *bytes;
+          has_read[run] = true;
+        }
+      }
+    }
+    homes.resize(s.runs.size(), {contents.delivered_name});
+    for (size_t run = 0; contents.homes_by_delivery && run < s.runs.size(); ++run) {
+      homes[run] = {contents.delivered_name, kHost};
+      for (const std::string& call : s.runs[run].pictured_calls) {
+        const size_t to = call.find(" to ");
+        const size_t end = call.find(": ", to == std::string::npos ? 0 : to);
+        if (call.rfind("Deliver ", 0) != 0 || to == std::string::npos || end == std::string::npos) {
+          continue;
+        }
+        homes[run] = {call.substr(to + 4, end - to - 4)};
+        break;
+      }
+    }
+    const auto result = [&](size_t run) -> const std::string* {
+      if (!has_read[run]) return nullptr;
+      const auto found = contents.result_of.find({static_cast<int>(run), read[run]});
+      return found == contents.result_of.end() ? nullptr : &found->second;
+    };
+    stem.resize(s.runs.size());
+    for (size_t run = 0; run < s.runs.size(); ++run) {
+      if (const std::string* own = result(run)) stem[run].insert(*own);
+      for (size_t round = 0; round < s.runs.size(); ++round) {
+        for (size_t other = 0; other < s.runs.size(); ++other) {
+          const std::string* made = result(other);
+          if (made && other != run && stem[run].count(read[other]) > 0) stem[run].insert(*made);
+        }
+      }
+    }
+  }
+
+  // What a run that delivered may find under the name it delivered to when
+  // it ends: its result, or another run's result of it, which that run
+  // made after it read the delivered result.
+  bool ShowsDelivered(int run, const std::string& bytes) const {
+    const std::vector<Contents::Made>* made = contents.ChainsOf(bytes);
+    if (!made) return false;
+    if (made->size() == 1) {
+      const std::vector<int>& chain = made->front().chain;
+      return std::find(chain.begin(), chain.end(), run) != chain.end();
+    }
+    return stem[static_cast<size_t>(run)].count(bytes) > 0;
+  }
+
+  // The name the run's result goes to, first, and any other name where the
+  // host put a file the run may have worked on.
+  const std::vector<std::string>& HomesOf(int run) const { return homes[static_cast<size_t>(run)]; }
+
+  const Contents& contents;
+  std::vector<std::set<std::string>> stem;
+  std::vector<std::vector<std::string>> homes;
 };
 
 // The names of the exchange's files that `text` gives, in any letter case.
@@ -222,12 +461,16 @@ std::string NameBefore(const std::string& text, const std::string& phrase) {
 struct Said {
   int run;
   const GatedRun& r;
-  const GatedRun& other;
-  // The moment the lines are held to: the folder, and whether the other
+  // True when another run changed the folder (a killed one before its kill),
+  // and when one that had changed it by then had not ended.
+  bool others_changed;
+  bool other_at_work;
+  // The moment the lines are held to: the folder, and whether every other
   // run had ended.
   const Files& picture;
-  bool other_ended;
+  bool others_ended;
   const Contents& contents;
+  const Lineage& lineage;
 };
 
 // How the missing-file hint goes on where the folder has no lock.
@@ -253,21 +496,19 @@ const std::vector<Claim>& Claims() {
          // Without a lock the line says that another run may be at work on
          // the file it names, and so may deliver it meanwhile.
          const bool said_at_work = s.r.err.find(kInterruptedOrAtWork) != std::string::npos;
-         return s.contents.Under(s.picture, kHost) == nullptr ||
-                (said_at_work && s.other.changed_the_folder);
+         return s.contents.Under(s.picture, kHost) == nullptr || (said_at_work && s.others_changed);
        }},
       {" there holds the file of an interrupted run",
        "the file named holds the input, and no run at work has moved it there",
        [](const Said& s) {
          const std::string name =
              NameBefore(s.r.err, " there holds the file of an interrupted run");
-         const bool other_at_work = !s.other_ended && s.other.changed_the_folder;
-         return HoldsTheInput(s, name) && !other_at_work;
+         return HoldsTheInput(s, name) && !s.other_at_work;
        }},
-      {kInterruptedOrAtWork, "the file named holds the input, or the other run was at work on it",
+      {kInterruptedOrAtWork, "the file named holds the input, or another run was at work on it",
        [](const Said& s) {
          const std::string name = NameBefore(s.r.err, " there held a file: ");
-         return HoldsTheInput(s, name) || s.other.changed_the_folder;
+         return HoldsTheInput(s, name) || s.others_changed;
        }},
       {"Input kept: the exchange file as the host wrote it is in ",
        "the file named holds the input",
@@ -280,22 +521,26 @@ const std::vector<Claim>& Claims() {
          return HoldsTheInput(
              s, NameBefore(s.r.err, ", which holds the exchange file as the host wrote it"));
        }},
-      {"Taken away: another program moved", "the other run moved the host's file",
-       [](const Said& s) { return s.other.changed_the_folder; }},
+      {"Taken away: another program moved", "another run moved the host's file",
+       [](const Said& s) { return s.others_changed; }},
       {"Cannot rename file: ", "the file named holds the input",
        [](const Said& s) { return HoldsTheInput(s, NameAfter(s.r.err, "Cannot rename file: ")); }},
       {"keeps its input", "the exchange file's name holds the input",
-       [](const Said& s) { return HoldsTheInput(s, s.contents.delivered_name); }},
-      {"Another run of shadowbox is using", "the other run is still at work",
-       [](const Said& s) { return !s.other_ended; }},
+       [](const Said& s) {
+         const std::vector<std::string>& homes = s.lineage.HomesOf(s.run);
+         return std::any_of(homes.begin(), homes.end(),
+                            [&](const std::string& home) { return HoldsTheInput(s, home); });
+       }},
+      {"Another run of shadowbox is using", "another run is still at work",
+       [](const Said& s) { return !s.others_ended; }},
       {"and left its result there", "the name it worked on held its result once delivered",
        [](const Said& s) {
          // As for the status 0 it goes with: true from the delivery on, until
-         // the other run takes the result over as a later run would.
+         // another run takes the result over as a later run would.
          const std::string name = NameAfter(s.r.err, "the run worked on ");
          return std::any_of(s.r.pictures.begin(), s.r.pictures.end(), [&](const Files& picture) {
            const std::string* bytes = s.contents.Under(picture, name);
-           return bytes && s.contents.ShowsDelivered(s.run, *bytes);
+           return bytes && s.lineage.ShowsDelivered(s.run, *bytes);
          });
        }},
   };
@@ -309,42 +554,99 @@ struct Break {
   std::string what;
 };
 
+// One schedule as it ran, with what the shared lock files saw.
+struct Ran {
+  GatedSchedule schedule;
+  int most_lock_holders = 0;
+  std::string lock_shared;  // the first moment two runs held the lock, in words
+};
+
+std::string Who(int run) { return Contents::Who(run); }
+
 // The rules of one run that `picture`, the folder at one moment, breaks.
 std::vector<Break> RunBreaks(int run, const GatedSchedule& s, const Files& picture,
-                             bool other_ended, const Contents& contents) {
+                             bool others_ended, size_t moment, const Contents& contents,
+                             const Lineage& lineage) {
   std::vector<Break> breaks;
   const GatedRun& r = s.runs[static_cast<size_t>(run)];
-  const GatedRun& other = s.runs[static_cast<size_t>(1 - run)];
-  const std::string who = "run " + std::to_string(run + 1);
+  // The host writing its next file is no run at work.
+  bool others_changed = false;
+  bool other_at_work = false;
+  bool killed_since_look = false;  // a run at work killed after this one looked
+  for (size_t other = 0; other < s.runs.size(); ++other) {
+    const GatedRun& o = s.runs[other];
+    if (static_cast<int>(other) == run || o.actor || !o.changed_the_folder) continue;
+    others_changed = true;
+    if (o.changed_at <= moment && o.ended_at > moment) other_at_work = true;
+    if (o.killed && o.ended_at > r.looked_at) killed_since_look = true;
+  }
+  const std::string who = Who(run);
   if (r.status == 0) {
-    const std::string* bytes = contents.Under(picture, contents.delivered_name);
-    if (!bytes || !contents.ShowsDelivered(run, *bytes)) {
-      breaks.push_back({kNoStatus0WithoutTheResult,
-                        who + " ended with status 0, but " + contents.delivered_name + " held " +
-                            contents.DescribeUnder(picture, contents.delivered_name)});
+    const std::string& home = lineage.HomesOf(run).front();
+    const std::string* bytes = contents.Under(picture, home);
+    if (!bytes || !lineage.ShowsDelivered(run, *bytes)) {
+      breaks.push_back({kNoStatus0WithoutTheResult, who + " ended with status 0, but " + home +
+                                                        " held " +
+                                                        contents.DescribeUnder(picture, home)});
     }
-  } else if (r.changed_the_folder || other_ended) {
-    // A run that changed nothing while the other was at work left the
-    // input in that run's hands; any other failing run says where it is,
-    // unless it stands where the host put it.
+  } else if (r.changed_the_folder || (others_ended && !killed_since_look)) {
+    // A run that changed nothing while another was at work left the
+    // input in that run's hands (a run killed since is the next run's to
+    // name); any other failing run says where it is, unless it stands where
+    // the host put it.
     const std::vector<std::string> named = NamesIn(r.err);
     const auto holds_it = [&](const std::string& name) {
       const std::string* bytes = contents.Under(picture, name);
       return bytes && contents.IsOfTheInput(*bytes);
     };
-    if (!holds_it(contents.delivered_name) && std::none_of(named.begin(), named.end(), holds_it)) {
-      breaks.push_back(
-          {std::string(kWhatALineSaysIsTrue) + ": a failing run names where the input is",
-           who + " failed (status " + std::to_string(r.status) +
-               ") naming no file that held the input"});
+    const std::vector<std::string>& homes = lineage.HomesOf(run);
+    if (std::none_of(homes.begin(), homes.end(), holds_it) &&
+        std::none_of(named.begin(), named.end(), holds_it)) {
+      breaks.push_back({LineRule(kInputNamed), who + " failed (status " + std::to_string(r.status) +
+                                                   ") naming no file that held the input"});
     }
   }
-  const Said said{run, r, other, picture, other_ended, contents};
+  const Said said{run, r, others_changed, other_at_work, picture, others_ended, contents, lineage};
   for (const Claim& claim : Claims()) {
     if (r.err.find(claim.phrase) != std::string::npos && !claim.holds(said)) {
       breaks.push_back(
-          {std::string(kWhatALineSaysIsTrue) + ": \"" + claim.phrase + "\"",
+          {LineRule(std::string("\"") + claim.phrase + "\""),
            who + " said \"" + claim.phrase + "\", but it is not so that " + claim.meaning});
+    }
+  }
+  return breaks;
+}
+
+bool IsTransitName(const std::string& name) {
+  return name == kTransitName1 || name == kTransitName2;
+}
+
+// Each file under a transit name that no live run put there and that still
+// stands when a run that looked at the folder ends must be named in its
+// lines: those of the starting folder, and those a killed run left.
+std::vector<Break> LeftUnnamed(const GatedSchedule& s, const Files& start) {
+  std::vector<Break> breaks;
+  for (size_t run = 0; run < s.runs.size(); ++run) {
+    const GatedRun& r = s.runs[run];
+    if (r.killed || !r.looked) continue;
+    std::set<std::pair<std::string, std::string>> left;
+    const auto add_left = [&](const Files& files) {
+      for (const auto& [name, bytes] : files) {
+        if (IsTransitName(name)) left.insert({name, bytes});
+      }
+    };
+    add_left(start);
+    for (const GatedRun& killed : s.runs) {
+      if (killed.killed && killed.ended_at < r.ended_at) add_left(killed.files_at_end);
+    }
+    const std::vector<std::string> named = NamesIn(r.err);
+    for (const auto& [name, bytes] : left) {
+      const auto stands = r.files_at_end.find(name);
+      if (stands == r.files_at_end.end() || stands->second != bytes) continue;
+      if (std::find(named.begin(), named.end(), name) != named.end()) continue;
+      breaks.push_back({kLeftNamed, Who(static_cast<int>(run)) + " ended with status " +
+                                        std::to_string(r.status) + " without a word about " + name +
+                                        ", which holds a file it did not claim"});
     }
   }
   return breaks;
@@ -353,8 +655,10 @@ std::vector<Break> RunBreaks(int run, const GatedSchedule& s, const Files& pictu
 // Every rule that the schedule breaks. A run's own rules hold when they hold
 // right after its last call but one that only lets go of something (the
 // folder as the run last saw or left it) or at the moment it ended: what the
-// other run does in between is that run's to answer for.
-std::vector<Break> Breaks(const GatedSchedule& s, const Contents& contents) {
+// other runs do in between is theirs to answer for.
+std::vector<Break> Breaks(const Ran& ran, const Contents& contents, const Files& start) {
+  const GatedSchedule& s = ran.schedule;
+  const Lineage lineage(s, contents);
   std::vector<Break> breaks;
   // Not one of the rules but the search's own bound: a schedule longer than
   // it is no run of the tool.
@@ -362,21 +666,23 @@ std::vector<Break> Breaks(const GatedSchedule& s, const Contents& contents) {
     breaks.push_back({"the runs end",
                       "they did not end within " + std::to_string(kMostTurns) + " folder calls"});
   }
-  for (int run = 0; run < 2; ++run) {
+  for (int run = 0; run < static_cast<int>(s.runs.size()); ++run) {
     const GatedRun& r = s.runs[static_cast<size_t>(run)];
+    if (r.killed || r.actor) continue;  // it said nothing, and ended with no status
     // A run that ended with status 0 had its result under the host's name
-    // when its delivery returned, the moment its success took effect; the
-    // other run may have taken that result over since, as a run started
-    // after it would.
+    // when its delivery returned, the moment its success took effect; another
+    // run may have taken that result over since, as a run started after it
+    // would.
     const bool delivered_once =
         std::any_of(r.pictures.begin(), r.pictures.end(), [&](const Files& picture) {
-          const std::string* bytes = contents.Under(picture, contents.delivered_name);
-          return bytes && contents.ShowsDelivered(run, *bytes);
+          const std::string* bytes = contents.Under(picture, lineage.HomesOf(run).front());
+          return bytes && lineage.ShowsDelivered(run, *bytes);
         });
     const std::vector<Break> left =
-        RunBreaks(run, s, r.files_after_last_call, r.other_ended_after_last_call, contents);
-    for (const Break& broken :
-         RunBreaks(run, s, r.files_at_end, r.ended_after_the_other, contents)) {
+        RunBreaks(run, s, r.files_after_last_call, r.other_ended_after_last_call, r.last_call_at,
+                  contents, lineage);
+    for (const Break& broken : RunBreaks(run, s, r.files_at_end, r.ended_after_the_other,
+                                         r.ended_at, contents, lineage)) {
       const bool also_left = std::any_of(left.begin(), left.end(),
                                          [&](const Break& b) { return b.rule == broken.rule; });
       const bool success_shown =
@@ -384,12 +690,22 @@ std::vector<Break> Breaks(const GatedSchedule& s, const Contents& contents) {
       if (also_left && !success_shown) breaks.push_back(broken);
     }
   }
-  const GatedRun& last = s.runs[0].ended_after_the_other ? s.runs[0] : s.runs[1];
-  const bool input_stands =
-      std::any_of(last.files_at_end.begin(), last.files_at_end.end(),
-                  [&](const auto& entry) { return contents.IsOfTheInput(entry.second); });
-  if (!input_stands) {
-    breaks.push_back({kNothingIsLost, "neither the input nor a result of it stands at the end"});
+  // The folder once every run has ended: as the last of them left it, or as
+  // the last kill did.
+  const GatedRun& last = *std::max_element(
+      s.runs.begin(), s.runs.end(),
+      [](const GatedRun& a, const GatedRun& b) { return a.ended_at < b.ended_at; });
+  const bool host_wrote_again = std::any_of(s.runs.begin(), s.runs.end(), [](const GatedRun& r) {
+    return r.actor && r.changed_the_folder;
+  });
+  for (int source = 0; source < (host_wrote_again ? 2 : 1); ++source) {
+    const bool stands =
+        std::any_of(last.files_at_end.begin(), last.files_at_end.end(),
+                    [&](const auto& entry) { return contents.IsOf(source, entry.second); });
+    if (!stands) {
+      breaks.push_back({kNothingIsLost, std::string("neither ") + Contents::kSourceNames[source] +
+                                            " nor a result of it stands at the end"});
+    }
   }
   for (const auto& [name, bytes] : contents.kept) {
     const bool stands = std::any_of(last.files_at_end.begin(), last.files_at_end.end(),
@@ -397,6 +713,8 @@ std::vector<Break> Breaks(const GatedSchedule& s, const Contents& contents) {
     if (!stands)
       breaks.push_back({kNothingIsLost, "the file that stood under " + name + " is gone"});
   }
+  if (ran.most_lock_holders > 1) breaks.push_back({kOneLockHolder, ran.lock_shared});
+  for (const Break& broken : LeftUnnamed(s, start)) breaks.push_back(broken);
   return breaks;
 }
 
@@ -417,7 +735,13 @@ std::string Readable(const GatedSchedule& s, const Contents& contents,
   for (const std::string& line : s.trace) text += "  " + line + "\n";
   for (size_t run = 0; run < s.runs.size(); ++run) {
     const GatedRun& r = s.runs[run];
-    text += "  run " + std::to_string(run + 1) + " ended with status " + std::to_string(r.status) +
+    if (r.killed || r.actor) {
+      text += "  " + (r.actor ? std::string("the host") : Who(static_cast<int>(run))) +
+              (r.actor ? " ended" : " was killed") +
+              "; the folder then: " + FolderText(r.files_at_end, contents) + "\n";
+      continue;
+    }
+    text += "  " + Who(static_cast<int>(run)) + " ended with status " + std::to_string(r.status) +
             "; the folder then: " + FolderText(r.files_at_end, contents) + "\n";
     if (r.files_after_last_call != r.files_at_end) {
       text += "    and after its last call that did more than let go: " +
@@ -500,38 +824,139 @@ class ScratchFolder {
   std::filesystem::path previous_;
 };
 
-// One schedule from a fresh copy of the starting folder.
-GatedSchedule RunSchedule(const Setting& setting, const Chooser& choose) {
-  if (!setting.on_posix) {
-    MemoryFolder folder = setting.Fresh();
-    return RunGated(
-        [&folder](RunGate& gate) { return std::make_unique<GatedFolder>(folder, gate); },
-        [&folder] { return folder.Files(); }, kWords, choose, kMostTurns);
-  }
-  std::map<std::string, std::string> files = setting.start->others;
-  files[setting.start->input_name] = kInput;
-  const ScratchFolder scratch(files);
-  const bool lock_kept = setting.lock_kept;
-  return RunGated(
-      [lock_kept](RunGate& gate) {
-        const PosixCalls calls = lock_kept ? RealPosixCalls() : WithoutLocks(RealPosixCalls());
-        return NewPosixFolder(GatedCalls(calls, gate));
-      },
-      CurrentFolderFiles, kWords, choose, kMostTurns);
+// The host writing its next exchange file where no entry answers to its
+// name: one step of its own.
+bool HostWritesAgain(MemoryFolder& folder) {
+  if (!folder.Probe({kHost}).entries.empty()) return false;
+  folder.PutFile(kHost, kNextInput);
+  return true;
 }
 
-// Every schedule with at most MostPreemptions() preemptions, each exactly
-// once: a schedule run from a prefix branches at every turn after it to the
-// other waiting run, where the preemptions stay within the bound.
-SearchOutcome Search(const Setting& setting, const Contents& contents) {
-  SearchOutcome outcome;
-  const int most = MostPreemptions();
+// The host as an actor of the schedule, where the setting has it.
+std::vector<Actor> HostOf(const Setting& setting, MemoryFolder& folder) {
+  if (!setting.host_writes_again) return {};
+  return {{"the host", [&folder](RunGate& gate) {
+             if (!gate.Begin()) return;
+             const bool wrote = HostWritesAgain(folder);
+             gate.Made(std::string("writes its next exchange file ") + kHost +
+                           (wrote ? ": ok" : ": taken, so it writes none"),
+                       wrote);
+           }}};
+}
+
+// One schedule from a fresh copy of the starting folder; run r is killed
+// after `calls[r]` calls, where `calls` has an entry for it.
+Ran RunSchedule(const Setting& setting, const Chooser& choose, const std::vector<size_t>& calls) {
+  Ran ran;
+  if (setting.on_posix) {
+    const ScratchFolder scratch(setting.StartingFiles());
+    const bool lock_kept = setting.lock_kept;
+    const bool fuse = setting.platforms && setting.platforms->numbers_per_name;
+    const std::shared_ptr<PathNumbers> numbers = NewPathNumbers();
+    ran.schedule = RunGated(
+        [lock_kept, fuse, numbers](RunGate& gate) {
+          PosixCalls calls = lock_kept ? RealPosixCalls() : WithoutLocks(RealPosixCalls());
+          if (fuse) calls = AsFuseWithoutUseIno(calls, numbers);
+          return NewPosixFolder(GatedCalls(calls, gate));
+        },
+        CurrentFolderFiles, setting.words(), choose, kMostTurns, calls);
+    return ran;
+  }
+  MemoryFolder folder = setting.Fresh();
+  if (!setting.platforms) {
+    ran.schedule =
+        RunGated([&folder](RunGate& gate) { return std::make_unique<GatedFolder>(folder, gate); },
+                 [&folder] { return folder.Files(); }, setting.words(), choose, kMostTurns, calls,
+                 HostOf(setting, folder));
+    return ran;
+  }
+  if (setting.platforms->numbers_per_name) folder.WithNumbersPerName();
+  LockFiles lock;
+  ran.schedule = RunGated(
+      [&](RunGate& gate) {
+        return std::make_unique<GatedFolder>(
+            std::make_unique<PlatformFolder>(folder, lock, gate, setting.PrimitivesOf(gate.run())),
+            gate);
+      },
+      [&folder] { return folder.Files(); }, setting.words(), choose, kMostTurns, calls,
+      HostOf(setting, folder));
+  ran.most_lock_holders = lock.most_holders();
+  ran.lock_shared = lock.shared_once();
+  return ran;
+}
+
+// The runs one after another in `order` on the memory folder's own calls:
+// their statuses, by run, and the folder they leave.
+struct OneAfterAnother {
+  std::vector<int> statuses;
+  Files files;
+};
+
+OneAfterAnother OnTheModel(const Setting& setting, const std::vector<int>& order) {
+  OneAfterAnother model;
+  model.statuses.resize(setting.runs());
+  MemoryFolder folder = setting.Fresh();
+  for (int run : order) {
+    if (run >= static_cast<int>(setting.runs())) {  // the host, after the runs of the tool
+      (void)HostWritesAgain(folder);
+      continue;
+    }
+    StringConsole console;
+    model.statuses[static_cast<size_t>(run)] =
+        RunMain(setting.words()[static_cast<size_t>(run)], folder, console);
+  }
+  model.files = folder.Files();
+  return model;
+}
+
+// Where the platform is not the memory folder's own calls, runs that never
+// meet (a schedule without a preemption or a kill) end as they do on it.
+std::vector<Break> UnlikeTheModel(const Setting& setting, const GatedSchedule& s, int preemptions) {
+  if (!setting.platforms && !setting.on_posix) return {};
+  if (preemptions > 0 || s.cut_off) return {};
+  std::vector<int> order;
+  for (const Choice& choice : s.choices) {
+    if (!Has(order, choice.taken)) order.push_back(choice.taken);
+  }
+  for (const GatedRun& r : s.runs) {
+    if (r.killed) return {};
+  }
+  const OneAfterAnother model = OnTheModel(setting, order);
+  const GatedRun& last = *std::max_element(
+      s.runs.begin(), s.runs.end(),
+      [](const GatedRun& a, const GatedRun& b) { return a.ended_at < b.ended_at; });
+  std::string ran_here;
+  std::string ran_there;
+  for (int run : order) {
+    if (s.runs[static_cast<size_t>(run)].actor) continue;
+    ran_here += " " + std::to_string(s.runs[static_cast<size_t>(run)].status);
+    ran_there += " " + std::to_string(model.statuses[static_cast<size_t>(run)]);
+  }
+  if (ran_here == ran_there && last.files_at_end == model.files) return {};
+  std::string names;
+  for (const auto& [name, bytes] : last.files_at_end) names += " " + name;
+  std::string model_names;
+  for (const auto& [name, bytes] : model.files) model_names += " " + name;
+  return {{kAsOnTheModel, "one after another the runs ended with statuses" + ran_here +
+                              ", leaving" + names + "; on the memory folder with" + ran_there +
+                              ", leaving" + model_names}};
+}
+
+// Every schedule with at most `most` preemptions, each exactly once, with
+// run r killed after `calls[r]` calls: a schedule run from a prefix
+// branches at every turn after it to each other waiting run, where the
+// preemptions stay within the bound. True when some schedule killed a run.
+bool SearchKilled(const Setting& setting, const Contents& contents, int most,
+                  const std::vector<size_t>& calls, SearchOutcome& outcome) {
+  const Files start = setting.StartingFiles();
+  bool killed = false;
   std::vector<std::vector<int>> todo = {{}};
   while (!todo.empty()) {
     const std::vector<int> prefix = todo.back();
     todo.pop_back();
     long otherwise = 0;
-    const GatedSchedule s = RunSchedule(setting, Following(prefix, otherwise));
+    const Ran ran = RunSchedule(setting, Following(prefix, otherwise), calls);
+    const GatedSchedule& s = ran.schedule;
     if (otherwise > 0) ++outcome.ran_otherwise;
     ++outcome.schedules;
     int preemptions = 0;
@@ -549,9 +974,14 @@ SearchOutcome Search(const Setting& setting, const Contents& contents) {
       if (Preempts(s.choices, at, s.choices[at].taken)) ++preemptions;
       taken.push_back(s.choices[at].taken);
     }
-    const std::vector<Break> breaks = Breaks(s, contents);
+    killed = killed ||
+             std::any_of(s.runs.begin(), s.runs.end(), [](const GatedRun& r) { return r.killed; });
+    std::vector<Break> breaks = Breaks(ran, contents, start);
+    for (const Break& broken : UnlikeTheModel(setting, s, preemptions)) breaks.push_back(broken);
     if (!breaks.empty()) ++outcome.broken;
+    std::set<std::string> counted;
     for (const Break& broken : breaks) {
+      if (!counted.insert(broken.rule).second) continue;  // one schedule counts once for a rule
       Broken& rule = outcome.by_rule[broken.rule];
       const bool smaller = rule.schedules == 0 || preemptions < rule.preemptions ||
                            (preemptions == rule.preemptions && s.trace.size() < rule.calls);
@@ -563,24 +993,104 @@ SearchOutcome Search(const Setting& setting, const Contents& contents) {
       ++rule.schedules;
     }
   }
+  return killed;
+}
+
+// The search of a setting: every schedule within its bound, and where run 1
+// is killed, for each call it can be killed after.
+SearchOutcome Search(const Setting& setting, const Contents& contents) {
+  SearchOutcome outcome;
+  const int most = std::max(0, MostPreemptions() - setting.fewer_preemptions);
+  if (!setting.killed_first) {
+    SearchKilled(setting, contents, most, {}, outcome);
+    return outcome;
+  }
+  for (size_t calls = 1; SearchKilled(setting, contents, most, {calls}, outcome); ++calls) {
+  }
   return outcome;
 }
 
 // The setting in words, for the test's name and its messages.
 std::string Words(const Setting& setting) {
-  return std::string(setting.on_posix ? "Posix_" : "Memory_") + setting.start->label +
-         (setting.lock_kept ? "_LockKept" : "_NoLock") +
+  std::string words = std::string(setting.on_posix ? "Posix_" : "Memory_") + setting.start->label;
+  if (setting.platforms) words += std::string("_") + setting.platforms->label;
+  if (setting.killed_first) words += "_FirstKilled";
+  if (setting.host_writes_again && !setting.killed_first) words += "_HostWritesAgain";
+  return words + (setting.lock_kept ? "_LockKept" : "_NoLock") +
          (setting.rule == CaseRule::kIgnores ? "_CaseIgnored" : "_CaseCounts");
 }
 
 void PrintTo(const Setting& setting, std::ostream* out) { *out << Words(setting); }
 
-class HandOverSearch : public ::testing::TestWithParam<Setting> {};
+std::string SaysTrue(const char* phrase) { return LineRule(std::string("\"") + phrase + "\""); }
 
-TEST_P(HandOverSearch, EveryScheduleOfTwoRunsKeepsTheRules) {
-  const Setting& setting = GetParam();
+// The limits of today's protocol on a setting's primitives: the rules that
+// some schedule of it breaks, each for the reason given.
+std::vector<std::string> KnownLimits(const Setting& setting) {
+  const StartingFolder& start = *setting.start;
+  const std::string label = start.label;
+  const bool transit_file_beside = label.rfind("LeftUnder", 0) == 0;
+  const bool delivers = !IsTransitName(start.input_name);  // a run alone delivers here
+  std::vector<std::string> limits;
+  // No line names a file under a transit name that a run did not claim: one
+  // beside the host's file, one a killed run left, the input of an earlier
+  // run beside the host's next file.
+  if (transit_file_beside || setting.killed_first || (setting.host_writes_again && !delivers)) {
+    limits.push_back(kLeftNamed);
+  }
+  // After a kill both transit names hold files, and the missing-file hint
+  // names the first of them, which holds the earlier file, not the input.
+  if (setting.killed_first && label == "LeftUnderFirstTransitName") {
+    limits.push_back(LineRule(kInputNamed));
+    if (setting.lock_kept)
+      limits.push_back(SaysTrue(" there holds the file of an interrupted run"));
+  }
+  if (!setting.platforms) return limits;
+  const std::vector<Primitives>& runs = setting.platforms->runs;
+  const auto any = [&](bool Primitives::*what) {
+    return std::any_of(runs.begin(), runs.end(), [&](const Primitives& p) { return p.*what; });
+  };
+  const auto locking = std::count_if(runs.begin(), runs.end(), [&](const Primitives& p) {
+    return p.sees_lock && setting.lock_kept;
+  });
+  // FUSE without use_ino: the check of the linked result fails, and every
+  // run ends 1 with its result and its input both left.
+  if (setting.platforms->numbers_per_name && (delivers || setting.host_writes_again)) {
+    limits.push_back(kAsOnTheModel);
+  }
+  // Wine's rename where no lock keeps the runs apart: a run's rename that
+  // found the claim name free replaces another run's input there once that
+  // run delivered, and that run then names the result as its input.
+  const bool apart = locking < static_cast<long>(runs.size());
+  if (any(&Primitives::rename_checks_first) && apart && transit_file_beside) {
+    limits.push_back(SaysTrue("which holds the exchange file as the host wrote it"));
+  }
+  // Wine's delivery: the host's next file, written between the check of the
+  // home name and the rename, is replaced by the result.
+  const bool runs_meet = kStagesBound > setting.fewer_preemptions;  // within the stage's bound
+  if (any(&Primitives::rename_checks_first) && setting.host_writes_again && runs_meet &&
+      std::string(start.input_name) == kHost) {
+    limits.push_back(kNothingIsLost);
+  }
+  // A run that holds the lock calls another run's claim an interrupted
+  // run's: one that does not see the lock, or one that holds the lock of a
+  // file Wine removed after letting it go.
+  const bool lock_shared = locking >= 3 && any(&Primitives::lock_file_outlives_lock);
+  if (delivers && locking > 0 && (apart || lock_shared)) {
+    limits.push_back(SaysTrue(" there holds the file of an interrupted run"));
+  }
+  // A Wine run's lock file stands after its lock: a second run locks it, a
+  // third makes a new one once Wine removed the first.
+  if (lock_shared) limits.push_back(kOneLockHolder);
+  return limits;
+}
+
+// Searches the setting, prints its count of schedules and seconds, and
+// fails on every rule broken that is not among its known limits, and on
+// every known limit that no schedule shows.
+void SearchAndCheck(const Setting& setting) {
   const Contents contents(setting);
-  ASSERT_NE(contents.once[0], contents.once[1]);
+  ASSERT_TRUE(contents.distinct) << "two runs' results are the same bytes";
   const auto started = std::chrono::steady_clock::now();
   const SearchOutcome outcome = Search(setting, contents);
   const double seconds =
@@ -599,13 +1109,36 @@ TEST_P(HandOverSearch, EveryScheduleOfTwoRunsKeepsTheRules) {
     EXPECT_EQ(outcome.ran_otherwise, 0)
         << "schedules on the memory folder ran otherwise the second time";
   }
+  const std::vector<std::string> limits = KnownLimits(setting);
+  const auto known = [&](const std::string& rule) {
+    return std::find(limits.begin(), limits.end(), rule) != limits.end();
+  };
+  long unknown = 0;
   for (const auto& [rule, broken] : outcome.by_rule) {
-    ADD_FAILURE() << broken.schedules << " schedules break the rule: " << rule
-                  << "; the smallest of them, with " << broken.preemptions << " preemptions:\n"
-                  << broken.smallest;
+    std::ostringstream said;
+    said << broken.schedules << " schedules break the rule: " << rule
+         << "; the smallest of them, with " << broken.preemptions << " preemptions:\n"
+         << broken.smallest;
+    if (known(rule)) {
+      std::cout << "  a known limit: " << said.str();
+      continue;
+    }
+    ADD_FAILURE() << said.str();
+    unknown += broken.schedules;
   }
-  EXPECT_EQ(outcome.broken, 0);
+  // The limits show within the stage's bound; a smaller one may not reach them.
+  const bool shallower = setting.runs() == 3 && kFewerForThree > 0;
+  for (const std::string& rule : limits) {
+    if (MostPreemptions() < kStagesBound || shallower) break;
+    EXPECT_EQ(outcome.by_rule.count(rule), 1u)
+        << "no schedule breaks the rule: " << rule << "; strike it from the known limits";
+  }
+  EXPECT_EQ(unknown, 0);
 }
+
+class HandOverSearch : public ::testing::TestWithParam<Setting> {};
+
+TEST_P(HandOverSearch, EveryScheduleOfTwoRunsKeepsTheRules) { SearchAndCheck(GetParam()); }
 
 std::vector<Setting> AllSettings() {
   std::vector<Setting> settings;
@@ -624,6 +1157,55 @@ std::vector<Setting> AllSettings() {
 std::string SettingName(const ::testing::TestParamInfo<Setting>& info) { return Words(info.param); }
 
 INSTANTIATE_TEST_SUITE_P(StartingFolders, HandOverSearch, ::testing::ValuesIn(AllSettings()),
+                         SettingName);
+
+// The same search on the primitives of the platforms.
+class PlatformSearch : public ::testing::TestWithParam<Setting> {};
+
+TEST_P(PlatformSearch, EveryScheduleKeepsTheRules) { SearchAndCheck(GetParam()); }
+
+std::vector<Setting> PlatformSettings() {
+  std::vector<Setting> settings;
+  const auto add = [&](const StartingFolder& start, const Platforms& platforms, bool lock_kept,
+                       CaseRule rule, bool killed_first = false, int fewer = 0,
+                       bool host_writes_again = false) {
+    settings.push_back(Setting{&start, lock_kept, rule, false, &platforms, killed_first, fewer,
+                               host_writes_again || killed_first});
+  };
+  for (const StartingFolder& start : kStarts) {
+    for (bool lock_kept : {true, false}) {
+      for (CaseRule rule : {CaseRule::kTellsApart, CaseRule::kIgnores}) {
+        add(start, kTwoRenamingInTwoSteps, lock_kept, rule);
+        // Run 1 killed after each call; run 2 before it or after it, and the
+        // host's next exchange file at any point between.
+        add(start, kTwoNative, lock_kept, rule, true, 2);
+        // The host writes its next exchange file at any turn.
+        add(start, kTwoNative, lock_kept, rule, false, 0, true);
+      }
+      // A FUSE folder, and a folder whose renames go by link, tell letter
+      // cases apart.
+      add(start, kFuseWithoutUseIno, lock_kept, CaseRule::kTellsApart);
+      add(start, kRenamesByLinks, lock_kept, CaseRule::kTellsApart);
+    }
+    add(start, kTwoLeavingTheLockFile, true, CaseRule::kTellsApart);
+    // Three runs, in mixes of native, Wine and lockless runs.
+    for (const Platforms* three :
+         {&kThreeNative, &kTwoLockedOneLockless, &kThreeLeavingTheLockFile, &kThreeWine,
+          &kWineAndNatives, &kWinesAndNative, &kWineNativeLockless}) {
+      add(start, *three, true, CaseRule::kTellsApart, false, kFewerForThree);
+    }
+    add(start, kThreeNative, false, CaseRule::kTellsApart, false, kFewerForThree);
+    add(start, kTwoWine, true, CaseRule::kTellsApart, true, 2);
+    add(start, kTwoWine, true, CaseRule::kTellsApart, false, 0, true);
+    // The real POSIX folder's own link and unlink, where each name of a file
+    // shows a number of its own.
+    settings.push_back(Setting{&start, true, CaseRule::kTellsApart, true, &kFuseWithoutUseIno});
+    add(start, kFuseWithoutUseIno, true, CaseRule::kTellsApart, true, 2);
+  }
+  return settings;
+}
+
+INSTANTIATE_TEST_SUITE_P(Primitives, PlatformSearch, ::testing::ValuesIn(PlatformSettings()),
                          SettingName);
 
 }  // namespace

@@ -58,11 +58,20 @@ std::string EntriesText(const FolderLook& look) {
 
 }  // namespace
 
+Turns::Turns(int runs, int of_the_tool)
+    : state_(static_cast<size_t>(runs), State::kStarting),
+      turn_(static_cast<size_t>(runs)),
+      of_the_tool_(static_cast<size_t>(of_the_tool < 0 ? runs : of_the_tool)) {
+  for (int run = 0; run < runs; ++run) names_.push_back("run " + std::to_string(run + 1));
+}
+
+void Turns::Name(int run, std::string name) { names_[static_cast<size_t>(run)] = std::move(name); }
+
 bool Turns::Await(int run) {
   std::unique_lock<std::mutex> lock(mutex_);
   state_[static_cast<size_t>(run)] = State::kWaiting;
-  changed_.notify_all();
-  changed_.wait(lock, [&] { return given_ == run; });
+  scheduler_.notify_one();
+  turn_[static_cast<size_t>(run)].wait(lock, [&] { return given_ == run; });
   given_ = -1;
   state_[static_cast<size_t>(run)] = State::kGoing;
   return !cut_off_;
@@ -70,26 +79,41 @@ bool Turns::Await(int run) {
 
 void Turns::Note(int run, const std::string& what) {
   std::lock_guard<std::mutex> lock(mutex_);
-  trace_.push_back("run " + std::to_string(run + 1) + ": " + what);
+  trace_.push_back(names_[static_cast<size_t>(run)] + ": " + what);
 }
 
 void Turns::End(int run) {
   std::lock_guard<std::mutex> lock(mutex_);
   state_[static_cast<size_t>(run)] = State::kEnded;
-  changed_.notify_all();
+  scheduler_.notify_one();
+}
+
+void Turns::Park(int run) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  State& state = state_[static_cast<size_t>(run)];
+  state = State::kKilled;
+  scheduler_.notify_one();
+  turn_[static_cast<size_t>(run)].wait(lock, [&] { return state == State::kReleased; });
 }
 
 bool Turns::OthersEnded(int run) {
   std::lock_guard<std::mutex> lock(mutex_);
-  for (size_t other = 0; other < state_.size(); ++other) {
-    if (static_cast<int>(other) != run && state_[other] != State::kEnded) return false;
+  for (size_t other = 0; other < of_the_tool_; ++other) {
+    const State s = state_[other];
+    const bool gone = s == State::kEnded || s == State::kKilled || s == State::kReleased;
+    if (static_cast<int>(other) != run && !gone) return false;
   }
   return true;
 }
 
+size_t Turns::Noted() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return trace_.size();
+}
+
 std::vector<int> Turns::Waiting() {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] {
+  scheduler_.wait(lock, [&] {
     return given_ == -1 && std::none_of(state_.begin(), state_.end(), [](State s) {
              return s == State::kStarting || s == State::kGoing;
            });
@@ -104,7 +128,7 @@ std::vector<int> Turns::Waiting() {
 void Turns::Give(int run) {
   std::lock_guard<std::mutex> lock(mutex_);
   given_ = run;
-  changed_.notify_all();
+  turn_[static_cast<size_t>(run)].notify_one();
 }
 
 void Turns::CutOff() {
@@ -112,18 +136,70 @@ void Turns::CutOff() {
   cut_off_ = true;
 }
 
+void Turns::ReleaseKilled() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (size_t run = 0; run < state_.size(); ++run) {
+    State& state = state_[run];
+    if (state != State::kKilled) continue;
+    state = State::kReleased;
+    turn_[run].notify_one();
+    scheduler_.wait(lock, [&] { return state == State::kEnded; });
+  }
+}
+
 std::vector<std::string> Turns::Trace() {
   std::lock_guard<std::mutex> lock(mutex_);
   return trace_;
 }
 
+bool RunGate::Begin() {
+  if (killed_) return false;
+  if (calls_left_ > 0) {
+    --calls_left_;
+    return turns_.Await(run_);
+  }
+  // The run still holds the turn of its last call: what the system drops
+  // goes now, before any other run goes on.
+  killed_ = true;
+  if (step_changed_ && !changed_) {
+    changed_ = true;
+    changed_at_ = turns_.Noted();
+  }
+  if (dropped_) dropped_();
+  at_kill_ = files_();
+  turns_.Note(run_, "killed: its remaining calls never happen");
+  noted_at_kill_ = turns_.Noted();
+  turns_.Park(run_);
+  return false;
+}
+
+void RunGate::Looked() {
+  if (looked_) return;
+  looked_ = true;
+  looked_at_ = turns_.Noted();
+}
+
+bool RunGate::Step(const std::string& what, bool changed, bool pictured) {
+  const bool step_changed = step_changed_ || changed;
+  Made(what, false, pictured);
+  step_changed_ = step_changed;
+  return Begin();
+}
+
 void RunGate::Made(const std::string& what, bool changed, bool pictured) {
-  if (changed) changed_ = true;
+  if (killed_) return;
+  step_changed_ = false;
   turns_.Note(run_, what);
+  if (changed && !changed_) {
+    changed_ = true;
+    changed_at_ = turns_.Noted();
+  }
   if (!pictured) return;
+  last_call_at_ = turns_.Noted();
   after_last_ = files_();
   others_ended_ = turns_.OthersEnded(run_);
   pictures_.push_back(after_last_);
+  pictured_calls_.push_back(what);
 }
 
 DiskStatus GatedFolder::Call(const std::string& what, DiskOp op, const std::string& name,
@@ -141,6 +217,7 @@ FolderLook GatedFolder::Look(const std::string& what, const std::function<Folder
     return failed;
   }
   FolderLook seen = look();
+  gate_.Looked();
   gate_.Made(what + ": " + EntriesText(seen), false);
   return seen;
 }
@@ -202,16 +279,19 @@ DiskStatus GatedFolder::Deliver(File& work, const std::string& target) {
 
 GatedSchedule RunGated(const GatedFolderMaker& make, const FolderPicture& files,
                        const std::vector<std::vector<std::string>>& words, const Chooser& choose,
-                       size_t most_turns) {
+                       size_t most_turns, const std::vector<size_t>& calls,
+                       const std::vector<Actor>& actors) {
   const int count = static_cast<int>(words.size());
-  Turns turns(count);
+  const int all = count + static_cast<int>(actors.size());
+  Turns turns(all, count);
   GatedSchedule schedule;
-  schedule.runs.resize(words.size());
+  schedule.runs.resize(static_cast<size_t>(all));
   std::vector<std::unique_ptr<RunGate>> gates;
-  for (int run = 0; run < count; ++run) {
-    gates.push_back(std::make_unique<RunGate>(turns, run, files));
+  for (int run = 0; run < all; ++run) {
+    const auto index = static_cast<size_t>(run);
+    gates.push_back(std::make_unique<RunGate>(
+        turns, run, files, index < calls.size() ? calls[index] : static_cast<size_t>(-1)));
   }
-  int ended = 0;  // written only by the run that holds the turn
   std::vector<std::thread> threads;
   for (int run = 0; run < count; ++run) {
     threads.emplace_back([&, run] {
@@ -222,16 +302,44 @@ GatedSchedule RunGated(const GatedFolderMaker& make, const FolderPicture& files,
       std::unique_ptr<Folder> folder = make(gate);
       result.status = RunMain(words[index], *folder, console);
       folder.reset();  // what it still holds goes now, in the run's turn
-      // The run still holds its last turn: the picture is of this moment.
-      result.err = std::move(console.err);
-      result.files_at_end = files();
       result.files_after_last_call = gate.files_after_last_call();
       result.other_ended_after_last_call = gate.others_ended_after_last_call();
       result.changed_the_folder = gate.changed_the_folder();
+      result.changed_at = gate.changed_at();
+      result.last_call_at = gate.last_call_at();
       result.pictures = gate.pictures();
-      result.ended_after_the_other = ended > 0;
-      ++ended;
+      result.pictured_calls = gate.pictured_calls();
+      result.looked = gate.looked();
+      result.looked_at = gate.looked_at();
+      if (gate.killed()) {
+        result.killed = true;
+        result.files_at_end = gate.files_at_kill();
+        result.ended_at = gate.noted_at_kill();
+        turns.End(run);
+        return;
+      }
+      // The run still holds its last turn: the picture is of this moment.
+      result.err = std::move(console.err);
+      result.files_at_end = files();
+      result.ended_after_the_other = turns.OthersEnded(run);
       turns.Note(run, "ends with status " + std::to_string(result.status));
+      result.ended_at = turns.Noted();
+      turns.End(run);
+    });
+  }
+  for (int run = count; run < all; ++run) {
+    turns.Name(run, actors[static_cast<size_t>(run - count)].name);
+    threads.emplace_back([&, run] {
+      RunGate& gate = *gates[static_cast<size_t>(run)];
+      GatedRun& result = schedule.runs[static_cast<size_t>(run)];
+      actors[static_cast<size_t>(run - count)].act(gate);
+      result.actor = true;
+      result.changed_the_folder = gate.changed_the_folder();
+      result.pictures = gate.pictures();
+      result.pictured_calls = gate.pictured_calls();
+      result.files_after_last_call = gate.files_after_last_call();
+      result.files_at_end = files();
+      result.ended_at = turns.Noted();
       turns.End(run);
     });
   }
@@ -246,6 +354,7 @@ GatedSchedule RunGated(const GatedFolderMaker& make, const FolderPicture& files,
     schedule.choices.push_back(Choice{waiting, taken});
     turns.Give(taken);
   }
+  turns.ReleaseKilled();
   for (std::thread& thread : threads) thread.join();
   schedule.trace = turns.Trace();
   return schedule;

@@ -115,6 +115,16 @@ Note NoteOf(call::opendir, DIR* d, int e, const char* path) {
   return {std::string("opendir ") + path + ": " + (d ? "ok" : ErrorText(e)), false};
 }
 
+// Whether the call looks at the exchange's names, for the run's look: a
+// stat of one of them, or the folder's listing.
+template <typename Call, typename... A>
+bool Looks(Call, A...) {
+  return false;
+}
+bool Looks(call::stat, const char* path, struct stat*) { return !IsTheLocksFile(path); }
+bool Looks(call::lstat, const char* path, struct stat*) { return !IsTheLocksFile(path); }
+bool Looks(call::opendir, const char*) { return true; }
+
 // `real` made in the run's turn and noted with its outcome, keeping the
 // call's errno; it fails with EIO once the schedule is cut off.
 template <typename Call, typename R, typename... A>
@@ -125,6 +135,7 @@ std::function<R(A...)> InTurn(std::function<R(A...)> real, RunGate* gate,
       errno = EIO;
       return failed;
     }
+    if (Looks(Call{}, args...)) gate->Looked();
     const R result = real(args...);
     const int error = errno;
     const Note note = NoteOf(Call{}, result, error, args...);

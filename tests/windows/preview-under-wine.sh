@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # shadowbox-preview.exe under Wine against the native preview, on a result of
 # the native tool: the same SVG bytes into a file, onto standard output and
-# from standard input; its version; and the same lines and statuses for a
-# picture's name that promises another format, a directory as input and a
-# missing input. Run from stage 30, with Wine's server already up.
+# from standard input; its version; and the same lines and statuses, with no
+# picture written, for a picture's name that promises another format, a
+# directory as input, a missing input and the host's input, which holds no
+# drawing record. Run from stage 30, with Wine's server already up.
 #
 #   preview-under-wine.sh NATIVE_TOOL NATIVE_PREVIEW VERSION RUNNER... PREVIEW_EXE
 #
@@ -24,6 +25,7 @@ fail() {
 }
 
 cd "$work"
+cp "$sample" input.txt
 cp "$sample" vxk_temp.txt
 "$tool" /f5 /c2
 mv vxk_temp.txt result.txt
@@ -42,18 +44,20 @@ said=$("${runner[@]}" "$exe" --version | tr -d '\r')
 # Each failure as the native preview reports it: the status and the line,
 # a CR LF line end apart (standard error is in text mode under Windows).
 mkdir folder
-for args in "result.txt out.png" "folder picture2.svg" "missing.txt picture2.svg"; do
+for args in "result.txt out.png" "folder picture2.svg" "missing.txt picture2.svg" \
+  "input.txt picture2.svg" "input.txt -"; do
   read -ra words <<<"$args"
   native_status=0 wine_status=0
-  "$preview" "${words[@]}" 2>native.err || native_status=$?
-  "${runner[@]}" "$exe" "${words[@]}" 2>wine.err || wine_status=$?
+  "$preview" "${words[@]}" >native.out 2>native.err || native_status=$?
+  "${runner[@]}" "$exe" "${words[@]}" >wine.out 2>wine.err || wine_status=$?
   [ "$native_status" -ne 0 ] || fail "the native preview did not fail on $args"
   [ "$wine_status" -eq "$native_status" ] ||
     fail "$args: status $wine_status, the native preview's $native_status"
   tr -d '\r' <wine.err | cmp -s native.err - ||
     fail "$args: said '$(cat wine.err)', the native preview '$(cat native.err)'"
   [ ! -e out.png ] && [ ! -e picture2.svg ] || fail "$args: a picture was written"
+  [ ! -s native.out ] && [ ! -s wine.out ] || fail "$args: a picture went to standard output"
 done
 echo "shadowbox-preview.exe: the native preview's picture into a file, onto standard output" \
-  "and from standard input; version $version; the native lines for out.png, a directory" \
-  "and a missing file"
+  "and from standard input; version $version; the native lines and no picture for out.png," \
+  "a directory, a missing file and the host's input"

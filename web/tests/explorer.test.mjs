@@ -1,7 +1,8 @@
 // The option explorer in a real browser: headless Chromium opens the page
 // from disk, and every drawing, result and message that the page shows is
 // compared byte for byte with what the native tool and shadowbox-preview
-// make of the same input and words.
+// make of the same input and words (of a file with no drawing record the
+// preview draws no picture, and the page's holds no shape).
 //
 // Settings (environment), each with a default inside the source tree:
 //   SHADOWBOX_EXPLORER_HTML  the page       (build/web/web/shadowbox-explorer.html)
@@ -22,6 +23,7 @@ import { after, before, describe, test } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
+import { createRequire } from "node:module";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
@@ -38,6 +40,9 @@ const resultScreenshotPath = setting("SHADOWBOX_RESULT_SCREENSHOT",
 const sideBySideScreenshotPath = setting("SHADOWBOX_SIDE_BY_SIDE_SCREENSHOT",
   path.join(root, "build/web-test/side-by-side.png"));
 const sampleBytes = fs.readFileSync(path.join(root, "samples/vxk_temp.txt"));
+// The box the tool draws on the sample's range (30 40 10 28): from its lower
+// left corner, made up to the smallest box of 26 by 18.
+const SAMPLE_BOX = "10 28 36 46";
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "shadowbox-explorer-test."));
 let scratchCount = 0;
@@ -64,6 +69,21 @@ function previewOf(records) {
   const run = spawnSync(nativePreview, ["in.txt", "out.svg"], { cwd: dir });
   assert.equal(run.status, 0, `shadowbox-preview failed: ${run.stderr}`);
   return fs.readFileSync(path.join(dir, "out.svg"));
+}
+
+// Of a file with no drawing record (the host's input) shadowbox-preview
+// draws no picture: it says why and fails, and the page draws a picture with
+// no shape in it, which it does not offer for download.
+function assertNoPictureOf(records, pageSvg, what) {
+  const dir = scratchDir();
+  fs.writeFileSync(path.join(dir, "in.txt"), records);
+  const run = spawnSync(nativePreview, ["in.txt", "out.svg"], { cwd: dir });
+  assert.equal(run.status, 1, `shadowbox-preview on ${what}: ${run.stderr}`);
+  assert.match(run.stderr.toString(), /^shadowbox-preview: in\.txt holds no drawing record; /m, what);
+  assert.equal(fs.existsSync(path.join(dir, "out.svg")), false, `shadowbox-preview wrote a picture of ${what}`);
+  const shapes = pageSvg.toString("utf8").match(/<(line|path|polygon|circle|text|rect)\b[^>]*/g)
+    .filter((element) => !element.includes('class="sheet"'));
+  assert.deepEqual(shapes, [], `the page's picture of ${what}`);
 }
 
 const shiftJis = new TextDecoder("shift_jis");
@@ -153,8 +173,8 @@ async function waitForOutcome(page, serial, command) {
 const SAVES = {
   svg: { button: "Download the drawing (SVG)", file: "shadowbox.svg" },
   result: { button: "Download the result (vxk_temp.txt)", file: "vxk_temp.txt" },
-  // Under the name the tool reads: saved beside the tool, it is ready to run on.
-  input: { button: "Download this box's exchange file (vxk_temp.txt)", file: "vxk_temp.txt" },
+  // Beside the result, under a name of its own; the result keeps the host's.
+  input: { button: "Download this box's exchange file (vxk_temp-input.txt)", file: "vxk_temp-input.txt" },
 };
 
 // A real download by the button `save`: its bytes, checked for the file name.
@@ -519,7 +539,8 @@ async function waitForPanes(page, ids) {
 }
 
 // What the page shows besides the drawings: status, messages, the note under
-// the drawings, which panes and outlines show, which downloads it offers.
+// the drawings, which panes, outlines of the range and of the box the tool
+// drew and entries of the legend show, which downloads it offers.
 function shownAround(page) {
   return page.evaluate(() => {
     const $ = (id) => document.getElementById(id);
@@ -528,7 +549,9 @@ function shownAround(page) {
       messages: $("messages").textContent,
       note: $("figure-note").textContent,
       panes: ["input-pane", "result-pane"].filter((id) => !$(id).hidden),
-      outlines: ["input-picked", "picked"].filter((id) => !$(id).hidden).map((id) => $(id).dataset.range),
+      outlines: ["input-picked", "picked"].filter((id) => $(id).checkVisibility()).map((id) => $(id).dataset.range),
+      boxes: ["input-box", "box"].filter((id) => $(id).checkVisibility()).map((id) => $(id).dataset.box),
+      legend: ["legend-picked", "legend-box"].filter((id) => !$(id).hidden),
       offered: ["save-result", "save-svg"].filter((id) => !$(id).disabled),
     };
   });
@@ -546,9 +569,11 @@ describe("an exchange file as it stands", () => {
     const expected = previewOf(native.result);
     assert.ok((await shownSvg(page, "input-drawing")).equals(expected), "the result as it stands");
     assert.ok((await pageSvg(page)).equals(expected), "the SVG saved");
-    // A result picks no range of its own, and nothing of the tool's shows.
+    // A result picks no range of its own, and nothing of the tool's shows:
+    // with no run, no box that one drew.
     assert.deepEqual(await shownAround(page), {
-      status: NOT_RUN_AS_IS, messages: "", note: "", panes: ["input-pane"], outlines: [], offered: ["save-svg"],
+      status: NOT_RUN_AS_IS, messages: "", note: "", panes: ["input-pane"], outlines: [], boxes: [], legend: [],
+      offered: ["save-svg"],
     });
     // The message record that the result holds, with its meaning.
     const record = native.result.toString("latin1").split("\r\n").filter((line) => line.startsWith("h#"));
@@ -560,14 +585,15 @@ describe("an exchange file as it stands", () => {
     fs.mkdirSync(path.dirname(resultScreenshotPath), { recursive: true });
     await page.screenshot({ path: resultScreenshotPath });
 
-    // A file that the tool refuses is drawn as it stands all the same.
+    // A file that the tool refuses is drawn as it stands all the same: its
+    // range, and no drawing record, so no picture to save.
     const long = FILES["a file of 50001 lines"];
     await openFile(page, long);
     await waitForPanes(page, ["input-drawing"]);
-    assert.ok((await shownSvg(page, "input-drawing")).equals(previewOf(long)), "a file of 50001 lines");
+    assertNoPictureOf(long, await shownSvg(page, "input-drawing"), "a file of 50001 lines");
     assert.deepEqual(await shownAround(page), {
       status: NOT_RUN_AS_IS, messages: "", note: NO_RECORDS, panes: ["input-pane"], outlines: ["0 0 40 26"],
-      offered: ["save-svg"],
+      boxes: [], legend: ["legend-picked"], offered: [],
     });
     assert.deepEqual(errors, []);
     await context.close();
@@ -581,12 +607,13 @@ describe("an exchange file as it stands", () => {
     await openFile(page, sampleBytes);
     await waitForPanes(page, ["input-drawing", "drawing"]);
     const native = runNative(["/f5", "/c1"], sampleBytes);
-    assert.ok((await shownSvg(page, "input-drawing")).equals(previewOf(sampleBytes)), "the input as it stands");
+    assertNoPictureOf(sampleBytes, await shownSvg(page, "input-drawing"), "the input as it stands");
     assert.ok((await shownSvg(page)).equals(previewOf(native.result)), "the result beside it");
     assert.ok((await pageResult(page)).equals(native.result), "the result saved");
     assert.deepEqual(await shownAround(page), {
       status: "0: the result was delivered", messages: "", note: "", panes: ["input-pane", "result-pane"],
-      outlines: ["30 40 10 28", "30 40 10 28"], offered: ["save-result", "save-svg"],
+      outlines: ["30 40 10 28", "30 40 10 28"], boxes: [SAMPLE_BOX], legend: ["legend-picked", "legend-box"],
+      offered: ["save-result", "save-svg"],
     });
     const input = await page.locator("#input-sheet").boundingBox();
     const result = await page.locator("#sheet").boundingBox();
@@ -594,13 +621,14 @@ describe("an exchange file as it stands", () => {
       `input at ${JSON.stringify(input)}, result at ${JSON.stringify(result)}`);
 
     // A change of the words runs the tool again; the input stays as it stands.
+    const shownBefore = await shownSvg(page, "input-drawing");
     const serial = await serialShown(page);
     await page.getByRole("combobox", { name: LABELS.f }).selectOption("3");
     await waitForFileRun(page, serial, "shadowbox.exe /f3 /c1");
     await waitForPanes(page, ["drawing"]);
     const again = runNative(["/f3", "/c1"], sampleBytes);
     assert.ok((await shownSvg(page)).equals(previewOf(again.result)), "the result of /f3 /c1");
-    assert.ok((await shownSvg(page, "input-drawing")).equals(previewOf(sampleBytes)), "the input, unchanged");
+    assert.ok((await shownSvg(page, "input-drawing")).equals(shownBefore), "the input, unchanged");
 
     // A file that the tool refuses: the input drawn, no result and none offered.
     const long = FILES["a file of 50001 lines"];
@@ -616,9 +644,9 @@ describe("an exchange file as it stands", () => {
   });
 });
 
-// Where a pane puts the picked range's outline, its picture and its scale
-// bar, in pixels from the top left corner of its sheet, with the picture's
-// view box and the bar's length in drawing units.
+// Where a pane puts the picked range's outline, the box the tool drew, its
+// picture and its scale bar, in pixels from the top left corner of its sheet,
+// with the picture's view box and the bar's length in drawing units.
 async function paneLayout(page, prefix) {
   const shown = await page.evaluate((prefix) => {
     const box = (id) => document.getElementById(`${prefix}${id}`).getBoundingClientRect().toJSON();
@@ -626,7 +654,7 @@ async function paneLayout(page, prefix) {
     const from = (r) => ({ left: r.left - sheet.left, top: r.top - sheet.top, right: r.right - sheet.left,
       bottom: r.bottom - sheet.top, width: r.width, height: r.height });
     return {
-      sheet: from(sheet), outline: from(box("picked")), picture: from(box("drawing")),
+      sheet: from(sheet), outline: from(box("picked")), box: from(box("box")), picture: from(box("drawing")),
       bar: box("scale-bar").width, label: document.getElementById(`${prefix}scale-label`).textContent,
     };
   }, prefix);
@@ -638,14 +666,17 @@ async function paneLayout(page, prefix) {
 const near = (a, b, tolerance) => Math.abs(a - b) <= tolerance;
 
 describe("side by side", () => {
-  for (const { locale, width, height, fileMode, sideBySide } of [
+  // The README's picture (the screenshot at 1280 px) with a frame on the box.
+  for (const { locale, width, height, fileMode, sideBySide, choice } of [
     { locale: "en-US", width: 1280, height: 800, fileMode: "An exchange file",
-      sideBySide: "The file and the result side by side" },
-    { locale: "ja-JP", width: 390, height: 844, fileMode: "交換ファイル", sideBySide: "ファイルと結果を並べて" },
+      sideBySide: "The file and the result side by side", choice: { f: 3 } },
+    { locale: "ja-JP", width: 390, height: 844, fileMode: "交換ファイル", sideBySide: "ファイルと結果を並べて", choice: {} },
   ]) {
     test(`both panes share one scale and one view, at ${width} px in ${locale}` +
       (width === 1280 ? "; screenshot" : ""), async () => {
       const { page, context, errors } = await openPage({ locale, viewport: { width, height } });
+      // (The controls' names in English.)
+      if (Object.keys(choice).length > 0) await drawChoice(page, choice);
       await page.getByRole("radio", { name: fileMode }).check();
       await page.getByRole("radio", { name: sideBySide }).check();
       await openFile(page, sampleBytes, locale === "ja-JP" ? "交換ファイル（vxk_temp.txt）を開く" : undefined);
@@ -673,11 +704,11 @@ describe("side by side", () => {
         assert.ok(near(input.outline[side], result.outline[side], 1), `outline ${side}: ${what(input)}, ${what(result)}`);
       }
       // The view is what the two hold: the result's picture whole, and with
-      // the range it reaches across the sheet one way.
+      // the range and the box the tool drew it reaches across the sheet one way.
+      const drawn = [result.picture, result.outline, result.box];
       const held = {
-        left: Math.min(result.picture.left, result.outline.left), top: Math.min(result.picture.top, result.outline.top),
-        right: Math.max(result.picture.right, result.outline.right),
-        bottom: Math.max(result.picture.bottom, result.outline.bottom),
+        left: Math.min(...drawn.map((r) => r.left)), top: Math.min(...drawn.map((r) => r.top)),
+        right: Math.max(...drawn.map((r) => r.right)), bottom: Math.max(...drawn.map((r) => r.bottom)),
       };
       assert.ok(held.left >= -0.5 && held.top >= -0.5 && held.right <= result.sheet.width + 0.5 &&
         held.bottom <= result.sheet.height + 0.5, `the result cut off: ${what(result)}`);
@@ -700,33 +731,56 @@ describe("side by side", () => {
 const ENLARGED_MEANING =
   "(the box was made larger than the range picked; a larger range would have been better)";
 
-// Where the page outlines the picked range, and where the picture puts the
-// range (x1 y1 x2 y2 in drawing units): both in window pixels.
-async function pickedOutline(page) {
-  return page.evaluate(() => {
-    const outline = document.getElementById("picked");
-    const image = document.getElementById("drawing");
-    return {
-      hidden: outline.hidden,
-      range: outline.dataset.range,
-      label: outline.textContent,
-      box: outline.getBoundingClientRect().toJSON(),
-      image: image.getBoundingClientRect().toJSON(),
-      sheet: document.getElementById("sheet").getBoundingClientRect().toJSON(),
-    };
-  });
+// The legend under the drawings: the entries that show, by their text, after
+// the words that say whose lines they are, which show with any entry.
+const LEGEND = {
+  "en-US": { lead: "Lines of this page, not of the result:", picked: "range picked in the host",
+    box: "box the tool drew" },
+  "ja-JP": { lead: "このページの線（結果のレコードではありません）：", picked: "ホストで指定した範囲",
+    box: "ツールが描いた箱" },
+};
+async function legendShown(page) {
+  const [lead, ...entries] = await page.locator("#legend > :visible").allTextContents();
+  if (lead === undefined) return [];
+  const language = (await page.locator("html").getAttribute("lang")) === "ja" ? "ja-JP" : "en-US";
+  assert.equal(lead, LEGEND[language].lead, "the legend's opening words");
+  assert.ok(entries.length > 0, "the legend names no line");
+  return entries;
 }
 
-async function assertOutlined(page, [x1, y1, x2, y2], what) {
-  // The outline is placed once the drawing of the newest outcome has loaded.
-  await page.waitForFunction(() =>
-    document.getElementById("drawing").dataset.serial === document.getElementById("status").dataset.serial);
-  const shown = await pickedOutline(page);
+// One of the page's outlines over a pane's picture (`id`: "picked" for the
+// range, "box" for the box the tool drew, after `prefix`), and where the
+// picture puts it: both in window pixels, with the corners (x1 y1 x2 y2 in
+// drawing units) that the outline gives in its data attribute `name`.
+async function outlineShown(page, prefix, id, name) {
+  return page.evaluate(([prefix, id, name]) => {
+    const outline = document.getElementById(`${prefix}${id}`);
+    return {
+      hidden: outline.hidden,
+      corners: outline.dataset[name],
+      text: outline.textContent,
+      box: outline.getBoundingClientRect().toJSON(),
+      image: document.getElementById(`${prefix}drawing`).getBoundingClientRect().toJSON(),
+      sheet: document.getElementById(`${prefix}sheet`).getBoundingClientRect().toJSON(),
+    };
+  }, [prefix, id, name]);
+}
+
+// The outline `id` of the pane `prefix` stands round [x1, y1, x2, y2] where
+// the picture on the page puts those corners, all of it on the sheet, with
+// no word in it.
+async function assertOutlineAt(page, { prefix = "", id, name, corners, what }) {
+  // The outlines are placed once the drawing of the newest outcome has loaded.
+  await page.waitForFunction((prefix) =>
+    document.getElementById(`${prefix}drawing`).dataset.serial === document.getElementById("status").dataset.serial,
+  prefix);
+  const [x1, y1, x2, y2] = corners;
+  const shown = await outlineShown(page, prefix, id, name);
   assert.equal(shown.hidden, false, what);
-  assert.equal(shown.range, [x1, y1, x2, y2].join(" "), what);
-  assert.equal(shown.label, "range picked in the host", what);
+  assert.equal(shown.corners, corners.join(" "), what);
+  assert.equal(shown.text, "", `${what}: words over the drawing`);
   // The picture's view box, as the SVG on the page gives it.
-  const svg = (await shownSvg(page)).toString("utf8");
+  const svg = (await shownSvg(page, `${prefix}drawing`)).toString("utf8");
   const [viewX, viewY, viewWidth] = svg.match(/ viewBox="([^"]*)"/)[1].split(" ").map(Number);
   const perUnit = shown.image.width / viewWidth;
   const expected = {
@@ -737,11 +791,24 @@ async function assertOutlined(page, [x1, y1, x2, y2], what) {
   };
   for (const side of ["left", "top", "width", "height"]) {
     assert.ok(Math.abs(shown.box[side] - expected[side]) < 1.5,
-      `${what}: outline ${side} ${shown.box[side]}, the range in the picture at ${expected[side]}`);
+      `${what}: outline ${side} ${shown.box[side]}, the corners in the picture at ${expected[side]}`);
   }
   // All of it on the sheet, which clips what stands beyond.
   assert.ok(shown.box.left >= shown.sheet.left && shown.box.right <= shown.sheet.right &&
     shown.box.top >= shown.sheet.top && shown.box.bottom <= shown.sheet.bottom, `${what}: outline off the sheet`);
+}
+
+// The picked range's outline on the result's picture, named in the legend.
+async function assertOutlined(page, corners, what) {
+  await assertOutlineAt(page, { id: "picked", name: "range", corners, what });
+  assert.ok((await legendShown(page)).includes(LEGEND["en-US"].picked), `${what}: the legend`);
+}
+
+// The box the tool drew, outlined on the result's picture (or with `prefix`
+// another pane's) and named in the legend as the page's own outline.
+async function assertBoxOutlined(page, corners, what, { prefix = "", locale = "en-US" } = {}) {
+  await assertOutlineAt(page, { prefix, id: "box", name: "box", corners, what });
+  assert.ok((await legendShown(page)).includes(LEGEND[locale].box), `${what}: the legend`);
 }
 
 describe("over the drawing", () => {
@@ -769,6 +836,61 @@ describe("over the drawing", () => {
     assert.deepEqual(errors, []);
     await context.close();
   });
+
+  // The box that the tool's shadow stage set up: the range's corners in
+  // order, a side under the smallest box (26 by 18) made up to it from the
+  // lower left corner, a file that picks no range at the origin.
+  for (const [locale, names] of Object.entries({
+    "en-US": { box: "A box", file: "An exchange file", run: "The tool's result on it",
+      asIs: "The file as it stands", both: "The file and the result side by side",
+      open: "Open an exchange file (vxk_temp.txt)", sides: { width: "Width", height: "Height" } },
+    "ja-JP": { box: "箱", file: "交換ファイル", run: "ツールの結果", asIs: "ファイルそのまま",
+      both: "ファイルと結果を並べて", open: "交換ファイル（vxk_temp.txt）を開く", sides: { width: "幅", height: "高さ" } },
+  })) {
+    test(`the box the tool drew is outlined over every result and named as the page's, in ${locale}`, async () => {
+      const { page, context, errors } = await openPage({ locale });
+      const legend = LEGEND[locale];
+      const radio = (name) => page.getByRole("radio", { name, exact: true });
+      // At the default /f0 the box is white on white: the outline shows it.
+      await assertBoxOutlined(page, [0, 0, 40, 26], "the default box", { locale });
+      assert.deepEqual(await legendShown(page), [legend.picked, legend.box]);
+      await setBox(page, 12, 7, names.sides);
+      await assertBoxOutlined(page, [0, 0, 26, 18], "the enlarged box", { locale });
+      await assertOutlineAt(page, { id: "picked", name: "range", corners: [0, 0, 12, 7], what: "its range" });
+      if (locale === "en-US") {
+        await drawChoice(page, { f: 4 });
+        await assertBoxOutlined(page, [0, 0, 26, 18], "the enlarged box with a triple frame");
+        await drawChoice(page, {});
+      }
+
+      await radio(names.file).check();
+      await openFile(page, sampleBytes, names.open);
+      await assertBoxOutlined(page, SAMPLE_BOX.split(" ").map(Number), "the sample's result", { locale });
+      await openFile(page, FILES["an empty file"], names.open);
+      await assertBoxOutlined(page, [0, 0, 26, 18], "an empty file's result", { locale });
+      assert.deepEqual(await legendShown(page), [legend.box], "an empty file picks no range");
+
+      // Side by side the box is the result's alone; the file as it stands,
+      // with no run, has none.
+      await openFile(page, sampleBytes, names.open);
+      await radio(names.both).check();
+      await waitForPanes(page, ["input-drawing", "drawing"]);
+      await assertBoxOutlined(page, SAMPLE_BOX.split(" ").map(Number), "side by side", { locale });
+      assert.deepEqual((await shownAround(page)).boxes, [SAMPLE_BOX], "side by side");
+      await radio(names.asIs).check();
+      await waitForPanes(page, ["input-drawing"]);
+      const asIs = await shownAround(page);
+      assert.deepEqual([asIs.boxes, await legendShown(page)], [[], [legend.picked]], "the file as it stands");
+      await radio(names.run).check();
+      await waitForPanes(page, ["drawing"]);
+      await assertBoxOutlined(page, SAMPLE_BOX.split(" ").map(Number), "the result again", { locale });
+      await radio(names.box).check();
+      await waitForPanes(page, ["drawing"]);
+      await assertBoxOutlined(page, [0, 0, 26, 18], "the box again", { locale });
+      assert.deepEqual(errors, []);
+      await context.close();
+    });
+  }
 
   test("a size out of range draws nothing and says why, with no status left over", async () => {
     const { page, context } = await openPage();
@@ -859,7 +981,7 @@ function assertDrawnWithGlyphs({ elements, missing }, what) {
 // by a box that clips it (a scrolling box shows it once scrolled to).
 function labelsCutOff(page) {
   return page.evaluate(() => {
-    const selector = "h1, h3, legend, label, button, output, .pane-title, .picked-label, .scale-label, .hint";
+    const selector = "h1, h3, legend, label, button, output, .pane-title, .legend li, .scale-label, .hint";
     const within = (inner, outer, axis) => (axis === "x"
       ? inner.left >= outer.left - 0.5 && inner.right <= outer.right + 0.5
       : inner.top >= outer.top - 0.5 && inner.bottom <= outer.bottom + 0.5);
@@ -886,6 +1008,34 @@ function labelsCutOff(page) {
       }
     }
     return problems;
+  });
+}
+
+// The words on the page that stand over a drawing: every piece of text shown
+// whose box meets the part of a pane's picture that its sheet shows.
+function wordsOverDrawings(page) {
+  return page.evaluate(() => {
+    const drawings = ["drawing", "input-drawing"].map((id) => document.getElementById(id))
+      .filter((image) => !image.hidden && image.closest(".pane").checkVisibility())
+      .map((image) => {
+        const picture = image.getBoundingClientRect();
+        const sheet = image.closest(".sheet").getBoundingClientRect();
+        return { id: image.id, left: Math.max(picture.left, sheet.left), right: Math.min(picture.right, sheet.right),
+          top: Math.max(picture.top, sheet.top), bottom: Math.min(picture.bottom, sheet.bottom) };
+      });
+    const meets = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    const over = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      if (!node.textContent.trim() || !node.parentElement.checkVisibility()) continue;
+      const range = document.createRange();
+      range.selectNodeContents(node);
+      for (const box of range.getClientRects()) {
+        const drawing = drawings.find((d) => meets(box, d));
+        if (drawing) over.push(`"${node.textContent.trim()}" over #${drawing.id}`);
+      }
+    }
+    return [...new Set(over)];
   });
 }
 
@@ -916,6 +1066,11 @@ describe("the page", () => {
     // The labels and the enlarged box's message are drawn with real glyphs.
     await setBox(page, 12, 7, { width: "幅", height: "高さ" });
     assert.match(await page.locator("#notes").textContent(), /[^\x00-\x7f]/);
+    // The downloads under the names their buttons give, the result's the host's.
+    for (const [button, file] of [["結果をダウンロード（vxk_temp.txt）", SAVES.result.file],
+      ["この箱の交換ファイルをダウンロード（vxk_temp-input.txt）", SAVES.input.file]]) {
+      assert.equal((await heldDownload(page, button)).name, file, button);
+    }
     assertDrawnWithGlyphs(await charactersWithoutGlyphs(page, "h1, legend, label, option:checked, h3, #notes"),
       "labels and messages");
     await page.getByRole("button", { name: "English" }).click();
@@ -962,20 +1117,25 @@ describe("the page", () => {
 
   test("fits a narrow window without sideways scrolling", async () => {
     const { page, context } = await openPage({ viewport: { width: 380, height: 700 } });
-    const fit = await page.evaluate(() => ({
-      scroll: document.documentElement.scrollWidth,
-      window: innerWidth,
-      drawing: document.getElementById("drawing").getBoundingClientRect().width,
-    }));
+    // What is drawn: the picture and the box the tool drew, whose left edge
+    // stands beyond the picture's shadow at the default /f0.
+    const fit = await page.evaluate(() => {
+      const [picture, box] = ["drawing", "box"].map((id) => document.getElementById(id).getBoundingClientRect());
+      return {
+        scroll: document.documentElement.scrollWidth,
+        window: innerWidth,
+        drawing: Math.max(picture.right, box.right) - Math.min(picture.left, box.left),
+      };
+    });
     assert.ok(fit.scroll <= fit.window, `page ${fit.scroll} px wide in a window of ${fit.window}`);
     assert.ok(fit.drawing > 0.8 * fit.window, `drawing ${fit.drawing} px wide`);
     await context.close();
   });
 
-  test("no label is cut off and no option's letter wraps alone, side by side at 1280 and 390 px, in both languages",
-    async () => {
-      // A range at the right of what the file draws: its label, as long as
-      // the range or longer, must move left to stay on the sheet.
+  test("no label is cut off or stands over a drawing, and no option's letter wraps alone, side by side at 1280 " +
+    "and 390 px, in both languages", async () => {
+      // A range at the right of what the file draws, smaller than the words
+      // that name it.
       const rangeAtTheRight = Buffer.from("lc1\r\n -60 0 0 0\r\nhn 0 0 8 8\r\n");
       for (const [locale, fileMode, sideBySide, asItStands, fileLabel] of [
         ["en-US", "An exchange file", "The file and the result side by side", "The file as it stands", undefined],
@@ -989,17 +1149,54 @@ describe("the page", () => {
           await page.getByRole("radio", { name: sideBySide }).check();
           await openFile(page, sampleBytes, fileLabel);
           await waitForPanes(page, ["input-drawing", "drawing"]);
-          assert.equal(await page.locator(".picked-label:visible").count(), 2, what);
+          // The range and the box the tool drew, named below the drawings.
+          assert.deepEqual(await legendShown(page), [LEGEND[locale].picked, LEGEND[locale].box], what);
           assert.deepEqual(await labelsCutOff(page), [], what);
+          assert.deepEqual(await wordsOverDrawings(page), [], what);
           await page.getByRole("radio", { name: asItStands, exact: true }).check();
           await openFile(page, rangeAtTheRight, fileLabel);
           await waitForPanes(page, ["input-drawing"]);
-          assert.equal(await page.locator(".picked-label:visible").count(), 1, what);
+          assert.deepEqual(await legendShown(page), [LEGEND[locale].picked], what);
           assert.deepEqual(await labelsCutOff(page), [], `${what}, a range at the right`);
+          assert.deepEqual(await wordsOverDrawings(page), [], `${what}, a range at the right`);
           await context.close();
         }
       }
     });
+
+  test("axe-core finds no violation in any view, in both languages, at 1280 and 390 px", async () => {
+    // axe-core (web/package.json), run in the page as it stands.
+    const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+    const violations = async (page) => {
+      await page.evaluate(axeSource);
+      return page.evaluate(async () => (await window.axe.run(document, { resultTypes: ["violations"] }))
+        .violations.flatMap((v) => v.nodes.map((node) => `${v.id}: ${node.target.join(" ")}: ${v.help}`)));
+    };
+    for (const [locale, names] of [
+      ["en-US", { file: "An exchange file", run: "The tool's result on it", asIs: "The file as it stands",
+        both: "The file and the result side by side", open: "Open an exchange file (vxk_temp.txt)" }],
+      ["ja-JP", { file: "交換ファイル", run: "ツールの結果", asIs: "ファイルそのまま", both: "ファイルと結果を並べて",
+        open: "交換ファイル（vxk_temp.txt）を開く" }],
+    ]) {
+      for (const [width, height] of [[1280, 800], [390, 844]]) {
+        const { page, context, errors } = await openPage({ locale, viewport: { width, height } });
+        const where = `${locale} at ${width} px`;
+        assert.deepEqual(await violations(page), [], `a box, ${where}`);
+        await page.getByRole("radio", { name: names.file, exact: true }).check();
+        await openFile(page, sampleBytes, names.open);
+        assert.deepEqual(await violations(page), [], `the result of a file, ${where}`);
+        // Side by side first: its one run draws both panes, and the file as it
+        // stands is then the one already drawn.
+        for (const [view, panes] of [[names.both, ["input-drawing", "drawing"]], [names.asIs, ["input-drawing"]]]) {
+          await page.getByRole("radio", { name: view, exact: true }).check();
+          await waitForPanes(page, panes);
+          assert.deepEqual(await violations(page), [], `${view}, ${where}`);
+        }
+        assert.deepEqual(errors, [], where);
+        await context.close();
+      }
+    }
+  });
 
   test("on the Japanese page, each line of the tool's own is shown as it is, its meaning in Japanese beside it",
     async () => {
