@@ -146,24 +146,34 @@ class OpenFile {
 // may leave it, unlocked, since the system drops a dead process's locks.
 // Each step is safe against a second run:
 //   1. Open the name, creating the file where none stands (never through a
-//      link). Any number of runs may hold the same file open; opening takes
-//      nothing from a run that holds the lock.
+//      link, and never a file with a second name: a hard link to the
+//      exchange file, say, would be locked, held and removed as the lock).
+//      Any number of runs may hold the same file open; opening takes nothing
+//      from a run that holds the lock.
 //   2. Lock the byte, failing at once when it is taken: only one run holds
 //      the byte of one file; the others are told another run holds it.
 //   3. Check that the name still names the very file locked (POSIX: the open
 //      file's device and inode are those of the entry under the name;
 //      Windows: the file is not pending deletion and the name opened again
-//      gives the same file ID). A holder removes the name before it lets
-//      the lock go (step 4), so a run that opened the file just before that
-//      removal may lock a file no longer named: it closes it and starts
-//      again at step 1, a few times, with the file under the name now.
-//      After the check the lock holds the one file under the name, which no
-//      other run can then remove or replace: removal needs the lock.
-//   4. To let go, remove the name while still holding the byte, then unlock
-//      and close. A run that opened the file before the removal fails at
-//      step 2 or step 3; one that opens the name after it makes a new file.
-//      A left-over file of a killed run is locked and later removed like a
-//      new one.
+//      gives the same file ID). A holder takes the name from its file before
+//      it lets the lock go (step 4), so a run that opened the file just
+//      before may lock a file no longer named: it closes it and starts again
+//      at step 1, a few times, with the file under the name now. After the
+//      check the lock holds the one file under the name, which no other run
+//      can then remove, move or replace: that needs the lock.
+//   4. To let go, take the name from the file while still holding the byte,
+//      then unlock and close. POSIX removes the name (unlink takes it at
+//      once). No Windows removal takes a name before a close: with POSIX
+//      semantics (NTFS) the name goes when the deleting handle closes, and
+//      elsewhere (Wine, which refuses POSIX semantics, a share, FAT) with
+//      the file's last handle, both after the unlock; so the file first
+//      moves through its own handle to a name of the run's own,
+//      "VXK_TEMP.LCK~" and the process id, which no run opens as the lock,
+//      and is marked for removal there. A run that opened the file before
+//      the name went fails at step 2 or step 3; one that opens the name
+//      after it makes a new file. A left-over file of a killed run is locked
+//      and later removed like a new one (one killed between the move and the
+//      removal on Windows leaves its own name, which stops no run).
 // Where POSIX has only the process's record locks (F_SETLK), they go with
 // any close of the file, so the folder never opens the lock file a second
 // time (the check of step 3 uses lstat).
@@ -258,6 +268,11 @@ struct FolderLook {
   // (most POSIX file systems); false where they name one entry (Windows, a
   // FAT stick, a Windows share mounted on Linux).
   bool tells_case_apart = true;
+  // True where the folder keeps two spellings apart as entries, yet finds a
+  // name that no entry has in exactly its spelling under any other spelling
+  // (Windows programs on a Linux folder under Wine): there no spelling of a
+  // name can be made while another spelling stands.
+  bool finds_any_spelling = false;
   // Not ok when the folder could not be read; the entries are then empty.
   DiskStatus status;
   // False for a quick look (Folder::Probe), which saw only the spellings it
@@ -304,7 +319,8 @@ class Folder {
   virtual Opened OpenForReading(const std::string& name) = 0;
   // Creates `name` as a new, empty regular file of the run's own and opens it
   // for writing, exclusively and never through a link: kTaken when any entry
-  // stands under the name.
+  // stands under the name (named as the folder stores it, where the system
+  // tells that: another spelling, on a folder that finds a name in any).
   virtual Opened CreateNew(const std::string& name) = 0;
   // Renames the entry `from` (a link itself, never its target) to `to`. Never
   // replaces another entry: kTaken when `to` is taken. Where the folder
@@ -322,12 +338,45 @@ class Folder {
 
   // Delivers the run's own file `work`: moves it from its name to `target`,
   // which must be free. It never replaces an entry: kTaken, with nothing
-  // moved, when anything stands under `target`. It moves `work` itself
-  // only: kChanged, with nothing moved, when another entry stands under
-  // work's name by then (where the system can check only before it moves,
-  // the entry under `target` is checked after the move; what stands there
-  // is left, since another run may already have claimed it, and the
-  // delivery fails with kChanged).
+  // moved, when anything stands under `target`. It delivers `work` itself,
+  // never another entry that stands under work's name by then: where the
+  // system links the open file itself, the file reaches `target` from
+  // wherever it stands (kChanged, with nothing moved, when no name reaches
+  // it any more); where it moves the file by name, kChanged, with nothing
+  // moved, when another entry stands under work's name (and where it can
+  // check only before it moves, the entry under `target` is checked after
+  // the move; what stands there is left, since another run may already have
+  // claimed it, and the delivery fails with kChanged). The work name is
+  // removed after a link only while it is still the run's file.
+  //
+  // Which folders take which path (m: measured on this project's machines,
+  // d: as the systems document it):
+  //   Linux, /proc mounted (ext4, tmpfs, overlayfs m; NFS, FUSE with hard
+  //     links d; FUSE pass-throughs with and without use_ino m): the close,
+  //     then linkat of /proc/self/fd/N with AT_SYMLINK_FOLLOW, checked by
+  //     identity; where a FUSE server numbers names and not files (the
+  //     high-level libfuse API without use_ino: sshfs, fusepy), by the bytes
+  //     of the file read back, since each name shows a number of its own
+  //     and such a server links by path (a swap made behind the server is
+  //     linked, and the check refuses it, m).
+  //   Linux without /proc (a chroot), 6.10 or later: linkat of the
+  //     descriptor itself with AT_EMPTY_PATH, which the file's opener may
+  //     make (m); older kernels and other POSIX systems go by name.
+  //   No link of the open file, or a file system without hard links: by
+  //     name, the work name checked, then renameat2 with RENAME_NOREPLACE
+  //     (a FAT stick or a share through the kernel, d; quirky_fs
+  //     --ignore-case, m), or where the flag is refused a link under the
+  //     target and the work name's removal (NFS, older kernels, d), each
+  //     checked after the move as above.
+  //   Neither RENAME_NOREPLACE nor hard links (fusefat, exfat-fuse, m): a
+  //     check that `target` is free and rename(2), only while the run holds
+  //     the folder's lock, and refused without it (posix_entry.h says why
+  //     that is sound).
+  //   Windows (NTFS, a share, d; Wine, m): the flush, then a rename through
+  //     the work file's own handle with ReplaceIfExists FALSE; that handle
+  //     shares no deletion, so no other program can move or remove the
+  //     work file while the run has it open (Wine keeps that among Windows
+  //     programs only).
   //
   // The flush rule: every byte written reaches the system before any name
   // changes, and a failure to keep them (at the flush or the close) changes

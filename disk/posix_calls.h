@@ -41,25 +41,34 @@ enum class Reach {
 // X(name, result, (parameters), the result that says it failed, its Reach).
 // renameat2 acts in the current directory and takes kRenameNoReplace; it
 // fails with EINVAL or ENOSYS where the kernel or the file system refuses
-// the flag. fcntl takes a record lock: F_SETLK (or F_GETLK) and its struct
-// flock. No call of the table replaces an entry.
-#define SB_POSIX_CALLS(X)                                                           \
-  X(open, int, (const char* path, int flags, mode_t mode), -1, kEntry)              \
-  X(close, int, (int fd), -1, kLock)                                                \
-  X(read, ssize_t, (int fd, void* buf, size_t n), -1, kOwn)                         \
-  X(write, ssize_t, (int fd, const void* buf, size_t n), -1, kOwn)                  \
-  X(lseek, off_t, (int fd, off_t offset, int whence), -1, kOwn)                     \
-  X(fsync, int, (int fd), -1, kOwn)                                                 \
-  X(unlink, int, (const char* path), -1, kEntry)                                    \
-  X(renameat2, int, (const char* from, const char* to, unsigned flags), -1, kEntry) \
-  X(link, int, (const char* from, const char* to), -1, kEntry)                      \
-  X(stat, int, (const char* path, struct stat* st), -1, kEntry)                     \
-  X(lstat, int, (const char* path, struct stat* st), -1, kEntry)                    \
-  X(fstat, int, (int fd, struct stat* st), -1, kOwn)                                \
-  X(fcntl, int, (int fd, int command, struct flock* lock), -1, kLock)               \
-  X(opendir, DIR*, (const char* path), nullptr, kEntry)                             \
-  X(readdir, dirent*, (DIR * dir), nullptr, kOwn)                                   \
-  X(closedir, int, (DIR * dir), -1, kOwn)                                           \
+// the flag. linkat links an open file by its descriptor (its /proc path with
+// AT_SYMLINK_FOLLOW, or the descriptor itself with AT_EMPTY_PATH); dup keeps
+// an open file at hand past the close of its first descriptor. fcntl takes
+// a record lock: F_SETLK (or F_GETLK) and its struct flock. rename is the
+// one call that replaces an entry; the folder makes it only where no call
+// that never replaces is offered, after a check, while it holds the
+// folder's lock (posix_entry.h says why).
+#define SB_POSIX_CALLS(X)                                                                     \
+  X(open, int, (const char* path, int flags, mode_t mode), -1, kEntry)                        \
+  X(close, int, (int fd), -1, kLock)                                                          \
+  X(read, ssize_t, (int fd, void* buf, size_t n), -1, kOwn)                                   \
+  X(write, ssize_t, (int fd, const void* buf, size_t n), -1, kOwn)                            \
+  X(lseek, off_t, (int fd, off_t offset, int whence), -1, kOwn)                               \
+  X(fsync, int, (int fd), -1, kOwn)                                                           \
+  X(unlink, int, (const char* path), -1, kEntry)                                              \
+  X(renameat2, int, (const char* from, const char* to, unsigned flags), -1, kEntry)           \
+  X(link, int, (const char* from, const char* to), -1, kEntry)                                \
+  X(linkat, int, (int from_dir, const char* from, int to_dir, const char* to, int flags), -1, \
+    kEntry)                                                                                   \
+  X(rename, int, (const char* from, const char* to), -1, kEntry)                              \
+  X(dup, int, (int fd), -1, kOwn)                                                             \
+  X(stat, int, (const char* path, struct stat* st), -1, kEntry)                               \
+  X(lstat, int, (const char* path, struct stat* st), -1, kEntry)                              \
+  X(fstat, int, (int fd, struct stat* st), -1, kOwn)                                          \
+  X(fcntl, int, (int fd, int command, struct flock* lock), -1, kLock)                         \
+  X(opendir, DIR*, (const char* path), nullptr, kEntry)                                       \
+  X(readdir, dirent*, (DIR * dir), nullptr, kOwn)                                             \
+  X(closedir, int, (DIR * dir), -1, kOwn)                                                     \
   X(getcwd, char*, (char* buf, size_t size), nullptr, kOwn)
 
 // The table the folder makes its calls through: one entry for each call.

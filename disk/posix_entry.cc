@@ -40,6 +40,17 @@ int EntryIs(const PosixCalls& calls, const std::string& name, const FileIdentity
   return S_ISREG(st.st_mode) && IdentityOf(st) == identity ? 0 : -1;
 }
 
+bool MakesNoHardLinks(int error) { return error == EPERM || error == EOPNOTSUPP; }
+
+int RenameIntoCheckedName(const PosixCalls& calls, bool locked, int refusal,
+                          const std::string& from, const std::string& to) {
+  if (!locked) return refusal;
+  struct stat st;
+  if (calls.lstat(to.c_str(), &st) == 0) return EEXIST;
+  if (errno != ENOENT) return errno;
+  return calls.rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 std::string FolderPath(const PosixCalls& calls) {
   char path[PATH_MAX];
   return calls.getcwd(path, sizeof path) ? path : ".";

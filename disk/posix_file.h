@@ -8,15 +8,20 @@
 
 #include "disk/disk.h"
 #include "disk/posix_calls.h"
+#include "disk/posix_lock.h"
 
 namespace sb {
 
 class PosixOpenFile : public OpenFile {
  public:
-  // The file open as `fd`, whose identity is `identity`; the file closes
-  // `fd` when it goes.
-  PosixOpenFile(std::shared_ptr<const PosixCalls> calls, int fd, FileIdentity identity)
-      : calls_(std::move(calls)), fd_(fd), identity_(identity) {}
+  // What the file was opened for: the input is read, the work file written
+  // (and read back only by its delivery's check).
+  enum class Use { kReading, kWriting };
+  // The file open as `fd` for `use`, whose identity is `identity`, in the
+  // folder whose lock is `lock`; the file closes `fd` when it goes.
+  PosixOpenFile(std::shared_ptr<const PosixCalls> calls, std::shared_ptr<const PosixLock> lock,
+                int fd, FileIdentity identity, Use use)
+      : calls_(std::move(calls)), lock_(std::move(lock)), fd_(fd), identity_(identity), use_(use) {}
   ~PosixOpenFile() override;
   PosixOpenFile(const PosixOpenFile&) = delete;
   PosixOpenFile& operator=(const PosixOpenFile&) = delete;
@@ -31,17 +36,33 @@ class PosixOpenFile : public OpenFile {
   DiskStatus MoveTo(const std::string& own_name, const std::string& target) override;
 
  private:
+  // How the link of the open file itself went: done (the status says how
+  // the delivery ended), or not offered here (the delivery goes by name).
+  enum class Linked { kDone, kNotOffered };
+  // Links the open file `kept` itself to `target`, which never replaces and
+  // gives the name exactly this file, whatever stands under its own name by
+  // then; the own name then goes while it is still this file.
+  Linked LinkOpenFile(int kept, const std::string& own_name, const std::string& target,
+                      DiskStatus* status);
+  // The delivery by the file's name: checked, moved without replacing,
+  // checked again.
+  DiskStatus MoveByName(int kept, const std::string& own_name, const std::string& target);
   // Where renameat2 cannot refuse to replace by itself: a link under the
   // new name, checked, then the removal of the old name. link(2) never
   // replaces either, and the file keeps one of its names at every step.
-  DiskStatus LinkAndUnlink(const std::string& own_name, const std::string& target);
-  // After the move, the entry under `target` must be this file; see the
-  // definition for why nothing is moved back.
-  DiskStatus CheckMoved(const std::string& own_name, const std::string& target);
+  DiskStatus LinkAndUnlink(int kept, const std::string& own_name, const std::string& target);
+  // After the move, the entry under `target` must be this file, open as
+  // `kept`; see the definition for why nothing is moved back.
+  DiskStatus CheckMoved(int kept, const std::string& own_name, const std::string& target);
+  // True when the regular file under `name` holds exactly the bytes of this
+  // file, read back through `kept`.
+  bool SameBytesUnder(int kept, const std::string& name);
 
   std::shared_ptr<const PosixCalls> calls_;
+  std::shared_ptr<const PosixLock> lock_;
   int fd_;
   FileIdentity identity_;
+  Use use_;
 };
 
 }  // namespace sb

@@ -39,16 +39,17 @@ bool OneEntry(const PosixCalls& calls, const std::string& a, const std::string& 
 class PosixFolder : public Folder {
  public:
   explicit PosixFolder(PosixCalls calls)
-      : calls_(std::make_shared<const PosixCalls>(std::move(calls))), lock_(*calls_) {}
+      : calls_(std::make_shared<const PosixCalls>(std::move(calls))),
+        lock_(std::make_shared<PosixLock>(calls_)) {}
   PosixFolder(const PosixFolder&) = delete;
   PosixFolder& operator=(const PosixFolder&) = delete;
 
   DiskStatus Lock() override {
-    const DiskCause taken = lock_.Take();
+    const DiskCause taken = lock_->Take();
     if (taken == DiskCause::kNone) return DiskStatus::Ok();
     return DiskStatus::Failure(DiskOp::kLock, taken, Path());
   }
-  void Unlock() override { lock_.LetGo(); }
+  void Unlock() override { lock_->LetGo(); }
 
   FolderLook LookUp(const std::vector<std::string>& names) override {
     return PosixLookUp(*calls_, names);
@@ -78,17 +79,21 @@ class PosixFolder : public Folder {
       opened.status = DiskStatus::Failure(DiskOp::kOpen, DiskCause::kNotAFile, name);
       return opened;
     }
-    opened.file = File(std::make_unique<PosixOpenFile>(calls_, fd, IdentityOf(st)), name);
+    opened.file = File(std::make_unique<PosixOpenFile>(calls_, lock_, fd, IdentityOf(st),
+                                                       PosixOpenFile::Use::kReading),
+                       name);
     return opened;
   }
 
   // O_EXCL with O_NOFOLLOW: any entry under the name, a link of any kind
   // included, makes the create fail, so that nothing is written through a
-  // link or into a file that is not the run's own.
+  // link or into a file that is not the run's own. Open for reading too, so
+  // that the delivery can read the file back where the folder keeps no
+  // identity across names.
   Opened CreateNew(const std::string& name) override {
     Opened opened;
     const int fd =
-        calls_->open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        calls_->open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
       opened.status = Failed(DiskOp::kCreate, errno, name);
       return opened;
@@ -101,7 +106,9 @@ class PosixFolder : public Folder {
       opened.status = Failed(DiskOp::kCreate, error, name);
       return opened;
     }
-    opened.file = File(std::make_unique<PosixOpenFile>(calls_, fd, IdentityOf(st)), name);
+    opened.file = File(std::make_unique<PosixOpenFile>(calls_, lock_, fd, IdentityOf(st),
+                                                       PosixOpenFile::Use::kWriting),
+                       name);
     return opened;
   }
 
@@ -142,11 +149,17 @@ class PosixFolder : public Folder {
  private:
   // renameat2 with RENAME_NOREPLACE, or where it cannot refuse by itself a
   // link under the new name and the removal of the old one (undone when
-  // the removal fails). Returns 0, or the errno of the failure.
+  // the removal fails), or where the file system makes no hard links either
+  // the move into a name checked free, under the folder's lock alone
+  // (posix_entry.h says why). Returns 0, or the errno of the failure.
   int RenameWithoutReplacing(const std::string& from, const std::string& to) {
     if (calls_->renameat2(from.c_str(), to.c_str(), kRenameNoReplace) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
-    if (calls_->link(from.c_str(), to.c_str()) != 0) return errno;
+    if (calls_->link(from.c_str(), to.c_str()) != 0) {
+      const int error = errno;
+      if (!MakesNoHardLinks(error)) return error;
+      return RenameIntoCheckedName(*calls_, lock_->held(), error, from, to);
+    }
     if (calls_->unlink(from.c_str()) != 0) {
       const int error = errno;
       if (calls_->unlink(to.c_str()) != 0) return errno;
@@ -171,7 +184,7 @@ class PosixFolder : public Folder {
   }
 
   std::shared_ptr<const PosixCalls> calls_;
-  PosixLock lock_;
+  std::shared_ptr<PosixLock> lock_;
 };
 
 }  // namespace

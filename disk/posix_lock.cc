@@ -39,7 +39,7 @@ DiskCause PosixLock::Take() {
     if (created && (taken == DiskCause::kUnsupported || taken == DiskCause::kNoLock)) {
       RemoveNameOf(fd);
     }
-    calls_.close(fd);
+    calls_->close(fd);
     if (taken != DiskCause::kChanged) return taken;  // kChanged: again from step 1
   }
   // Every file locked was removed by its holder just before: runs come and
@@ -52,19 +52,26 @@ DiskCause PosixLock::Take() {
 // kGoneSinceListed (the file went between the two opens: try again),
 // kNoFileMayBeMade (the folder lets this run create nothing, or the file
 // system is read-only), or -1 (a lock file this run may not write, such as
-// another user's, a link or a directory).
+// another user's, a link or a directory, or one with a second name: a hard
+// link to another file, the exchange file say, which the lock would hold
+// and its release remove).
 int PosixLock::Open(bool* created) {
   constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_CLOEXEC;
-  int fd = calls_.open(kLockName, kFlags | O_CREAT | O_EXCL, 0666);
+  int fd = calls_->open(kLockName, kFlags | O_CREAT | O_EXCL, 0666);
   if (fd >= 0) {
     *created = true;
     return fd;
   }
   if (errno == EACCES || errno == EPERM || errno == EROFS) return kNoFileMayBeMade;
   if (errno != EEXIST) return -1;
-  fd = calls_.open(kLockName, kFlags, 0);
+  fd = calls_->open(kLockName, kFlags, 0);
   if (fd < 0 && errno == ENOENT) return kGoneSinceListed;
   if (fd < 0 && errno == EROFS) return kNoFileMayBeMade;
+  struct stat st;
+  if (fd >= 0 && (calls_->fstat(fd, &st) != 0 || st.st_nlink != 1)) {
+    calls_->close(fd);
+    return -1;
+  }
   return fd;
 }
 
@@ -76,7 +83,7 @@ DiskCause PosixLock::LockByte(int fd) {
   byte.l_whence = SEEK_SET;
   byte.l_start = static_cast<off_t>(kLockByteOffset);
   byte.l_len = 1;
-  if (calls_.fcntl(fd, kRecordLockCommand, &byte) == 0) return DiskCause::kNone;
+  if (calls_->fcntl(fd, kRecordLockCommand, &byte) == 0) return DiskCause::kNone;
   switch (errno) {
     case EAGAIN:
     case EACCES:
@@ -95,9 +102,9 @@ DiskCause PosixLock::LockByte(int fd) {
 // removed it after this run opened it).
 DiskCause PosixLock::StillNamed(int fd) {
   struct stat st;
-  if (calls_.fstat(fd, &st) != 0) return DiskCause::kNoLock;
+  if (calls_->fstat(fd, &st) != 0) return DiskCause::kNoLock;
   if (!S_ISREG(st.st_mode)) return DiskCause::kNoLock;
-  const int is = EntryIs(calls_, kLockName, IdentityOf(st));
+  const int is = EntryIs(*calls_, kLockName, IdentityOf(st));
   if (is == -1) return DiskCause::kChanged;
   if (is != 0) return DiskCause::kNoLock;  // the system cannot say
   return DiskCause::kNone;
@@ -108,7 +115,7 @@ DiskCause PosixLock::StillNamed(int fd) {
 void PosixLock::LetGo() {
   if (fd_ < 0) return;
   RemoveNameOf(fd_);
-  calls_.close(fd_);
+  calls_->close(fd_);
   fd_ = -1;
 }
 
@@ -116,8 +123,8 @@ void PosixLock::LetGo() {
 // file `fd`, and never another file that stands there.
 void PosixLock::RemoveNameOf(int fd) {
   struct stat st;
-  if (calls_.fstat(fd, &st) == 0 && EntryIs(calls_, kLockName, IdentityOf(st)) == 0) {
-    calls_.unlink(kLockName);
+  if (calls_->fstat(fd, &st) == 0 && EntryIs(*calls_, kLockName, IdentityOf(st)) == 0) {
+    calls_->unlink(kLockName);
   }
 }
 

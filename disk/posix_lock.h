@@ -2,6 +2,8 @@
 // taken and let go in the four steps that disk.h describes.
 #pragma once
 
+#include <memory>
+
 #include "disk/disk.h"
 #include "disk/posix_calls.h"
 
@@ -9,7 +11,7 @@ namespace sb {
 
 class PosixLock {
  public:
-  explicit PosixLock(const PosixCalls& calls) : calls_(calls) {}
+  explicit PosixLock(std::shared_ptr<const PosixCalls> calls) : calls_(std::move(calls)) {}
   ~PosixLock() { LetGo(); }
   PosixLock(const PosixLock&) = delete;
   PosixLock& operator=(const PosixLock&) = delete;
@@ -20,6 +22,8 @@ class PosixLock {
   // Removes the lock file while the byte is still held, then lets both go;
   // nothing where this run holds no lock.
   void LetGo();
+  // True while this run holds the lock.
+  bool held() const { return fd_ >= 0; }
 
  private:
   static constexpr int kAttempts = 8;
@@ -31,7 +35,7 @@ class PosixLock {
   DiskCause StillNamed(int fd);
   void RemoveNameOf(int fd);
 
-  const PosixCalls& calls_;
+  std::shared_ptr<const PosixCalls> calls_;
   int fd_ = -1;
 };
 

@@ -42,6 +42,7 @@ namespace sb {
     (HANDLE h, DWORD flags, DWORD length_low, DWORD length_high, OVERLAPPED * at), FALSE)         \
   X(UnlockFileEx, BOOL, (HANDLE h, DWORD length_low, DWORD length_high, OVERLAPPED * at), FALSE)  \
   X(GetCurrentDirectoryW, DWORD, (DWORD size, wchar_t * path), 0)                                 \
+  X(GetCurrentProcessId, DWORD, (), 0)                                                            \
   X(GetLastError, DWORD, (), 0)
 
 // The table the folder makes its calls through: one entry for each call.

@@ -45,6 +45,15 @@ class Win32Folder final : public Folder {
   // The spelling under which the folder lists the entry that answers to
   // `name`; empty when it lists none.
   std::string StoredSpelling(const std::string& name);
+  // True when the entry `name` itself is still the file open as `h`: a
+  // rename that the system took for one onto the file itself changed
+  // nothing (Wine, where the new name is a hard link of the same file).
+  bool StillUnder(const std::string& name, HANDLE h);
+  // False when the name `name` no longer reaches the file `identity`:
+  // nothing answers to it, or another entry does (where the folder finds a
+  // name in any spelling, as Wine does on a Linux folder, another spelling).
+  // A name that cannot be opened at all is left to HoldOrDenial.
+  bool StillReaches(const std::string& name, const FileIdentity& identity);
   DWORD RespellThroughTransit(HANDLE h, const std::string& from, const std::string& to);
   // True when the entry open as `h` is the regular file `identity`, or a
   // link whose target is; the entry itself is identified on the handle.
@@ -95,7 +104,12 @@ Opened Win32Folder::CreateNew(const std::string& name) {
       c_.GetFileAttributesW(Wide(name).c_str()) != INVALID_FILE_ATTRIBUTES) {
     cause = DiskCause::kTaken;  // a directory or a read-only file stands there
   }
-  return Opened{File(), DiskStatus::Failure(DiskOp::kCreate, cause, name)};
+  // A name taken is named as the folder stores what took it: where the
+  // folder lists letter cases apart but finds a name in any spelling (a
+  // Linux folder under Wine), another spelling of the name.
+  const std::string stored = cause == DiskCause::kTaken ? StoredSpelling(name) : "";
+  return Opened{File(),
+                DiskStatus::Failure(DiskOp::kCreate, cause, stored.empty() ? name : stored)};
 }
 
 DiskStatus Win32Folder::Rename(const std::string& from, const std::string& to) {
@@ -106,6 +120,9 @@ DiskStatus Win32Folder::Rename(const std::string& from, const std::string& to) {
   if (error == ERROR_SUCCESS && from != to && SameNameIgnoringCase(from, to) &&
       StoredSpelling(to) != to) {
     error = RespellThroughTransit(h.get(), from, to);
+  }
+  if (error == ERROR_SUCCESS && !SameNameIgnoringCase(from, to) && StillUnder(from, h.get())) {
+    error = ERROR_ALREADY_EXISTS;  // `to` is a second name of the same file
   }
   if (error == ERROR_SUCCESS) return DiskStatus::Ok();
   if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ||
@@ -151,10 +168,7 @@ DiskStatus Win32Folder::RemoveIfIs(const std::string& name, const FileIdentity& 
     return DiskStatus::Failure(DiskOp::kRemove, holds_.CauseOf(c_.GetLastError(), name), name);
   }
   h.Close();  // the entry goes with its last handle
-  if (c_.GetFileAttributesW(Wide(name).c_str()) == INVALID_FILE_ATTRIBUTES &&
-      holds_.CauseOf(c_.GetLastError(), name) == DiskCause::kMissing) {
-    return DiskStatus::Ok();
-  }
+  if (!StillReaches(name, identity)) return DiskStatus::Ok();
   const DiskCause why = holds_.HoldOrDenial(name);
   if (why == DiskCause::kMissing) return DiskStatus::Ok();
   if (why != DiskCause::kHeld) return DiskStatus::Failure(DiskOp::kRemove, why, name);
@@ -174,6 +188,22 @@ bool Win32Folder::EntryReaches(HANDLE h, const std::string& name, const FileIden
   FileIdentity reached;
   return target.ok() && Identify(c_, target.get(), &reached, &attributes) &&
          !(attributes & FILE_ATTRIBUTE_DIRECTORY) && reached == identity;
+}
+
+bool Win32Folder::StillUnder(const std::string& name, HANDLE h) {
+  FileIdentity moved;
+  FileIdentity under;
+  DWORD attributes = 0;
+  return Identify(c_, h, &moved, &attributes) && IdentityUnder(c_, name, &under) && under == moved;
+}
+
+bool Win32Folder::StillReaches(const std::string& name, const FileIdentity& identity) {
+  Handle entry(c_, c_.CreateFileW(Wide(name).c_str(), FILE_READ_ATTRIBUTES, kShareAll,
+                                  OPEN_EXISTING, kEntryItself));
+  if (!entry.ok()) return holds_.CauseOf(c_.GetLastError(), name) != DiskCause::kMissing;
+  FileIdentity now;
+  DWORD attributes = 0;
+  return !Identify(c_, entry.get(), &now, &attributes) || now == identity;
 }
 
 std::string Win32Folder::StoredSpelling(const std::string& name) {

@@ -1,13 +1,15 @@
 // The lock of disk.h on Windows, its four steps in their order: Take opens
 // the lock file (1), locks its byte (2) and checks that the name still names
 // the file locked (3), a few times while holders remove the file under the
-// run's hands; LetGo removes the name while the byte is held (4). A file
+// run's hands; LetGo takes the name from the file while the byte is held
+// (4). A file
 // server enforces the byte-range lock for every session and machine that
 // reaches the folder, and Wine for every prefix (on the Unix file's record
 // lock).
 #include "disk/win32_lock.h"
 
 #include <cstring>
+#include <string>
 
 #include "disk/file_names.h"
 #include "disk/win32_entry.h"
@@ -26,12 +28,19 @@ OVERLAPPED LockedByte() {
 
 DiskCause Win32Lock::Take() {
   LetGo();
+  int unreachable = 0;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     // 1. Open the name, creating the file where none stands.
     bool created = false;
     DWORD error = ERROR_SUCCESS;
     const HANDLE h = Open(&created, &error);
     if (h == INVALID_HANDLE_VALUE) {
+      // A name that refuses a new file and opens to nothing at three tries
+      // in a row is a link that leads nowhere (Wine opens a Unix link as its
+      // target, and lists none that dangles), not a lock file that a holder
+      // let go between the two opens of one try.
+      unreachable = error == ERROR_FILE_NOT_FOUND ? unreachable + 1 : 0;
+      if (unreachable == kTriesOfALinkToNothing) return DiskCause::kNoLock;
       if (error == ERROR_FILE_NOT_FOUND || error == ERROR_DELETE_PENDING ||
           (error == ERROR_ACCESS_DENIED && holds_.IsDeletePending(kLockName))) {
         PauseMs(1u << attempt);  // its holder is letting it go: a new one follows
@@ -42,6 +51,7 @@ DiskCause Win32Lock::Take() {
           calls_.GetFileAttributesW(Wide(kLockName).c_str()) == INVALID_FILE_ATTRIBUTES;
       return no_file_may_be_made ? DiskCause::kUnsupported : DiskCause::kNoLock;
     }
+    unreachable = 0;
     // 2. Lock the byte. 3. Check that the name still names the file locked.
     DiskCause taken = LockByte(h);
     if (taken == DiskCause::kNone) taken = StillNamed(h);
@@ -62,13 +72,16 @@ DiskCause Win32Lock::Take() {
 }
 
 // 1. Creates the lock file, or opens the one that stands; never a link's
-// target. INVALID_HANDLE_VALUE with `*error` set when neither can be done
+// target, nor a file with a second name (a hard link to another file, the
+// exchange file say, which the lock would hold with DELETE access, so that
+// the run's own read of it would fail, and its release remove).
+// INVALID_HANDLE_VALUE with `*error` set when neither can be done
 // (ERROR_FILE_NOT_FOUND: it went between the two tries).
 HANDLE Win32Lock::Open(bool* created, DWORD* error) {
   const std::wstring name = Wide(kLockName);
   constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE | DELETE;
-  HANDLE h =
-      calls_.CreateFileW(name.c_str(), kAccess, kShareAll, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
+  HANDLE h = calls_.CreateFileW(name.c_str(), kAccess, kShareAll, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
   if (h != INVALID_HANDLE_VALUE) {
     *created = true;
     return h;
@@ -81,15 +94,14 @@ HANDLE Win32Lock::Open(bool* created, DWORD* error) {
     *error = calls_.GetLastError();
     return h;
   }
-  FileIdentity identity;
-  DWORD attributes = 0;
+  BY_HANDLE_FILE_INFORMATION info;
   const bool plain_file =
-      Identify(calls_, h, &identity, &attributes) &&
-      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
-      IsEntryItself(calls_, h, kLockName);
+      calls_.GetFileInformationByHandle(h, &info) &&
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+      info.nNumberOfLinks == 1 && IsEntryItself(calls_, h, kLockName);
   if (plain_file) return h;
   calls_.CloseHandle(h);
-  *error = ERROR_CANT_ACCESS_FILE;  // a link or a directory under the name
+  *error = ERROR_CANT_ACCESS_FILE;  // a link, a directory or a second name under the name
   return INVALID_HANDLE_VALUE;
 }
 
@@ -148,9 +160,11 @@ bool Win32Lock::NamesTheFile(const std::string& name, HANDLE h) {
          Identify(calls_, h, &of_handle, &attributes) && of_name == of_handle;
 }
 
-// 4. Removes the name while the byte is still held, then unlocks and closes.
+// 4. Takes the name from the file while the byte is still held, then
+// unlocks and closes.
 void Win32Lock::LetGo() {
   if (h_ == INVALID_HANDLE_VALUE) return;
+  MoveToOwnName(h_);
   RemoveByHandle(h_);
   OVERLAPPED at = LockedByte();
   calls_.UnlockFileEx(h_, 1, 0, &at);
@@ -158,9 +172,27 @@ void Win32Lock::LetGo() {
   h_ = INVALID_HANDLE_VALUE;
 }
 
+// No removal takes the name away before a close: with POSIX semantics (NTFS)
+// the name goes when the deleting handle closes, and elsewhere (Wine, which
+// refuses POSIX semantics, a share, a FAT volume, an older Windows) when the
+// file's last handle closes; both come after the byte is let go. A run that
+// locked the standing file in between would hold a file no longer named, as
+// a second run locks a new one. So the file first moves, through its own
+// handle and while the byte is held, to a name of this run's own, which no
+// run opens as the lock, and is removed from there. Where no such name can
+// be taken, the name goes with the removal, as it did before. A run killed
+// between the move and the removal leaves the file under that name, which
+// stops no run.
+void Win32Lock::MoveToOwnName(HANDLE h) {
+  const std::string own =
+      std::string(kLockName) + "~" + std::to_string(calls_.GetCurrentProcessId());
+  for (const char* again : {"", "a", "b", "c"}) {
+    if (RenameHandle(calls_, h, own + again) == ERROR_SUCCESS) return;
+  }
+}
+
 // Marks the file open as `h` for removal, with POSIX semantics where the
-// system offers them (the name goes at once); elsewhere the name goes with
-// the file's last handle.
+// system offers them; elsewhere the name goes with the file's last handle.
 void Win32Lock::RemoveByHandle(HANDLE h) {
   DWORD flags = kDispositionDelete | kDispositionPosixSemantics;
   if (calls_.SetFileInformationByHandle(h, kDispositionInfoEx, &flags, sizeof flags)) return;

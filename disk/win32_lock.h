@@ -20,17 +20,20 @@ class Win32Lock {
   // Takes the lock, or says why not, as Folder::Lock describes: kNone,
   // kLockedByRun, kUnsupported or kNoLock.
   DiskCause Take();
-  // Removes the lock file while the byte is still held, then lets both go;
+  // Takes the name from the lock file while the byte is still held (a move
+  // to a name of this run's own, then its removal), then lets both go;
   // nothing where this run holds no lock.
   void LetGo();
 
  private:
   static constexpr int kAttempts = 8;
+  static constexpr int kTriesOfALinkToNothing = 3;
 
   HANDLE Open(bool* created, DWORD* error);
   DiskCause LockByte(HANDLE h);
   DiskCause StillNamed(HANDLE h);
   bool NamesTheFile(const std::string& name, HANDLE h);
+  void MoveToOwnName(HANDLE h);
   void RemoveByHandle(HANDLE h);
 
   const Win32Calls& calls_;

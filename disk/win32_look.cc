@@ -63,22 +63,23 @@ FolderLook Win32LookUp(const Win32Calls& calls, const std::vector<std::string>& 
 
   // Two entries that differ only in letter case show a folder that tells
   // them apart (a Linux folder under Wine); so does the flag of a folder
-  // made case-sensitive (WSL), where the system reports it.
+  // made case-sensitive (WSL), where the system reports it. Only that flag
+  // makes the system find each name in its exact spelling alone; without
+  // it, a name missing in its own spelling finds another (Wine).
+  bool two_spellings = false;
   for (size_t i = 0; i < look.entries.size(); ++i) {
     for (size_t j = i + 1; j < look.entries.size(); ++j) {
-      if (SameNameIgnoringCase(look.entries[i].name, look.entries[j].name)) {
-        look.tells_case_apart = true;
-      }
+      if (SameNameIgnoringCase(look.entries[i].name, look.entries[j].name)) two_spellings = true;
     }
   }
-  if (!look.tells_case_apart) {
-    Handle folder(calls, OpenCurrentFolder(calls));
-    FILE_CASE_SENSITIVE_INFO info{0};
-    look.tells_case_apart =
-        folder.ok() &&
-        calls.GetFileInformationByHandleEx(folder.get(), kCaseSensitiveInfo, &info, sizeof info) &&
-        (info.Flags & kCaseSensitiveDirectory) != 0;
-  }
+  Handle folder(calls, OpenCurrentFolder(calls));
+  FILE_CASE_SENSITIVE_INFO info{0};
+  const bool case_sensitive =
+      folder.ok() &&
+      calls.GetFileInformationByHandleEx(folder.get(), kCaseSensitiveInfo, &info, sizeof info) &&
+      (info.Flags & kCaseSensitiveDirectory) != 0;
+  look.tells_case_apart = two_spellings || case_sensitive;
+  look.finds_any_spelling = two_spellings && !case_sensitive;
   return look;
 }
 

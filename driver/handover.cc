@@ -116,6 +116,13 @@ bool Handover::Claim() {
     return Fail(HandoverOutcome::kReadOnly,
                 DiskStatus::Failure(DiskOp::kOpen, DiskCause::kDenied, found.name));
   }
+  // The identities the look saw tell a host's file that is a second name of
+  // a file of the tool's own before anything moves.
+  if (const std::string own = OwnFileOf(found.identity); !own.empty()) {
+    return Fail(HandoverOutcome::kLeadsToOwnFile,
+                DiskStatus::Failure(DiskOp::kOpen, DiskCause::kDenied, own));
+  }
+  SetOldExchangeAside(look, spellings);
   if (!TakeToTransitName(found.name, second_free) || !OpenInput()) return false;
   stage_ = Stage::kClaimed;
   return true;
@@ -151,22 +158,48 @@ bool Handover::TakeToTransitName(const std::string& found, bool second_free) {
   return true;
 }
 
+// Where the folder finds a name in any spelling once its own is gone (a
+// Linux folder under Wine), no program can make the host's spelling again
+// while the tool's own "VXK_TEMP.TXT" stands beside it: the delivery and the
+// give-back would both be refused, and the host, asking for its file, would
+// open the old one. So that file moves first to a free name of the tool's
+// own, which never replaces and which no program takes for the host's file;
+// the report names both. Where it cannot move, the run goes on as before.
+void Handover::SetOldExchangeAside(const FolderLook& look,
+                                   const std::vector<FolderEntry>& spellings) {
+  if (!look.finds_any_spelling || spellings.front().name == kExchangeName) return;
+  const bool old_stands = std::any_of(
+      spellings.begin(), spellings.end(),
+      [](const FolderEntry& entry) { return entry.name == kExchangeName && IsRegularFile(entry); });
+  if (!old_stands) return;
+  for (int taken = 0; taken <= 9; ++taken) {
+    std::string aside = kSetAsideName;
+    if (taken > 0) aside.back() = static_cast<char>('0' + taken);
+    const DiskStatus moved = folder_.Rename(kExchangeName, aside);
+    if (moved.ok()) {
+      end_.set_aside = aside;
+      return;
+    }
+    if (moved.cause != DiskCause::kTaken) return;
+  }
+}
+
 bool Handover::OpenInput() {
   Opened opened = folder_.OpenForReading(end_.claim);
   if (!opened.status.ok()) return Fail(HandoverOutcome::kCannotOpenInput, opened.status);
   input_ = std::move(opened.file);
   reader_ = std::make_unique<LineReader>(input_);
-  if (const std::string own = OwnFileOfTheInput(); !own.empty()) {
+  if (const std::string own = OwnFileOf(input_.Identity()); !own.empty()) {
     return Fail(HandoverOutcome::kLeadsToOwnFile,
                 DiskStatus::Failure(DiskOp::kOpen, DiskCause::kDenied, own));
   }
   return true;
 }
 
-std::string Handover::OwnFileOfTheInput() const {
-  const FileIdentity input = input_.Identity();
+std::string Handover::OwnFileOf(const FileIdentity& identity) const {
+  if (identity == FileIdentity{}) return "";  // a file the look could not identify
   for (const FolderEntry& entry : own_entries_) {
-    if (IsRegularFile(entry) && entry.identity == input) return entry.name;
+    if (IsRegularFile(entry) && entry.identity == identity) return entry.name;
   }
   return "";
 }

@@ -26,6 +26,12 @@
 //
 // The home name is the host's spelling where letter cases count, and
 // "VXK_TEMP.TXT" where they do not (the host finds it as its own there).
+// Where the folder keeps spellings apart yet finds a name in any spelling
+// once its own is gone (Windows programs on a Linux folder under Wine), the
+// tool's own old "VXK_TEMP.TXT" beside the host's file would take the host's
+// spelling from the result and from the give-back alike: before the claim
+// it moves to "VXK_TEMP.OLD" (or the next free name of that form), never
+// replacing, and the run says so.
 //
 // The calling sequence:
 //
@@ -61,12 +67,15 @@
 //   work file that a run finds once it holds its own claim belongs to no
 //   live run: it is an earlier run's, and is removed if it is still the
 //   entry the look saw, and never when it is the input itself (a host's
-//   file that is a link to it is refused).
-// - Delivery. The work file moves to the home name only when that name is
-//   free and only when the entry moved is the run's own file; a name taken
-//   meanwhile, or another entry under the work name, fails the delivery and
-//   the input goes back. The input under the claim name is removed only
-//   after that, and only while it is the file the run read.
+//   file that is a link or a second name of it is refused, from the
+//   identities of the look before the claim, and again once it is open).
+// - Delivery. The work file reaches the home name only when that name is
+//   free and only as the run's own file: on Linux the open file itself is
+//   linked there, whatever stands under the work name; elsewhere it moves
+//   by name and is checked. A name taken meanwhile, or no name of the run's
+//   file left, fails the delivery and the input goes back. The input under
+//   the claim name is removed only after that, and only while it is the
+//   file the run read.
 // - Give-back. The claim name goes back to the home name by a rename that
 //   never replaces; when it fails the input stays under the claim name and
 //   the run says so.
@@ -75,7 +84,66 @@
 //   count: a host that is still writing it gets status 1, not a result of
 //   part of its file.
 // The folder's lock, where the system has one, only tells the second run
-// why it is kept out; the steps above do not depend on it.
+// why it is kept out; the steps above do not depend on it, except where the
+// file system offers no move that never replaces (below).
+//
+// The primitives those steps rest on, and what each platform gives (m:
+// measured on this project's machines, d: as the systems document it):
+//   rename that never replaces (the claim, its second step, the give-back,
+//   the delivery by name): Linux renameat2(RENAME_NOREPLACE), one atomic
+//     step (m); NFS and FUSE on the high-level libfuse API refuse the flag:
+//     link(2) under the new name, then unlink(2) of the old, each atomic
+//     and neither replacing (m); fusefat and exfat-fuse have neither flag
+//     nor hard links: a check that the name is free, then rename(2), which
+//     replaces, so only while the folder's lock is held (m); NTFS and SMB:
+//     a rename through a handle with ReplaceIfExists FALSE, atomic in the
+//     file system or the server (d); Wine: a check and then rename(2) in
+//     its server (m), see the limit below.
+//   exclusive create (the work file, the lock file): O_CREAT|O_EXCL (Linux
+//     m, NFSv3 and later d); CREATE_NEW (NTFS, SMB d; Wine, onto the Unix
+//     file's O_EXCL, m).
+//   link of the open file itself (the delivery on Linux): linkat of
+//     /proc/self/fd/N (m), or AT_EMPTY_PATH from Linux 6.10 (m); a FUSE
+//     server on the high-level API links by the path it knows (m); Windows
+//     has none, and renames through the work file's own handle, which it
+//     shares with no program that could move the file (NTFS, SMB d; Wine
+//     keeps share modes among Windows programs only, m).
+//   identity (the checks of the look, the delivery, the removal): device
+//     and inode (Linux m; per name, not per file, on FUSE without use_ino:
+//     the delivery then compares the bytes, m); volume and file ID (NTFS,
+//     SMB d; Wine, the Unix device and inode, m).
+//   the check and the removal of one entry (RemoveIfIs): POSIX lstat(2) and
+//     then unlink(2), two steps that a swap between them could fall into
+//     (d); Windows opens the entry, compares it on the handle and removes
+//     through it (d; m under Wine).
+//   the folder's lock: a record lock of the open lock file (Linux
+//     F_OFD_SETLK m, NFS through its lock manager d, a local FUSE mount in
+//     the kernel m); LockFileEx (NTFS, and SMB for every session and
+//     machine, d; Wine, onto the Unix record lock of the same byte, m). Its
+//     file's name goes before the byte (disk.h, step 4): unlink(2) at once
+//     on POSIX (m); no Windows removal takes a name before a close (NTFS
+//     with POSIX semantics takes it when the deleting handle closes, d;
+//     Wine refuses POSIX semantics with error 87 and takes it with the last
+//     handle, m), so the file moves to a name of the run's own first (a
+//     native racer against a Wine run's release held the lock with it in
+//     0 of 200 tries, and without it in 197, m).
+// The limits, where they apply:
+// - Wine's rename that never replaces is a stat(2) and then a rename(2)
+//   in its server: between two Wine servers (two prefixes, two sessions on
+//   a share), or Wine and a native run, a rename onto the same name in that
+//   gap is replaced, and both report success (m, with a delay injected
+//   into the server). Runs of the tool rename onto one name in turn only,
+//   since one host's file is claimed by one run at a time, and the
+//   folder's lock keeps every run that sees it out of the folder besides;
+//   so the gap is open only to runs that see no lock (a share mounted
+//   without locks, reached from Wine and natively) and to programs that
+//   are no run of the tool.
+// - fusefat and exfat-fuse: the moves into a name checked free rest on the
+//   folder's lock, which is the machine's own there; a run without it is
+//   refused at its claim, as before.
+// - FUSE without use_ino: a file swapped in behind the server (on the
+//   remote machine of sshfs) is what the server links; the byte check
+//   fails the delivery then, and the input is kept.
 //
 // The interleaving search (tests/handover/search_test.cc) runs two runs in
 // every order of their calls and holds each order to three rules, by these
@@ -161,6 +229,9 @@ struct HandoverEnd {
   std::string home = kHostExchangeName;
   // The folder's path, for messages.
   std::string folder;
+  // The name that the tool's own old "VXK_TEMP.TXT" was moved to before the
+  // claim (see Handover::SetOldExchangeAside); empty when none was.
+  std::string set_aside;
   // True when the run held the folder's lock, which keeps every other run
   // out; false on a file system without locks.
   bool locked = false;
@@ -220,10 +291,14 @@ class Handover {
   bool Fail(HandoverOutcome outcome, const DiskStatus& failure);
   // Renames the host's file `found` to the first free transit name.
   bool TakeToTransitName(const std::string& found, bool second_free);
+  // Moves the tool's own "VXK_TEMP.TXT" of `spellings` to a free name of its
+  // own where the look shows that it would keep the host's spelling from
+  // being made again; see the definition.
+  void SetOldExchangeAside(const FolderLook& look, const std::vector<FolderEntry>& spellings);
   bool OpenInput();
-  // The tool's own name under which the input stands too (the host's file
-  // a link to it); empty when there is none.
-  std::string OwnFileOfTheInput() const;
+  // The tool's own name under which the file `identity` stands too (the
+  // host's file a link to it); empty when there is none.
+  std::string OwnFileOf(const FileIdentity& identity) const;
   // True when the scan read no more pieces than were counted and the input
   // is `now` what it was at the count.
   bool UnchangedSinceCount(size_t pieces, const FileState& now) const;

@@ -166,6 +166,12 @@ constexpr LineText kLineTexts[] = {
      "put the file it leads to in its place and start the command again.\n",
      "リンク：{file} は、ここではツールがそれ自体を移動できないリンクなので、そのまま残します。"
      "リンク先のファイルをその場所に置いて、コマンドをもう一度実行してください。\n"},
+    {L::kWorkNameTaken, "workNameTaken", K::kReason, false, "folder file",
+     "Name taken: {file} in {folder} answers to the name {work}, which the tool needs for its "
+     "work file; rename or remove {file} and start the command again.\n",
+     "名前がふさがっています：{folder} の {file} が、ツールが作業ファイルに使う名前 {work} "
+     "に当たるので、作業ファイルを作れません。{file} の名前を変えるか削除して、コマンドをもう一度"
+     "実行してください。\n"},
     {L::kAlsoCalled, "alsoCalled", K::kAside, false, "file", " (which the line above calls {file})",
      "（上の行の {file}）"},
     {L::kKeepsItsInput, "keepsItsInput", K::kConsequence, false, "",
@@ -179,6 +185,13 @@ constexpr LineText kLineTexts[] = {
      "指定範囲なし：交換ファイルのどの hn レコードも角を示さないので、箱は ({x1}, {y1}) から "
      "({x2}, {y2}) に描きました。ツールの結果には hn レコードがありません。ツールを自分の結果に"
      "もう一度実行しませんでしたか？\n"},
+    {L::kSetAside, "setAside", K::kNote, false, "aside",
+     "Set aside: {exchange}, an older file beside {host}, would answer to the name {host} in "
+     "this folder once the tool took the host's file, so the tool moved it to {aside} first; "
+     "delete it if you do not need it.\n",
+     "退避しました：{host} の隣にあった古い {exchange} は、ツールがホストのファイルを引き継ぐと、"
+     "このフォルダーでは {host} の名前で見つかってしまうため、先に {aside} へ移しました。"
+     "不要なら削除してください。\n"},
     {L::kValueStays, "valueStays", K::kWord, false, "word trouble meaning low high value hint",
      "{word}: {trouble}; the {meaning} ({low} to {high}) stays {value}{hint}.\n",
      "{word}: {trouble}。{meaning}（{low}～{high}）は {value} のままです。{hint}\n"},

@@ -72,12 +72,15 @@ enum class Line {
   kRenameDenied,
   kOpenDenied,
   kUnmovableLink,
+  kWorkNameTaken,
   // Parts of those lines.
   kAlsoCalled,     // the name the line above gave the same file
   kKeepsItsInput,  // the consequence of a replaced work file: the input given back
   kNotDelivered,   // or the input left under the claim name
   // A completed run whose exchange file picked no range.
   kNoRangePicked,
+  // The tool's own old exchange file set aside before the claim.
+  kSetAside,
   // A ranged option word that did not simply store its number: the setting
   // kept, or the number the word gave stored.
   kValueStays,

@@ -50,6 +50,9 @@ void ExplainFailure(Speaker& speaker, const HandoverEnd& end) {
   if (failure.cause == DiskCause::kNotAFile && failure.op == DiskOp::kRename) {
     return speaker.Say(L::kUnmovableLink, {{"file", shown}});
   }
+  if (failure.cause == DiskCause::kTaken && failure.op == DiskOp::kCreate) {
+    return speaker.Say(L::kWorkNameTaken, {{"folder", end.folder}, {"file", shown}});
+  }
   if (failure.cause != DiskCause::kDenied) return;
   switch (failure.op) {
     case DiskOp::kCreate:
@@ -171,13 +174,8 @@ void SayNoRangePicked(Speaker& speaker, const Corners& box) {
                                   {"y2", Coordinate(box.y2)}});
 }
 
-}  // namespace
-
-const OutcomeRow& RowOf(HandoverOutcome outcome) {
-  return kOutcomeTable[static_cast<size_t>(outcome)];
-}
-
-RunStatus ReportEnd(Speaker& speaker, const HandoverEnd& end, const PipelineNote& note) {
+// The lines of how the hand-over ended, and the exit status.
+RunStatus ReportOutcome(Speaker& speaker, const HandoverEnd& end, const PipelineNote& note) {
   const OutcomeRow& row = RowOf(end.outcome);
   // Only a run whose result was delivered or kept drew a box.
   if (row.status == RunStatus::kCompleted && !note.range_picked)
@@ -193,6 +191,18 @@ RunStatus ReportEnd(Speaker& speaker, const HandoverEnd& end, const PipelineNote
   }
   speaker.Say(L::kInputKept, {{"claim", end.host.name}});
   return RunStatus::kFailed;
+}
+
+}  // namespace
+
+const OutcomeRow& RowOf(HandoverOutcome outcome) {
+  return kOutcomeTable[static_cast<size_t>(outcome)];
+}
+
+RunStatus ReportEnd(Speaker& speaker, const HandoverEnd& end, const PipelineNote& note) {
+  const RunStatus status = ReportOutcome(speaker, end, note);
+  if (!end.set_aside.empty()) speaker.Say(L::kSetAside, {{"aside", end.set_aside}});
+  return status;
 }
 
 }  // namespace sb

@@ -396,6 +396,8 @@ std::vector<Quote> ReportQuotes() {
       {Line::kRenameDenied, {folder, host}},
       {Line::kOpenDenied, {host, also}},
       {Line::kUnmovableLink, {host}},
+      {Line::kWorkNameTaken, {folder, {"file", "vxk_temp.$$$"}}},
+      {Line::kSetAside, {{"aside", kSetAsideName}}},
       {Line::kNoRangePicked, {{"x1", "0"}, {"y1", "0"}, {"x2", "26"}, {"y2", "18"}}},
   };
   std::vector<Quote> quotes;

@@ -396,8 +396,12 @@ void CreateNewRefusesALinkOfAnyKind(ContractFolder& folder, Verdict& v) {
 void CreateNewTakesTheNameAsTheFolderDoes(ContractFolder& folder, Verdict& v) {
   folder.PutFile("vxk_temp.$$$", "old");
   if (IgnoresCase(folder, "vxk_temp.$$$")) {
-    v.ExpectStatus(folder.folder().CreateNew("VXK_TEMP.$$$").status, DiskCause::kTaken,
-                   DiskOp::kCreate, "VXK_TEMP.$$$", "CreateNew under another spelling");
+    // The failure names the name given, or the entry as the folder stores
+    // it where the system tells (Windows).
+    const DiskStatus created = folder.folder().CreateNew("VXK_TEMP.$$$").status;
+    v.ExpectStatus(created, DiskCause::kTaken, DiskOp::kCreate,
+                   created.name == "vxk_temp.$$$" ? created.name : "VXK_TEMP.$$$",
+                   "CreateNew under another spelling");
     ExpectEntries(v, folder, {{"vxk_temp.$$$", "old"}}, "the folder, unchanged");
   } else {
     v.ExpectStatus(WriteThroughFolder(folder.folder(), "VXK_TEMP.$$$", "new"), DiskCause::kNone,
@@ -682,7 +686,8 @@ void DeliverMovesTheWorkFileToAFreeName(ContractFolder& folder, Verdict& v) {
                  "", "Deliver to a free name");
   v.Expect(!work.is_open(), "the work file closed by the delivery");
   v.ExpectSame(work.name(), "vxk_temp.txt", "the file named as it is now");
-  v.Expect(IdentityThroughFolder(folder.folder(), "vxk_temp.txt") == identity,
+  v.Expect(folder.Holds(kNumbersNames) ||
+               IdentityThroughFolder(folder.folder(), "vxk_temp.txt") == identity,
            "the file itself moved, not a copy");
   ExpectEntries(v, folder, {{"vxk_temp.txt", LongText()}},
                 "every byte under the target, nothing under the work name");
@@ -718,34 +723,56 @@ void DeliverNeverReplaces(ContractFolder& folder, Verdict& v) {
   }
 }
 
-// Another program moved the run's work file away and put its own file in its
-// place: the delivery refuses it and nothing moves.
-void DeliverRefusesAnotherFileUnderTheWorkName(ContractFolder& folder, Verdict& v) {
+// Another program moved the run's work file away and put its own entry in
+// its place. The foreign entry never reaches the target, and stays: a folder
+// that links the open file itself delivers the run's own file from wherever
+// it stands (Linux); one that moves it by name refuses (kChanged), and
+// nothing moves.
+void ExpectOwnFileOrNothingDelivered(ContractFolder& folder, Verdict& v, File& work,
+                                     const std::string& foreign) {
+  const DiskStatus delivered = folder.folder().Deliver(work, "vxk_temp.txt");
+  v.Expect(!work.is_open(), "the work file closed all the same");
+  if (delivered.ok()) {
+    ExpectEntries(v, folder,
+                  {{"VXK_TEMP.$$$", foreign}, {"moved-away", "result"}, {"vxk_temp.txt", "result"}},
+                  "the run's own file under the target, the foreign entry untouched");
+    return;
+  }
+  v.ExpectStatus(delivered, DiskCause::kChanged, DiskOp::kDeliver, "VXK_TEMP.$$$",
+                 "Deliver of a file moved away, another entry under its name");
+  ExpectEntries(v, folder, {{"VXK_TEMP.$$$", foreign}, {"moved-away", "result"}},
+                "the foreign entry and the result untouched, nothing under the target");
+}
+
+void DeliverNeverTakesAnotherFileUnderTheWorkName(ContractFolder& folder, Verdict& v) {
   File work = WorkFile(folder, v, "VXK_TEMP.$$$", "result");
   if (!work.is_open()) return;
   // Where an open file cannot be renamed (Windows), no one can put another there.
   if (!folder.folder().Rename("VXK_TEMP.$$$", "moved-away").ok()) return;
   folder.PutFile("VXK_TEMP.$$$", "foreign");
-  v.ExpectStatus(folder.folder().Deliver(work, "vxk_temp.txt"), DiskCause::kChanged,
-                 DiskOp::kDeliver, "VXK_TEMP.$$$",
-                 "Deliver of a file put under the work name since");
-  v.Expect(!work.is_open(), "the work file closed all the same");
-  ExpectEntries(v, folder, {{"VXK_TEMP.$$$", "foreign"}, {"moved-away", "result"}},
-                "the foreign file and the result untouched, nothing under the target");
+  ExpectOwnFileOrNothingDelivered(folder, v, work, "foreign");
 }
 
-void DeliverRefusesALinkUnderTheWorkName(ContractFolder& folder, Verdict& v) {
+void DeliverNeverTakesALinkUnderTheWorkName(ContractFolder& folder, Verdict& v) {
   File work = WorkFile(folder, v, "VXK_TEMP.$$$", "result");
   if (!work.is_open()) return;
   if (!v.ExpectStatus(folder.folder().Rename("VXK_TEMP.$$$", "moved-away"), DiskCause::kNone,
                       DiskOp::kRename, "", "the work file moved away"))
     return;
   if (!Made(v, folder.PutLink("VXK_TEMP.$$$", "moved-away"), "VXK_TEMP.$$$", "link")) return;
+  ExpectOwnFileOrNothingDelivered(folder, v, work, "<link to moved-away>");
+}
+
+// The work file's one name removed and another file put there: no name
+// reaches the run's file any more, and every folder refuses.
+void DeliverRefusesAWorkFileRemovedSince(ContractFolder& folder, Verdict& v) {
+  File work = WorkFile(folder, v, "VXK_TEMP.$$$", "result");
+  if (!work.is_open()) return;
+  if (!folder.folder().RemoveIfIs("VXK_TEMP.$$$", work.Identity()).ok()) return;  // Windows
+  folder.PutFile("VXK_TEMP.$$$", "foreign");
   v.ExpectStatus(folder.folder().Deliver(work, "vxk_temp.txt"), DiskCause::kChanged,
-                 DiskOp::kDeliver, "VXK_TEMP.$$$",
-                 "Deliver of a link under the work name, even one to the work file");
-  ExpectEntries(v, folder, {{"VXK_TEMP.$$$", "<link to moved-away>"}, {"moved-away", "result"}},
-                "the link and the result untouched, nothing under the target");
+                 DiskOp::kDeliver, "VXK_TEMP.$$$", "Deliver of a file whose name was removed");
+  ExpectEntries(v, folder, {{"VXK_TEMP.$$$", "foreign"}}, "the foreign file alone");
 }
 
 // --- Lock, Path ---
@@ -853,8 +880,10 @@ std::vector<ContractCase> DiskContract() {
       {"RemoveIfIsRemovesALinkNotItsTarget", kLinks, RemoveIfIsRemovesALinkNotItsTarget},
       {"DeliverMovesTheWorkFileToAFreeName", 0, DeliverMovesTheWorkFileToAFreeName},
       {"DeliverNeverReplaces", 0, DeliverNeverReplaces},
-      {"DeliverRefusesAnotherFileUnderTheWorkName", 0, DeliverRefusesAnotherFileUnderTheWorkName},
-      {"DeliverRefusesALinkUnderTheWorkName", kLinks, DeliverRefusesALinkUnderTheWorkName},
+      {"DeliverNeverTakesAnotherFileUnderTheWorkName", 0,
+       DeliverNeverTakesAnotherFileUnderTheWorkName},
+      {"DeliverNeverTakesALinkUnderTheWorkName", kLinks, DeliverNeverTakesALinkUnderTheWorkName},
+      {"DeliverRefusesAWorkFileRemovedSince", 0, DeliverRefusesAWorkFileRemovedSince},
       {"TheLockLeavesNoFileBehind", 0, TheLockLeavesNoFileBehind},
       {"TheLockKeepsAnotherRunOut", 0, TheLockKeepsAnotherRunOut},
       {"PathNamesTheFolder", 0, PathNamesTheFolder},

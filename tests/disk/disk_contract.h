@@ -21,11 +21,16 @@
 
 namespace sb {
 
-// What a folder can hold beyond files and directories, as bits.
+// What a folder can hold beyond files and directories, and how it numbers
+// files, as bits.
 enum FolderHolds : unsigned {
   kLinks = 1,         // symbolic links
   kFifoEntries = 2,   // FIFOs under names of the folder
   kCaseVariants = 4,  // two names that differ only in letter case, side by side
+  // Numbers names, not files: two hard links of one file show two
+  // identities (a FUSE file system on the high-level libfuse API without
+  // inode numbers), so no case can tell a file moved from a copy.
+  kNumbersNames = 8,
 };
 
 // The folder that a Folder under test works on.

@@ -1,6 +1,8 @@
 // The Folder contract (tests/disk/disk_contract.h) on the POSIX folder, in a
 // scratch directory, with the system's calls, with the calls that some file
-// systems refuse and on a folder that ignores letter case, and on the
+// systems refuse, on a folder that ignores letter case, on a FUSE file
+// system that keeps no inode numbers and no rename flags, and on one with
+// neither rename flags nor hard links that ignores letter case; and on the
 // in-memory folder under both case rules.
 #include "tests/disk/disk_contract.h"
 
@@ -13,14 +15,17 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <utility>
 
+#include "disk/file_names.h"
 #include "disk/memory_folder.h"
 #include "disk/posix_folder.h"
 #include "format/ascii.h"
 #include "tests/support/other_run_lock.h"
+#include "tests/support/quirky_mount.h"
 #include "tests/support/scratch_dir.h"
 
 namespace sb {
@@ -36,8 +41,11 @@ constexpr unsigned kSecondsACaseMayTake = 20;
 // fails instead of hanging the run.
 class PosixContractFolder : public ContractFolder {
  public:
-  explicit PosixContractFolder(PosixCalls calls = RealPosixCalls())
-      : enter_(dir_.path()), folder_(NewPosixFolder(std::move(calls))) {
+  // In a scratch directory, or in `root` where one is given (a mount).
+  explicit PosixContractFolder(PosixCalls calls = RealPosixCalls(), const std::string& root = "")
+      : root_(root.empty() ? dir_.path() : root),
+        enter_(root_),
+        folder_(NewPosixFolder(std::move(calls))) {
     alarm(kSecondsACaseMayTake);
   }
   ~PosixContractFolder() override {
@@ -49,7 +57,7 @@ class PosixContractFolder : public ContractFolder {
 
   Folder& folder() override { return *folder_; }
   void PutFile(const std::string& name, const std::string& bytes) override {
-    dir_.Write(name, bytes);
+    std::ofstream(root_ + "/" + name, std::ios::binary) << bytes;
   }
   void AppendTo(const std::string& name, const std::string& bytes) override {
     const int fd = open(name.c_str(), O_WRONLY | O_APPEND);
@@ -65,10 +73,10 @@ class PosixContractFolder : public ContractFolder {
     if (utimensat(AT_FDCWD, name.c_str(), times, 0) != 0) ADD_FAILURE() << "utimensat " << name;
   }
   void PutReadOnlyFile(const std::string& name, const std::string& bytes) override {
-    dir_.Write(name, bytes);
+    PutFile(name, bytes);
     chmod(name.c_str(), 0444);
   }
-  void PutDirectory(const std::string& name) override { dir_.MakeDirectory(name); }
+  void PutDirectory(const std::string& name) override { mkdir(name.c_str(), 0755); }
   std::string PutFifo(const std::string& name) override {
     return mkfifo(name.c_str(), 0644) == 0 ? name : "";
   }
@@ -78,19 +86,20 @@ class PosixContractFolder : public ContractFolder {
     return symlink(target.c_str(), name.c_str()) == 0 ? name : "";
   }
   bool HoldLockAsAnotherRun() override {
-    other_run_lock_ = sb::HoldLockAsAnotherRun(dir_.path());
+    other_run_lock_ = sb::HoldLockAsAnotherRun(root_);
     return other_run_lock_ >= 0;
   }
-  std::map<std::string, std::string> Entries() override { return dir_.Files(); }
+  std::map<std::string, std::string> Entries() override { return FilesIn(root_); }
   static constexpr unsigned kHolds = kLinks | kFifoEntries | kCaseVariants;
   unsigned Holds() override { return kHolds; }
   std::string ExpectedPath() override {
     char path[PATH_MAX];
-    return realpath(dir_.path().c_str(), path) ? path : "";
+    return realpath(root_.c_str(), path) ? path : "";
   }
 
  private:
   ScratchDir dir_;
+  std::string root_;
   WorkingDirectory enter_;
   std::unique_ptr<Folder> folder_;
   int other_run_lock_ = -1;
@@ -123,6 +132,108 @@ class OldKernelContractFolder : public PosixContractFolder {
 class RefusedNoReplaceContractFolder : public PosixContractFolder {
  public:
   RefusedNoReplaceContractFolder() : PosixContractFolder(CallsRefusingNoReplace(EINVAL)) {}
+};
+
+// The calls of a system that links no open file by its descriptor (no /proc,
+// as in a chroot, on a kernel before 6.10), with renameat2's flag refused too
+// where `no_replace_error` is not 0; or, with `hard_links` false, of a file
+// system without hard links at all (a share without them), which has the flag.
+PosixCalls CallsWithoutLinkByDescriptor(int no_replace_error, bool hard_links) {
+  PosixCalls calls = no_replace_error ? CallsRefusingNoReplace(no_replace_error) : RealPosixCalls();
+  const int error = hard_links ? ENOENT : EPERM;
+  calls.linkat = [error](int, const char*, int, const char*, int) {
+    errno = error;
+    return -1;
+  };
+  if (hard_links) {  // no /proc
+    calls.lstat = [real = calls.lstat](const char* path, struct stat* st) {
+      if (std::string(path).rfind("/proc/", 0) == 0) {
+        errno = ENOENT;
+        return -1;
+      }
+      return real(path, st);
+    };
+  } else {
+    calls.link = [](const char*, const char*) {
+      errno = EPERM;
+      return -1;
+    };
+  }
+  return calls;
+}
+
+// Where the open file cannot be linked: the delivery goes by name, with
+// RENAME_NOREPLACE, by link and unlink where the flag is refused, and by
+// RENAME_NOREPLACE alone where there are no hard links.
+class NoLinkByDescriptorContractFolder : public PosixContractFolder {
+ public:
+  NoLinkByDescriptorContractFolder() : PosixContractFolder(CallsWithoutLinkByDescriptor(0, true)) {}
+};
+class NoLinkByDescriptorNorNoReplaceContractFolder : public PosixContractFolder {
+ public:
+  NoLinkByDescriptorNorNoReplaceContractFolder()
+      : PosixContractFolder(CallsWithoutLinkByDescriptor(EINVAL, true)) {}
+};
+class NoHardLinksContractFolder : public PosixContractFolder {
+ public:
+  NoHardLinksContractFolder() : PosixContractFolder(CallsWithoutLinkByDescriptor(0, false)) {}
+};
+
+// The POSIX folder on a FUSE file system that keeps no inode numbers and no
+// rename flags (tests/disk/quirky_fs.cc --numbers-by-path), as sshfs and
+// small pass-throughs on the high-level libfuse API are: two hard links of
+// one file show two inode numbers, and renameat2 refuses RENAME_NOREPLACE
+// with EINVAL. The mount comes first, so that the folder enters it.
+struct MountFirst {
+  explicit MountFirst(const char* quirk) : mount(quirk) {}
+  QuirkyMount mount;
+};
+class NumbersByPathContractFolder : private MountFirst, public PosixContractFolder {
+ public:
+  NumbersByPathContractFolder()
+      : MountFirst("--numbers-by-path"),
+        PosixContractFolder(RealPosixCalls(), mount.unavailable.empty() ? mount.path() : "") {}
+  const std::string& unavailable() const { return mount.unavailable; }
+  static constexpr unsigned kHolds = PosixContractFolder::kHolds | kNumbersNames;
+  unsigned Holds() override { return kHolds; }
+};
+
+// The POSIX folder on a FUSE file system with neither renameat2's flags nor
+// hard links, that ignores letter case (tests/disk/quirky_fs.cc --as-fat),
+// as fusefat and exfat-fuse are: the folder moves entries there only while
+// it holds the folder's lock, so the fixture holds it for the case (its
+// file, which stands while it is held, is no entry of the case's), and lets
+// it go when the case holds the lock as another run.
+class AsFatContractFolder : private MountFirst, public PosixContractFolder {
+ public:
+  AsFatContractFolder()
+      : MountFirst("--as-fat"),
+        PosixContractFolder(RealPosixCalls(), mount.unavailable.empty() ? mount.path() : "") {
+    if (mount.unavailable.empty() && !folder().Lock().ok()) unavailable_ = "the lock is refused";
+  }
+  const std::string& unavailable() const {
+    return mount.unavailable.empty() ? unavailable_ : mount.unavailable;
+  }
+  static constexpr unsigned kHolds = kLinks | kFifoEntries;
+  unsigned Holds() override { return kHolds; }
+  bool HoldLockAsAnotherRun() override {
+    folder().Unlock();
+    return PosixContractFolder::HoldLockAsAnotherRun();
+  }
+  std::map<std::string, std::string> Entries() override {
+    std::map<std::string, std::string> entries = PosixContractFolder::Entries();
+    entries.erase(kLockName);
+    return entries;
+  }
+  std::string Look(const std::string& name) override {
+    for (const auto& [stored, what] : Entries()) {
+      if (SameNameIgnoringCase(stored, name)) return what;
+    }
+    return "<absent>";
+  }
+
+ private:
+  std::string unavailable_;
 };
 
 // The spelling under which the current directory stores `name`: the entry
@@ -170,6 +281,14 @@ PosixCalls CaseIgnoringCalls() {
       return -1;
     }
     return real(Stored(from).c_str(), to);
+  };
+  calls.linkat = [real = calls.linkat](int from_dir, const char* from, int to_dir, const char* to,
+                                       int flags) {
+    if (Exists(Stored(to))) {
+      errno = EEXIST;
+      return -1;
+    }
+    return real(from_dir, from, to_dir, to, flags);
   };
   calls.renameat2 = [real = calls.renameat2](const char* from, const char* to, unsigned flags) {
     const std::string stored_to = Stored(to);
@@ -263,6 +382,12 @@ class PosixFolderContract : public testing::TestWithParam<ContractCase> {};
 class OldKernelPosixFolderContract : public testing::TestWithParam<ContractCase> {};
 class RefusedNoReplacePosixFolderContract : public testing::TestWithParam<ContractCase> {};
 class CaseIgnoringPosixFolderContract : public testing::TestWithParam<ContractCase> {};
+class NoLinkByDescriptorPosixFolderContract : public testing::TestWithParam<ContractCase> {};
+class NoLinkByDescriptorNorNoReplacePosixFolderContract
+    : public testing::TestWithParam<ContractCase> {};
+class NoHardLinksPosixFolderContract : public testing::TestWithParam<ContractCase> {};
+class NumbersByPathFuseFolderContract : public testing::TestWithParam<ContractCase> {};
+class AsFatFuseFolderContract : public testing::TestWithParam<ContractCase> {};
 class MemoryFolderContract : public testing::TestWithParam<ContractCase> {};
 class CaseIgnoringMemoryFolderContract : public testing::TestWithParam<ContractCase> {};
 
@@ -286,6 +411,33 @@ TEST_P(CaseIgnoringPosixFolderContract, Holds) {
   Check(folder, GetParam());
 }
 
+TEST_P(NoLinkByDescriptorPosixFolderContract, Holds) {
+  NoLinkByDescriptorContractFolder folder;
+  Check(folder, GetParam());
+}
+
+TEST_P(NoLinkByDescriptorNorNoReplacePosixFolderContract, Holds) {
+  NoLinkByDescriptorNorNoReplaceContractFolder folder;
+  Check(folder, GetParam());
+}
+
+TEST_P(NoHardLinksPosixFolderContract, Holds) {
+  NoHardLinksContractFolder folder;
+  Check(folder, GetParam());
+}
+
+TEST_P(NumbersByPathFuseFolderContract, Holds) {
+  NumbersByPathContractFolder folder;
+  if (!folder.unavailable().empty()) GTEST_SKIP() << folder.unavailable();
+  Check(folder, GetParam());
+}
+
+TEST_P(AsFatFuseFolderContract, Holds) {
+  AsFatContractFolder folder;
+  if (!folder.unavailable().empty()) GTEST_SKIP() << folder.unavailable();
+  Check(folder, GetParam());
+}
+
 TEST_P(MemoryFolderContract, Holds) {
   MemoryContractFolder folder(CaseRule::kTellsApart);
   Check(folder, GetParam());
@@ -303,9 +455,20 @@ INSTANTIATE_TEST_SUITE_P(Folder, OldKernelPosixFolderContract,
                          testing::ValuesIn(DiskContractFor(PosixContractFolder::kHolds)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Folder, RefusedNoReplacePosixFolderContract,
                          testing::ValuesIn(DiskContractFor(PosixContractFolder::kHolds)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Folder, NoLinkByDescriptorPosixFolderContract,
+                         testing::ValuesIn(DiskContractFor(PosixContractFolder::kHolds)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Folder, NoLinkByDescriptorNorNoReplacePosixFolderContract,
+                         testing::ValuesIn(DiskContractFor(PosixContractFolder::kHolds)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Folder, NoHardLinksPosixFolderContract,
+                         testing::ValuesIn(DiskContractFor(PosixContractFolder::kHolds)), CaseName);
 INSTANTIATE_TEST_SUITE_P(Folder, CaseIgnoringPosixFolderContract,
                          testing::ValuesIn(DiskContractFor(CaseIgnoringContractFolder::kHolds)),
                          CaseName);
+INSTANTIATE_TEST_SUITE_P(Folder, NumbersByPathFuseFolderContract,
+                         testing::ValuesIn(DiskContractFor(NumbersByPathContractFolder::kHolds)),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Folder, AsFatFuseFolderContract,
+                         testing::ValuesIn(DiskContractFor(AsFatContractFolder::kHolds)), CaseName);
 INSTANTIATE_TEST_SUITE_P(
     Folder, MemoryFolderContract,
     testing::ValuesIn(DiskContractFor(MemoryContractFolder::HoldsUnder(CaseRule::kTellsApart))),

@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +27,7 @@
 #include "disk/file_names.h"
 #include "tests/disk/disk_contract.h"
 #include "tests/support/other_run_lock.h"
+#include "tests/support/quirky_mount.h"
 #include "tests/support/scratch_dir.h"
 
 namespace sb {
@@ -167,10 +167,37 @@ DiskStatus DeliverWork(Folder& folder, Sweep& sweep, std::string& problem) {
   const auto first = [&](const char* call) {
     return std::find(sweep.order.begin(), sweep.order.end(), call) - sweep.order.begin();
   };
-  if (delivered.ok() && !(first("close") < first("renameat2") && first("close") < first("link"))) {
+  if (delivered.ok() && !(first("close") < first("renameat2") && first("close") < first("link") &&
+                          first("close") < first("linkat") && first("close") < first("rename"))) {
     problem += " no close before the name changed";
   }
   return delivered;
+}
+
+// The same while the folder's lock is held, where a file system without
+// RENAME_NOREPLACE and hard links lets the folder move into a name checked
+// free.
+DiskStatus DeliverWorkHoldingTheLock(Folder& folder, Sweep& sweep, std::string& problem) {
+  if (!folder.Lock().ok()) {
+    problem = "the lock could not be taken";
+    return DiskStatus::Ok();
+  }
+  const DiskStatus delivered = DeliverWork(folder, sweep, problem);
+  sweep.armed = false;
+  folder.Unlock();
+  return delivered;
+}
+
+DiskStatus RenameHoldingTheLock(Folder& folder, Sweep& sweep, std::string& problem) {
+  if (!folder.Lock().ok()) {
+    problem = "the lock could not be taken";
+    return DiskStatus::Ok();
+  }
+  sweep.armed = true;
+  const DiskStatus renamed = folder.Rename(kHost, kTransit);
+  sweep.armed = false;
+  folder.Unlock();
+  return renamed;
 }
 
 DiskStatus LookAtTheFolder(Folder& folder, Sweep& sweep, std::string& problem) {
@@ -261,6 +288,13 @@ std::vector<SweptOp> SweptOps() {
        {kHost, kTransit},
        moved,
        {input}},
+      {"Rename, holding the lock",
+       input,
+       RenameHoldingTheLock,
+       {DiskOp::kRename},
+       {kHost, kTransit},
+       moved,
+       {input}},
       {"RemoveIfIs",
        with_work,
        [](Folder& folder, Sweep& sweep, std::string&) {
@@ -282,6 +316,14 @@ std::vector<SweptOp> SweptOps() {
       {"Deliver",
        {},
        DeliverWork,
+       {DiskOp::kDeliver, DiskOp::kFlush, DiskOp::kClose},
+       {kHost, kWork},
+       delivered,
+       {only_work, delivered, {{kHost, "result"}, {kWork, "result"}}},
+       {{{kHost, "result"}, {kWork, "result"}}}},
+      {"Deliver, holding the lock",
+       {},
+       DeliverWorkHoldingTheLock,
        {DiskOp::kDeliver, DiskOp::kFlush, DiskOp::kClose},
        {kHost, kWork},
        delivered,
@@ -336,10 +378,14 @@ std::map<std::string, int> RunOnce(const SweptOp& op, const PosixCalls& calls,
 }
 
 // Fails every call that each operation makes, one at a time, on `calls`;
-// returns the table entries failed.
-std::set<std::string> SweepEveryCall(const PosixCalls& calls) {
+// returns the table entries failed. With `locked_moves`, the calls of a file
+// system that moves entries only while the run holds the lock: the moves
+// are swept only there.
+std::set<std::string> SweepEveryCall(const PosixCalls& calls, bool locked_moves = false) {
   std::set<std::string> failed;
   for (const SweptOp& op : SweptOps()) {
+    const std::string what = op.what;
+    if (locked_moves && (what == "Rename" || what == "Deliver")) continue;
     const std::map<std::string, int> counts = RunOnce(op, calls, "", 0);
     for (const auto& [entry, count] : counts) {
       for (int at = 1; at <= count; ++at) RunOnce(op, calls, entry, at);
@@ -360,11 +406,68 @@ PosixCalls RefusingNoReplace() {
   return calls;
 }
 
+// Neither RENAME_NOREPLACE nor hard links, by the descriptor or by name, as
+// on fusefat and exfat-fuse.
+PosixCalls WithoutNoReplaceOrLinks() {
+  PosixCalls calls = RefusingNoReplace();
+  calls.link = [](const char*, const char*) {
+    errno = EPERM;
+    return -1;
+  };
+  calls.linkat = [](int, const char*, int, const char*, int) {
+    errno = EPERM;
+    return -1;
+  };
+  return calls;
+}
+
 TEST(PosixFolderSweep, EveryFailingCallNamesItsOperationAndLosesNothing) {
   std::set<std::string> failed = SweepEveryCall(RealPosixCalls());
   for (const std::string& entry : SweepEveryCall(RefusingNoReplace())) failed.insert(entry);
+  for (const std::string& entry : SweepEveryCall(WithoutNoReplaceOrLinks(), true))
+    failed.insert(entry);
   failed.insert("getcwd");  // only on the way to a message; swept below
   EXPECT_EQ(failed, TableEntries()) << "the sweep fails every call of the table";
+}
+
+// Where the file system offers no move that refuses to replace (fusefat,
+// exfat-fuse), the folder moves into a name checked free only while it holds
+// the folder's lock; without it every rename and delivery is refused as
+// the link was, and nothing moves. Either way a taken name stays as it is.
+TEST(PosixFolderWithoutNoReplaceOrLinks, MovesIntoANameCheckedFreeOnlyUnderTheLock) {
+  for (const bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "holding the lock" : "without the lock");
+    ScratchDir dir;
+    WorkingDirectory enter(dir.path());
+    dir.Write(kHost, "input");
+    dir.Write("taken", "another file");
+    const auto folder = NewPosixFolder(WithoutNoReplaceOrLinks());
+    if (locked) {
+      ASSERT_TRUE(folder->Lock().ok());
+    }
+    EXPECT_EQ(Described(folder->Rename(kHost, "taken")),
+              locked ? "rename taken on taken" : "rename denied on VXK_TEMP.TXT");
+    EXPECT_EQ(Described(folder->Rename(kHost, kTransit)),
+              locked ? "ok" : "rename denied on VXK_TEMP.TXT");
+    Opened work = folder->CreateNew(kWork);
+    ASSERT_TRUE(work.status.ok()) << Described(work.status);
+    ASSERT_TRUE(work.file.Write("result", 6));
+    Opened second = folder->CreateNew("VXK_TEMP.$$2");
+    ASSERT_TRUE(second.status.ok()) << Described(second.status);
+    EXPECT_EQ(Described(folder->Deliver(second.file, "taken")),
+              locked ? "deliver taken on taken" : "deliver denied on taken");
+    EXPECT_EQ(Described(folder->Deliver(work.file, "vxk_temp.txt")),
+              locked ? "ok" : "deliver denied on vxk_temp.txt");
+    folder->Unlock();
+    EXPECT_EQ(dir.Files(), locked ? (Files{{kTransit, "input"},
+                                           {"VXK_TEMP.$$2", ""},
+                                           {"taken", "another file"},
+                                           {"vxk_temp.txt", "result"}})
+                                  : (Files{{kHost, "input"},
+                                           {kWork, "result"},
+                                           {"VXK_TEMP.$$2", ""},
+                                           {"taken", "another file"}}));
+  }
 }
 
 // A run looks at its folder once: the look lists it in one pass, and no
@@ -414,36 +517,82 @@ void SwapALinkInAtTheWorkName() {
 
 const Files kSwappedAndKept = {{kWork, "<link to moved-away>"}, {"moved-away", "result"}};
 
-// The moments: before the check of the work name, and between the check and
-// the move (which only the check of the target after the move can see), on
-// a file system with RENAME_NOREPLACE and on one that links and unlinks.
-// Swapped in before the check, the link is never moved; swapped in after
-// it, it is moved, and the check after the move says so: the run keeps its
-// input, and what stands under the target is left there, since another run
-// may already have claimed it as the host's file.
+// Calls that link no open file by its descriptor (no /proc, an older
+// kernel): the delivery goes by the work file's name.
+PosixCalls ByName(PosixCalls calls) {
+  calls.linkat = [](int, const char*, int, const char*, int) {
+    errno = ENOENT;
+    return -1;
+  };
+  calls.lstat = [real = calls.lstat](const char* path, struct stat* st) {
+    if (std::string(path).rfind("/proc/", 0) == 0) {
+      errno = ENOENT;
+      return -1;
+    }
+    return real(path, st);
+  };
+  return calls;
+}
+
+// The run's file removed from the work name, a link to another file in its
+// place: no name reaches the run's file.
+void SwapALinkInForTheWorkFile() {
+  ASSERT_EQ(::unlink(kWork), 0);
+  ASSERT_EQ(symlink("foreign", kWork), 0);
+}
+
+// Where the system links the open file itself, a link swapped in under the
+// work name at the last moment never reaches the target: with the work file
+// moved away, the run's own file is delivered from where it stands; with it
+// removed, the delivery fails with kChanged. Where the delivery goes by
+// name, the moments are before the check of the work name, and between the
+// check and the move (which only the check of the target after the move can
+// see), on a file system with RENAME_NOREPLACE and on one that links and
+// unlinks. Swapped in before the check, the link is never moved; swapped in
+// after it, it is moved, and the check after the move says so: the run
+// keeps its input, and what stands under the target is left there, since
+// another run may already have claimed it as the host's file.
 TEST_F(PosixFolderRaces, ALinkSwappedInUnderTheWorkNameNeverCountsAsDelivered) {
   const Files moved = {{kHost, "<link to moved-away>"}, {"moved-away", "result"}};
   const Files linked = {
       {kHost, "<link to moved-away>"}, {kWork, "<link to moved-away>"}, {"moved-away", "result"}};
+  const Files own_delivered = {
+      {kHost, "result"}, {kWork, "<link to moved-away>"}, {"moved-away", "result"}};
+  const Files removed = {{kWork, "<link to foreign>"}};
+  const char* const changed = "deliver changed on VXK_TEMP.$$$";
   struct Moment {
     const char* what;
+    bool by_name;
     bool no_replace_refused;
     const char* entry;  // the call just before which the link is swapped in
+    void (*swap)();
+    const char* status;
     const Files& after;
   };
-  for (const Moment& m : {Moment{"before the check", false, "lstat", kSwappedAndKept},
-                          Moment{"between the check and the move", false, "renameat2", moved},
-                          Moment{"before the check, linking", true, "lstat", kSwappedAndKept},
-                          Moment{"between the check and the link", true, "link", linked}}) {
+  for (const Moment& m : {Moment{"moved away, before the link", false, false, "linkat",
+                                 SwapALinkInAtTheWorkName, "ok", own_delivered},
+                          Moment{"removed, before the link", false, false, "linkat",
+                                 SwapALinkInForTheWorkFile, changed, removed},
+                          Moment{"before the check", true, false, "lstat", SwapALinkInAtTheWorkName,
+                                 changed, kSwappedAndKept},
+                          Moment{"between the check and the move", true, false, "renameat2",
+                                 SwapALinkInAtTheWorkName, changed, moved},
+                          Moment{"before the check, linking", true, true, "lstat",
+                                 SwapALinkInAtTheWorkName, changed, kSwappedAndKept},
+                          Moment{"between the check and the link", true, true, "link",
+                                 SwapALinkInAtTheWorkName, changed, linked}}) {
     SCOPED_TRACE(m.what);
     ScratchDir dir;
     WorkingDirectory enter(dir.path());
     PosixCalls calls = m.no_replace_refused ? RefusingNoReplace() : RealPosixCalls();
+    if (m.by_name) calls = ByName(calls);
     auto swapped = std::make_shared<bool>(false);
-    const auto swap_first = [swapped](const char* path) {
-      if (*swapped || std::string(path) != kWork) return;
+    const auto swap_first = [swapped, swap = m.swap](const char* path) {
+      if (*swapped || (std::string(path) != kWork && std::string(path).rfind("/proc/", 0) != 0)) {
+        return;
+      }
       *swapped = true;
-      SwapALinkInAtTheWorkName();
+      swap();
     };
     if (std::string(m.entry) == "lstat") {
       calls.lstat = [real = calls.lstat, swap_first](const char* path, struct stat* st) {
@@ -456,6 +605,12 @@ TEST_F(PosixFolderRaces, ALinkSwappedInUnderTheWorkNameNeverCountsAsDelivered) {
         swap_first(from);
         return real(from, to, flags);
       };
+    } else if (std::string(m.entry) == "linkat") {
+      calls.linkat = [real = calls.linkat, swap_first](int from_dir, const char* from, int to_dir,
+                                                       const char* to, int flags) {
+        swap_first(from);
+        return real(from_dir, from, to_dir, to, flags);
+      };
     } else {
       calls.link = [real = calls.link, swap_first](const char* from, const char* to) {
         swap_first(from);
@@ -466,7 +621,7 @@ TEST_F(PosixFolderRaces, ALinkSwappedInUnderTheWorkNameNeverCountsAsDelivered) {
     Opened work = folder->CreateNew(kWork);
     ASSERT_TRUE(work.status.ok()) << Described(work.status);
     ASSERT_TRUE(work.file.Write("result", 6));
-    EXPECT_EQ(Described(folder->Deliver(work.file, kHost)), "deliver changed on VXK_TEMP.$$$");
+    EXPECT_EQ(Described(folder->Deliver(work.file, kHost)), m.status);
     EXPECT_TRUE(*swapped);
     EXPECT_EQ(dir.Files(), m.after);
   }
@@ -501,7 +656,7 @@ namespace {
 TEST(PosixFolderLock, TellsAnotherRunFromNoLocksAndFromALockFileItMayNotUse) {
   struct Case {
     const char* what;
-    const char* before;  // "": no lock file; "file", "link" or "directory"
+    const char* before;  // "": no lock file; "file", "link", "hard link" or "directory"
     int create_error;    // of the create of the lock file, 0: the system's answer
     int open_error;      // of the open of one that stands, 0: the system's answer
     int lock_error;      // of fcntl(F_SETLK), 0: the system's answer
@@ -524,6 +679,8 @@ TEST(PosixFolderLock, TellsAnotherRunFromNoLocksAndFromALockFileItMayNotUse) {
        true},
       {"another user's lock file", "file", 0, EACCES, 0, "lock no-lock on F", true},
       {"a link under the lock file's name", "link", 0, 0, 0, "lock no-lock on F", true},
+      {"a second name of the exchange file under the lock file's name", "hard link", 0, 0, 0,
+       "lock no-lock on F", true},
       {"a directory under the lock file's name", "directory", 0, 0, 0, "lock no-lock on F", true},
   };
   for (const Case& c : cases) {
@@ -533,6 +690,10 @@ TEST(PosixFolderLock, TellsAnotherRunFromNoLocksAndFromALockFileItMayNotUse) {
     if (before == "file") dir.Write(kLockName, "");
     if (before == "link") {
       ASSERT_EQ(symlink("elsewhere", kLockName), 0);
+    }
+    if (before == "hard link") {
+      dir.Write("vxk_temp.txt", "input");
+      ASSERT_EQ(link("vxk_temp.txt", kLockName), 0);
     }
     if (before == "directory") dir.MakeDirectory(kLockName);
     PosixCalls calls = RealPosixCalls();
@@ -559,6 +720,9 @@ TEST(PosixFolderLock, TellsAnotherRunFromNoLocksAndFromALockFileItMayNotUse) {
     folder->Unlock();
     const bool stays = c.file_stays && std::string(c.want) != "ok";
     EXPECT_EQ(lstat(kLockName, &st) == 0, stays) << c.what << ", after Unlock";
+    if (before == "hard link") {
+      EXPECT_EQ(dir.Files(), (Files{{kLockName, "input"}, {"vxk_temp.txt", "input"}})) << c.what;
+    }
   }
 }
 
@@ -652,103 +816,6 @@ TEST(PosixFolderLock, AnotherProcessKeepsOnlyItsOwnFolderAndAKilledOneNoneAtAll)
 namespace sb {
 namespace {
 
-// A mount of tests/disk/quirky_fs.cc over a fresh backing directory, for one
-// test: the real kernel between the folder and a file system with a quirk.
-// Where it cannot be mounted, `unavailable` says why.
-class QuirkyMount {
- public:
-  explicit QuirkyMount(const std::string& quirk) {
-#ifndef SHADOWBOX_QUIRKY_FS
-    (void)quirk;
-    unavailable =
-        "the FUSE fixture tests/disk/quirky_fs.cc was not built (libfuse3-dev is missing)";
-#else
-    if (access("/dev/fuse", R_OK | W_OK) != 0) {
-      unavailable = std::string("/dev/fuse cannot be opened: ") + strerror(errno);
-      return;
-    }
-    mkdir(backing().c_str(), 0755);
-    mkdir(path().c_str(), 0755);
-    struct stat outside;
-    stat(dir_.path().c_str(), &outside);
-    server_ = fork();
-    if (server_ == 0) {
-      const int null = ::open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      execl(SHADOWBOX_QUIRKY_FS, "quirky_fs", backing().c_str(), path().c_str(), quirk.c_str(),
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    if (server_ < 0) {
-      unavailable = std::string("fork: ") + strerror(errno);
-      return;
-    }
-    for (int tries = 0; tries < 100; ++tries) {  // 5 s at most
-      struct stat inside;
-      if (stat(path().c_str(), &inside) == 0 && inside.st_dev != outside.st_dev) return;
-      int status;
-      if (waitpid(server_, &status, WNOHANG) == server_) {
-        server_ = -1;
-        unavailable = "quirky_fs ended without mounting (status " + std::to_string(status) + ")";
-        return;
-      }
-      usleep(50000);
-    }
-    unavailable = "quirky_fs did not mount within 5 s";
-#endif
-  }
-  ~QuirkyMount() {
-    if (server_ <= 0) return;
-    if (umount2(path().c_str(), MNT_DETACH) != 0) {
-      if (const pid_t unmount = fork(); unmount == 0) {
-        execlp("fusermount3", "fusermount3", "-u", "-z", path().c_str(),
-               static_cast<char*>(nullptr));
-        _exit(127);
-      } else if (unmount > 0) {
-        waitpid(unmount, nullptr, 0);
-      }
-    }
-    for (int tries = 0; tries < 40; ++tries) {  // 2 s, then it is ended
-      if (waitpid(server_, nullptr, WNOHANG) == server_) return;
-      usleep(50000);
-    }
-    kill(server_, SIGKILL);
-    waitpid(server_, nullptr, 0);
-  }
-  QuirkyMount(const QuirkyMount&) = delete;
-  QuirkyMount& operator=(const QuirkyMount&) = delete;
-
-  std::string path() const { return dir_.path() + "/mount"; }
-  std::string backing() const { return dir_.path() + "/backing"; }
-  void Put(const std::string& name, const std::string& bytes) const {
-    dir_.Write("backing/" + name, bytes);
-  }
-
-  std::string unavailable;
-
- private:
-  ScratchDir dir_;
-  pid_t server_ = -1;
-};
-
-// A test on a mount skips, saying why, where the machine cannot mount the
-// fixture; in CI a skipped test fails the run (tests/ctest-checked.sh).
-#define SB_NEED_MOUNT(mount) \
-  if (!(mount).unavailable.empty()) GTEST_SKIP() << (mount).unavailable
-
-// The backing directory's files, as the file system keeps them.
-Files BackedFiles(const QuirkyMount& mount) {
-  Files files;
-  if (DIR* dir = opendir(mount.backing().c_str())) {
-    while (const dirent* e = readdir(dir)) {
-      const std::string name = e->d_name;
-      if (name != "." && name != "..") files[name] = ReadWholeFile(mount.backing() + "/" + name);
-    }
-    closedir(dir);
-  }
-  return files;
-}
-
 TEST(PosixFolderOnFuse, AnErrorReportedAtCloseFailsTheDeliveryAndKeepsTheTarget) {
   QuirkyMount mount("--error-at-close=" + std::to_string(EDQUOT));
   SB_NEED_MOUNT(mount);
@@ -758,7 +825,7 @@ TEST(PosixFolderOnFuse, AnErrorReportedAtCloseFailsTheDeliveryAndKeepsTheTarget)
   ASSERT_TRUE(work.status.ok()) << Described(work.status);
   ASSERT_TRUE(work.file.Write("result", 6));
   EXPECT_EQ(Described(folder->Deliver(work.file, kHost)), "close failed on VXK_TEMP.$$$");
-  EXPECT_EQ(BackedFiles(mount), (Files{{kWork, "result"}})) << "no name changed";
+  EXPECT_EQ(mount.Backed(), (Files{{kWork, "result"}})) << "no name changed";
 }
 
 TEST(PosixFolderOnFuse, AFolderThatIgnoresCaseIsToldAndTakesTheCaseOnlyRenames) {
@@ -774,14 +841,14 @@ TEST(PosixFolderOnFuse, AFolderThatIgnoresCaseIsToldAndTakesTheCaseOnlyRenames) 
   EXPECT_EQ(look.entries[0].name, "vxk_temp.txt");
 
   EXPECT_EQ(Described(folder->Rename("vxk_temp.txt", kHost)), "ok");
-  EXPECT_EQ(BackedFiles(mount), (Files{{kHost, "input"}}));
+  EXPECT_EQ(mount.Backed(), (Files{{kHost, "input"}}));
   Opened work = folder->CreateNew(kWork);
   ASSERT_TRUE(work.status.ok()) << Described(work.status);
   ASSERT_TRUE(work.file.Write("result", 6));
   EXPECT_EQ(Described(folder->Deliver(work.file, "vxk_temp.txt")), "deliver taken on vxk_temp.txt")
       << "another spelling of the host's file is taken";
   EXPECT_EQ(Described(folder->Rename(kHost, "vxk_temp.txt")), "ok");
-  EXPECT_EQ(BackedFiles(mount), (Files{{"vxk_temp.txt", "input"}, {kWork, "result"}}));
+  EXPECT_EQ(mount.Backed(), (Files{{"vxk_temp.txt", "input"}, {kWork, "result"}}));
 }
 
 }  // namespace

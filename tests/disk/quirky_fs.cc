@@ -10,7 +10,17 @@
 //     names are matched without regard to ASCII letter case and entries keep
 //     the spelling they were made under; a rename that refuses to replace
 //     finds the entry itself under another spelling, there is no exchange
-//     and no hard link (a FAT stick, a Windows share).
+//     and no hard link (a FAT stick, a Windows share);
+//   quirky_fs BACKING MOUNTPOINT --as-fat
+//     names as with --ignore-case, and renameat2 with any flag fails with
+//     EINVAL: neither RENAME_NOREPLACE nor hard links, as fusefat and
+//     exfat-fuse (libfuse without rename flags) give;
+//   quirky_fs BACKING MOUNTPOINT --numbers-by-path
+//     the kernel numbers each name it meets, so that two hard links of one
+//     file show two inode numbers (no use_ino), and renameat2 with any flag
+//     fails with EINVAL: a file system on the high-level libfuse API that
+//     keeps no inode numbers and no rename flags (sshfs, a pass-through in a
+//     few lines of Python).
 //
 // The file system is flat (the tests use its root only) and runs in the
 // foreground, single-threaded, until it is unmounted.
@@ -34,6 +44,8 @@ namespace {
 std::string backing;
 int error_at_close = 0;
 bool ignore_case = false;
+bool numbers_by_path = false;
+bool refuses_rename_flags = false;
 
 bool SameIgnoringCase(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
@@ -121,9 +133,17 @@ int Fsync(const char*, int, fuse_file_info* fi) { return Result(fsync(Fd(fi))); 
 
 int Unlink(const char* path) { return Result(unlink(Backed(path).c_str())); }
 int MkDir(const char* path, mode_t mode) { return Result(mkdir(Backed(path).c_str(), mode)); }
+int MkNod(const char* path, mode_t mode, dev_t device) {
+  return Result(mknod(Backed(path).c_str(), mode, device));
+}
 int RmDir(const char* path) { return Result(rmdir(Backed(path).c_str())); }
 int Chmod(const char* path, mode_t mode, fuse_file_info*) {
   return Result(chmod(Backed(path).c_str(), mode));
+}
+
+int Utimens(const char* path, const struct timespec times[2], fuse_file_info* fi) {
+  if (fi) return Result(futimens(Fd(fi), times));
+  return Result(utimensat(AT_FDCWD, Backed(path).c_str(), times, AT_SYMLINK_NOFOLLOW));
 }
 
 int Symlink(const char* target, const char* path) {
@@ -145,6 +165,7 @@ int Link(const char* from, const char* to) {
 int Rename(const char* from, const char* to, unsigned flags) {
   const std::string source = Backed(from);
   const std::string target = Backed(to);
+  if (refuses_rename_flags && flags != 0) return -EINVAL;
   if (!ignore_case)
     return Result(renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), flags));
   if (flags & RENAME_EXCHANGE) return -EINVAL;
@@ -156,7 +177,9 @@ int Rename(const char* from, const char* to, unsigned flags) {
 }
 
 void* Init(fuse_conn_info*, fuse_config* config) {
-  config->use_ino = 1;      // the backing inodes, so that two spellings show one entry
+  // The backing inodes, so that two spellings show one entry; or none, so
+  // that the kernel numbers each name it is given.
+  config->use_ino = numbers_by_path ? 0 : 1;
   config->hard_remove = 1;  // no hidden names for removed open files
   config->entry_timeout = 0;
   config->attr_timeout = 0;
@@ -168,7 +191,9 @@ void* Init(fuse_conn_info*, fuse_config* config) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    fprintf(stderr, "usage: quirky_fs BACKING MOUNTPOINT --error-at-close=ERRNO|--ignore-case\n");
+    fprintf(stderr,
+            "usage: quirky_fs BACKING MOUNTPOINT "
+            "--error-at-close=ERRNO|--ignore-case|--as-fat|--numbers-by-path\n");
     return 2;
   }
   char resolved[PATH_MAX];
@@ -182,6 +207,12 @@ int main(int argc, char** argv) {
     error_at_close = atoi(quirk.c_str() + strlen("--error-at-close="));
   } else if (quirk == "--ignore-case") {
     ignore_case = true;
+  } else if (quirk == "--as-fat") {
+    ignore_case = true;
+    refuses_rename_flags = true;
+  } else if (quirk == "--numbers-by-path") {
+    numbers_by_path = true;
+    refuses_rename_flags = true;
   } else {
     fprintf(stderr, "quirky_fs: unknown quirk %s\n", argv[3]);
     return 2;
@@ -198,8 +229,10 @@ int main(int argc, char** argv) {
   ops.fsync = Fsync;
   ops.unlink = Unlink;
   ops.mkdir = MkDir;
+  ops.mknod = MkNod;
   ops.rmdir = RmDir;
   ops.chmod = Chmod;
+  ops.utimens = Utimens;
   ops.symlink = Symlink;
   ops.readlink = ReadLink;
   ops.link = Link;

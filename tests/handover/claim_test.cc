@@ -21,6 +21,7 @@
 #include "driver/memory_run.h"
 #include "driver/run.h"
 #include "format/console.h"
+#include "tests/handover/any_spelling_folder.h"
 #include "tests/handover/host_file.h"
 #include "tests/support/faulty_folder.h"
 #include "tests/support/faulty_run.h"
@@ -228,6 +229,73 @@ TEST(Claim, AHostsFileThatLeadsToAFileOfTheToolsOwnIsRefused) {
                            "is; put a file of its own under the name vxk_temp.txt and start the "
                            "command again.\n");
     EXPECT_EQ(run.files, before);
+  }
+}
+
+// A host's file that is a second name (a hard link) of a file of the tool's
+// own is refused from the identities of the one look, before anything
+// moves: no rename is asked for, and the folder stays as it was.
+TEST(Claim, AHostsFileThatIsASecondNameOfAFileOfTheToolsOwnIsRefusedBeforeTheClaim) {
+  for (const char* own : {kExchangeName, kWorkName, kTransitName2}) {
+    SCOPED_TRACE(own);
+    ScratchDir dir;
+    dir.Write(own, kInput);
+    ASSERT_EQ(
+        link((dir.path() + "/" + own).c_str(), (dir.path() + "/" + kHostExchangeName).c_str()), 0);
+    const Files before = dir.Files();
+    FaultyFolder logged(RealFolder());
+    const RunResult run = RunInFolder(dir, logged, {});
+    EXPECT_EQ(run.status, -1);
+    EXPECT_EQ(run.err, "Cannot open file: VXK_TEMP.TXT \nRefused file: vxk_temp.txt leads to " +
+                           std::string(own) +
+                           ", a file that the tool itself writes, so the tool leaves it as it "
+                           "is; put a file of its own under the name vxk_temp.txt and start the "
+                           "command again.\n");
+    EXPECT_EQ(run.files, before);
+    EXPECT_EQ(logged.log().find("Rename("), std::string::npos) << logged.log();
+  }
+}
+
+// Where the folder keeps two spellings apart but finds a name in any
+// spelling once its own is gone (a Linux folder under Wine), an old
+// VXK_TEMP.TXT beside the host's file would keep the result from getting
+// the host's spelling, and the host would read the old file: the run sets
+// it aside first, under a free name of the tool's own, says so, and ends as
+// usual.
+TEST(Claim, AnOldExchangeFileThatWouldTakeTheHostsNameIsSetAsideFirst) {
+  // The result stands as "<result>", so that a failure shows the names.
+  const auto shown = [result = ResultOf(kInput)](Files files) {
+    for (auto& [name, bytes] : files) {
+      if (bytes == result) bytes = "<result>";
+    }
+    return files;
+  };
+  const std::string result = "<result>";
+  const std::string said =
+      "Set aside: VXK_TEMP.TXT, an older file beside vxk_temp.txt, would answer to the name "
+      "vxk_temp.txt in this folder once the tool took the host's file, so the tool moved it to ";
+  const struct {
+    const char* why;
+    Files before;
+    Files after;
+    const char* aside;
+  } cases[] = {
+      {"beside the host's file",
+       {{kHostExchangeName, kInput}, {kExchangeName, "old\r\n"}},
+       {{kHostExchangeName, result}, {kSetAsideName, "old\r\n"}},
+       kSetAsideName},
+      {"the first name taken",
+       {{kHostExchangeName, kInput}, {kExchangeName, "old\r\n"}, {kSetAsideName, "older\r\n"}},
+       {{kHostExchangeName, result}, {kSetAsideName, "older\r\n"}, {"VXK_TEMP.OL1", "old\r\n"}},
+       "VXK_TEMP.OL1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    AnySpellingFolder folder(c.before);
+    const RunResult run = RunInMemory({}, folder, folder.inner());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, said + c.aside + " first; delete it if you do not need it.\n");
+    EXPECT_EQ(shown(run.files), c.after);
   }
 }
 

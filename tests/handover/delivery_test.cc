@@ -4,14 +4,16 @@
 // an input that cannot be removed after the delivery. Whatever happens, the
 // input stands whole under a name that the lines give.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <string>
 
 #include "disk/file_names.h"
 #include "disk/posix_folder.h"
+#include "tests/handover/any_spelling_folder.h"
 #include "tests/handover/host_file.h"
 #include "tests/support/faulty_folder.h"
 #include "tests/support/faulty_run.h"
@@ -27,6 +29,24 @@ TEST(Delivery, AWorkFileLeftByAnEarlierRunIsRemovedBeforeTheNewOneIsCreated) {
   ASSERT_EQ(RunThrough(f, {}).status, 0);
   EXPECT_LT(f.disk.log().find("Remove(VXK_TEMP.$$$)"), f.disk.log().find("Open(write"));
   EXPECT_EQ(f.folder.Files(), (Files{{kHostExchangeName, ResultOf(kInput)}}));
+}
+
+// Where another spelling of the work file's name stands and the folder finds
+// a name in any spelling (a Linux folder under Wine), the earlier run's
+// VXK_TEMP.$$$ goes, and the new work file cannot be made: the line names
+// the entry that took the name, and the host's file is given back.
+TEST(Delivery, AWorkFileNameTakenByAnotherSpellingIsNamed) {
+  AnySpellingFolder folder({{kHostExchangeName, kInput},
+                            {kWorkName, "old result\r\n"},
+                            {"vxk_temp.$$$", "another program's\r\n"}});
+  const RunResult run = RunInMemory({}, folder, folder.inner());
+  EXPECT_EQ(run.status, -1);
+  EXPECT_EQ(run.err,
+            "Cannot open file: VXK_TEMP.$$$ \nName taken: vxk_temp.$$$ in (memory) answers to the "
+            "name VXK_TEMP.$$$, which the tool needs for its work file; rename or remove "
+            "vxk_temp.$$$ and start the command again.\n");
+  EXPECT_EQ(run.files,
+            (Files{{kHostExchangeName, kInput}, {"vxk_temp.$$$", "another program's\r\n"}}));
 }
 
 TEST(Delivery, AWorkFileSwappedBeforeTheDeliveryIsNotDelivered) {
@@ -49,21 +69,47 @@ void SwapALinkInAtTheWorkName() {
   }
 }
 
-// A link swapped in at the work file's name before the delivery, or in the
-// window between the delivery's last check and its move (held open through
-// the call table), never counts as delivered: the whole run ends with status
-// 1 and the input kept, under the host's name or, where the link was moved
-// there and stays (another run may have claimed it), under the claim name
-// that the lines give.
+// A link swapped in at the work file's name, the work file itself removed,
+// before the delivery, or in the window between the delivery's close and
+// its link of the open file (held open through the call table), never
+// counts as delivered: the whole run ends with status 1 and the input back
+// under the host's name, since no name reaches the run's result any more.
+// Where the delivery goes by name (no /proc), a swap between its last check
+// and its move puts the link under the host's name, where it stays (another
+// run may have claimed it), and the input stays under the claim name that
+// the lines give.
 TEST(Delivery, AWorkFileSwappedForALinkIsNotDeliveredOnTheRealDisk) {
-  PosixCalls exchange_after_a_swap = RealPosixCalls();
-  exchange_after_a_swap.renameat2 = [real = exchange_after_a_swap.renameat2, swapped = false](
-                                        const char* from, const char* to, unsigned flags) mutable {
+  PosixCalls by_name_after_a_swap = RealPosixCalls();
+  by_name_after_a_swap.linkat = [](int, const char*, int, const char*, int) {
+    errno = ENOENT;  // no /proc, and a kernel that links no descriptor
+    return -1;
+  };
+  by_name_after_a_swap.lstat = [real = by_name_after_a_swap.lstat](const char* path,
+                                                                   struct stat* st) {
+    if (std::string(path).rfind("/proc/", 0) == 0) {
+      errno = ENOENT;
+      return -1;
+    }
+    return real(path, st);
+  };
+  by_name_after_a_swap.renameat2 = [real = by_name_after_a_swap.renameat2, swapped = false](
+                                       const char* from, const char* to, unsigned flags) mutable {
     if (std::string(from) == kWorkName && !swapped) {  // the delivery's move, not the one back
       swapped = true;
       SwapALinkInAtTheWorkName();
     }
     return real(from, to, flags);
+  };
+  const std::unique_ptr<Folder> swapping_before_the_move = NewPosixFolder(by_name_after_a_swap);
+  PosixCalls exchange_after_a_swap = RealPosixCalls();
+  exchange_after_a_swap.linkat = [real = exchange_after_a_swap.linkat, swapped = false](
+                                     int from_dir, const char* from, int to_dir, const char* to,
+                                     int flags) mutable {
+    if (!swapped) {  // the delivery's link of the open work file
+      swapped = true;
+      SwapALinkInAtTheWorkName();
+    }
+    return real(from_dir, from, to_dir, to, flags);
   };
   const std::unique_ptr<Folder> swapping_at_the_exchange = NewPosixFolder(exchange_after_a_swap);
   FaultyFolder swapping_before_the_delivery(RealFolder());
@@ -74,16 +120,23 @@ TEST(Delivery, AWorkFileSwappedForALinkIsNotDeliveredOnTheRealDisk) {
   const Files kept_under_claim = {{kTransitName2, kInput},
                                   {"foreign.txt", "not the tool's\n"},
                                   {kHostExchangeName, "<link to foreign.txt>"}};
+  const std::string replaced =
+      "Cannot write file: VXK_TEMP.TXT \nChanged file: another entry took the name VXK_TEMP.$$$ "
+      "while the tool wrote its result there, so ";
   const struct {
     const char* when;
     Folder& folder;
     const Files& after;
-    const char* last_line;
+    std::string err;
   } cases[] = {
-      {"before the delivery", swapping_before_the_delivery, kept_at_home, ""},
-      {"just before the delivery's move", *swapping_at_the_exchange, kept_under_claim,
-       "Input kept: the exchange file as the host wrote it is in VXK_x2x2.$$$; rename it to "
-       "vxk_temp.txt and start the command again.\n"},
+      {"before the delivery", swapping_before_the_delivery, kept_at_home,
+       replaced + "the exchange file keeps its input; start the command again.\n"},
+      {"just before the delivery's link", *swapping_at_the_exchange, kept_at_home,
+       replaced + "the exchange file keeps its input; start the command again.\n"},
+      {"just before the delivery's move by name", *swapping_before_the_move, kept_under_claim,
+       replaced + "the tool did not deliver it; start the command again.\nCannot rename file: "
+                  "VXK_x2x2.$$$ \nInput kept: the exchange file as the host wrote it is in "
+                  "VXK_x2x2.$$$; rename it to vxk_temp.txt and start the command again.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.when);
@@ -92,10 +145,7 @@ TEST(Delivery, AWorkFileSwappedForALinkIsNotDeliveredOnTheRealDisk) {
     dir.Write("foreign.txt", "not the tool's\n");
     const RunResult run = RunInFolder(dir, c.folder, {});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err.rfind("Cannot write file: VXK_TEMP.TXT \nChanged file: ", 0), 0u) << run.err;
-    const std::string last = c.last_line;
-    EXPECT_EQ(run.err.substr(run.err.size() - std::min(last.size(), run.err.size())), last)
-        << run.err;
+    EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.files, c.after);
   }
 }

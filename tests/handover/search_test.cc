@@ -1053,9 +1053,12 @@ std::vector<std::string> KnownLimits(const Setting& setting) {
   const auto locking = std::count_if(runs.begin(), runs.end(), [&](const Primitives& p) {
     return p.sees_lock && setting.lock_kept;
   });
-  // FUSE without use_ino: the check of the linked result fails, and every
-  // run ends 1 with its result and its input both left.
-  if (setting.platforms->numbers_per_name && (delivers || setting.host_writes_again)) {
+  // FUSE without use_ino, as the memory folder models it: the check of the
+  // linked result by identity alone fails, and every run ends 1 with its
+  // result and its input both left. The real POSIX folder links the open
+  // file and checks the bytes where the identities differ, and delivers.
+  if (setting.platforms->numbers_per_name && !setting.on_posix &&
+      (delivers || setting.host_writes_again)) {
     limits.push_back(kAsOnTheModel);
   }
   // Wine's rename where no lock keeps the runs apart: a run's rename that

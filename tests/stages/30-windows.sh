@@ -142,6 +142,31 @@ fi
 rm -rf "$blocked"
 step "a failed start of Wine is reported as Wine's"
 
+# A Windows program that hangs (a lock that waits instead of refusing, say)
+# is stopped by wine-run.sh at SHADOWBOX_WINE_TIMEOUT, so that the stage
+# fails then and not at CI's limit: checked on a lock holder that would hold
+# for ten minutes, given 5 s. The scripts below that start Wine themselves
+# get the same bound from bounded_wine.
+hung=$(mktemp -d)
+hung_holder=$PWD/build/windows/tests/lock_holder.exe
+hung_status=0
+hung_start=$SECONDS
+(cd "$hung" && SHADOWBOX_WINE_TIMEOUT=5 "${run_exe[@]}" "$hung_holder" 600000 >"$hung/out" \
+  2>"$hung/err") || hung_status=$?
+hung_took=$((SECONDS - hung_start))
+if [ "$hung_status" -ne 124 ] || [ "$hung_took" -gt 25 ] ||
+   ! grep -q "^wine-run: lock_holder.exe did not end within 5 s" "$hung/err"; then
+  echo "tests/windows/wine-run.sh did not stop a program that hangs: status $hung_status after" \
+    "$hung_took s, standard error: $(cat "$hung/err")" >&2
+  exit 1
+fi
+rm -rf "$hung"
+bounded_wine=$PWD/build/windows/wine-bounded
+printf '#!/bin/sh\nexec timeout --kill-after=10 %s %s "$@"\n' "${SHADOWBOX_WINE_TIMEOUT:-600}" \
+  "$wine" >"$bounded_wine"
+chmod +x "$bounded_wine"
+step "a program that hangs is stopped when its time is up: after $hung_took s, given 5 s"
+
 # The Windows test programs through the one command that runs them on a
 # Windows machine, tests/windows/run-on-windows.cmd, here under Wine's cmd:
 # the number formatter against the exe's own C library (mingw-w64's
@@ -160,8 +185,11 @@ step "the Windows test programs through tests/windows/run-on-windows.cmd"
 SHADOWBOX_RUN="${run_exe[*]} $exe" SHADOWBOX_TARGET=windows "$native_build/shadowbox_e2e" --gtest_brief=1
 step "end-to-end tests under Wine"
 
-bash tests/windows/holds-under-wine.sh "$wine" "$exe" "$PWD/build/windows/tests/file_holder.exe"
+bash tests/windows/holds-under-wine.sh "$bounded_wine" "$exe" "$PWD/build/windows/tests/file_holder.exe"
 step "files held by another program: a short hold waited out, a long one reported"
+
+bash tests/windows/linux-folder-under-wine.sh "$(cd "$native_build" && pwd)/shadowbox" "${run_exe[@]}" "$exe"
+step "a Linux folder under Wine: an old VXK_TEMP.TXT set aside, other spellings and links named"
 
 # Pairs of runs started together in one folder, one in each of two prefixes:
 # their servers share nothing but the folder, as runs of two sessions or of
@@ -174,9 +202,17 @@ pairs_broke=no
   env WINEPREFIX="$second_prefix" "${run_exe[@]}" "$exe" || pairs_broke=yes
 step "pairs of runs from two Wine prefixes in one folder (broken: $pairs_broke)"
 
-bash tests/windows/lock-under-wine.sh "$wine" "$exe" "$PWD/build/windows/tests/lock_holder.exe" \
+bash tests/windows/lock-under-wine.sh "$bounded_wine" "$exe" "$PWD/build/windows/tests/lock_holder.exe" \
   "$(cd "$native_build" && pwd)/shadowbox" "$(cd "$native_build" && pwd)/tests/lock_holder"
 step "the folder's lock across two Wine prefixes and the native build"
+
+# A native racer that takes the lock the moment a Wine run lets it go, and a
+# second native run asking right after: never two holders at once. A break
+# fails the stage at its end, after the other steps.
+release_race_broke=no
+bash tests/windows/lock-release-race.sh "$bounded_wine" "$PWD/build/windows/tests/lock_holder.exe" \
+  "$(cd "$native_build" && pwd)/tests/lock_holder" 200 || release_race_broke=yes
+step "the folder's lock let go under Wine, raced by native runs (broken: $release_race_broke)"
 
 # A word the ANSI code page cannot hold (a byte that is no UTF-8, which Wine
 # reads as U+FFFD, or a Japanese letter under code page 1252) reaches the
@@ -301,5 +337,9 @@ step "release package $package holds ${entries[*]}; SHA256SUMS matches it"
 echo "windows stage: $((SECONDS - stage_start)) s"
 if [ "$pairs_broke" = yes ]; then
   echo "pairs of runs from two Wine prefixes lost an input or ended 0 without a result; see above" >&2
+  exit 1
+fi
+if [ "$release_race_broke" = yes ]; then
+  echo "a native run held the folder's lock while another did, as a Wine run let it go; see above" >&2
   exit 1
 fi

@@ -47,7 +47,7 @@ namespace {
 // Starts the tool in `dir` with `args`, its console streams going to the two
 // paths. With a `gate` pipe the child first waits until every write end of it
 // is closed, so that several runs can be let go at the same moment.
-pid_t Start(const ScratchDir& dir, const std::vector<std::string>& args, const RunLimits& limits,
+pid_t Start(const std::string& dir, const std::vector<std::string>& args, const RunLimits& limits,
             const std::string& out_path, const std::string& err_path, const int* gate) {
   std::vector<std::string> words = ToolCommand();
   words.insert(words.end(), args.begin(), args.end());
@@ -59,7 +59,7 @@ pid_t Start(const ScratchDir& dir, const std::vector<std::string>& args, const R
   if (pid == 0) {
     int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || chdir(dir.path().c_str()) != 0) _exit(126);
+    if (out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(126);
     dup2(out, 1);
     dup2(err, 2);
     if (limits.max_file_size >= 0) {
@@ -101,9 +101,14 @@ int Wait(pid_t pid) {
 
 RunResult Run(const ScratchDir& dir, const std::vector<std::string>& args,
               const RunLimits& limits) {
-  // The console output goes beside the scratch directory, not into it.
-  const std::string out_path = dir.path() + ".out";
-  const std::string err_path = dir.path() + ".err";
+  return RunIn(dir.path(), args, limits);
+}
+
+RunResult RunIn(const std::string& dir, const std::vector<std::string>& args,
+                const RunLimits& limits) {
+  // The console output goes beside the directory, not into it.
+  const std::string out_path = dir + ".out";
+  const std::string err_path = dir + ".err";
   RunResult result;
   result.status = Wait(Start(dir, args, limits, out_path, err_path, nullptr));
   result.out = WithoutCr(ReadWholeFile(out_path));
@@ -113,7 +118,7 @@ RunResult Run(const ScratchDir& dir, const std::vector<std::string>& args,
   }
   unlink(out_path.c_str());
   unlink(err_path.c_str());
-  result.files = dir.Files();
+  result.files = FilesIn(dir);
   return result;
 }
 
@@ -124,7 +129,7 @@ std::vector<RunResult> RunTogether(const ScratchDir& dir, const std::vector<std:
   std::vector<pid_t> pids;
   for (int i = 0; i < count; ++i) {
     const std::string base = dir.path() + "." + std::to_string(i);
-    pids.push_back(Start(dir, args, limits, base + ".out", base + ".err", gate));
+    pids.push_back(Start(dir.path(), args, limits, base + ".out", base + ".err", gate));
   }
   close(gate[0]);
   close(gate[1]);  // lets every run go at once

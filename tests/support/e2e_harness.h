@@ -40,6 +40,10 @@ struct RunLimits {
 // call it as e2e::Run, since the test class has a Run of its own.
 RunResult Run(const ScratchDir& dir, const std::vector<std::string>& args,
               const RunLimits& limits = {});
+// The same in the directory `dir` (a mount point, say), which the run leaves
+// in place.
+RunResult RunIn(const std::string& dir, const std::vector<std::string>& args,
+                const RunLimits& limits = {});
 
 // Starts `count` runs of the tool in `dir` with `args` at the same moment and
 // waits for all of them; each result holds what the folder held after the last.

@@ -95,6 +95,13 @@ Note NoteOf(call::renameat2, int r, int e, const char* from, const char* to, uns
 Note NoteOf(call::link, int r, int e, const char* from, const char* to) {
   return {RenameText("link", from, to, 0) + ": " + OutcomeText(r, e), true};
 }
+Note NoteOf(call::linkat, int r, int e, int, const char* from, int, const char* to, int) {
+  const std::string what = *from ? "the open file by its path" : "the open file itself";
+  return {"linkat " + what + " -> " + to + ": " + OutcomeText(r, e), true};
+}
+Note NoteOf(call::rename, int r, int e, const char* from, const char* to) {
+  return {RenameText("rename", from, to, 0) + ": " + OutcomeText(r, e), true};
+}
 Note NoteOf(call::stat, int r, int e, const char* path, struct stat* st) {
   return {std::string("stat ") + path + ": " + (r == 0 ? KindText(*st) : ErrorText(e)), false};
 }

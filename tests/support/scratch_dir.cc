@@ -92,18 +92,20 @@ std::string Describe(const std::string& full) {
 
 }  // namespace
 
-std::map<std::string, std::string> ScratchDir::Files() const {
+std::map<std::string, std::string> FilesIn(const std::string& path) {
   std::map<std::string, std::string> files;
-  DIR* dir = opendir(path_.c_str());
+  DIR* dir = opendir(path.c_str());
   if (!dir) return files;
   while (const dirent* e = readdir(dir)) {
     if (e->d_name[0] == '.' && (e->d_name[1] == '\0' || strcmp(e->d_name, "..") == 0)) continue;
-    std::string full = path_ + "/" + e->d_name;
+    std::string full = path + "/" + e->d_name;
     files[e->d_name] = Describe(full);
   }
   closedir(dir);
   return files;
 }
+
+std::map<std::string, std::string> ScratchDir::Files() const { return FilesIn(path_); }
 
 std::set<std::string> ScratchDir::ReadOnlyFiles() const {
   std::set<std::string> read_only;

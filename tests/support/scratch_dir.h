@@ -43,6 +43,9 @@ class WorkingDirectory {
   char previous_[PATH_MAX] = {};
 };
 
+// Every entry of the directory `path`, described as ScratchDir::Files does.
+std::map<std::string, std::string> FilesIn(const std::string& path);
+
 // The whole contents of the file at `path`; empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 

@@ -151,12 +151,31 @@ struct Spy {
   std::vector<std::string> locks;
   DWORD lock_error = 0;
   std::function<void()> before_lock;
+  std::function<void()> before_unlock;
   std::vector<bool> removed_before_unlock;
   // A removal the system accepts and then leaves undone, as Wine does where
   // the Unix folder forbids it.
   bool removal_ignored = false;
   bool flush_fails = false;
   ULONG case_sensitive_flags = 0;  // reported for the folder when non-zero
+  // Names that, where no entry stands under them, reach the entry of the
+  // name given instead, as Wine finds a name in any spelling on a Linux
+  // folder (here under another name, since a Windows program cannot make
+  // two spellings there).
+  std::map<std::wstring, std::wstring> any_spelling;
+  // The lock files reported pending deletion, counted down at each look at
+  // a lock handle's standard information.
+  int lock_pending = 0;
+  // The names of the renames asked for by the time of each unlock.
+  std::vector<std::vector<std::wstring>> renamed_before_unlock;
+  // The name that `name` reaches, as `any_spelling` says.
+  std::wstring Reached(const wchar_t* name) const {
+    const auto found = any_spelling.find(name);
+    if (found == any_spelling.end() || GetFileAttributesW(name) != INVALID_FILE_ATTRIBUTES) {
+      return name;
+    }
+    return found->second;
+  }
 };
 
 bool NeedsDeleteAccess(FILE_INFO_BY_HANDLE_CLASS what) {
@@ -175,9 +194,12 @@ Win32Calls SpiedCalls(Spy& spy) {
         return INVALID_HANDLE_VALUE;
       }
     }
-    const HANDLE h = real.CreateFileW(name, access, share, disposition, flags);
+    const HANDLE h = real.CreateFileW(spy.Reached(name).c_str(), access, share, disposition, flags);
     if (h != INVALID_HANDLE_VALUE) spy.access[h] = access;
     return h;
+  };
+  calls.FindFirstFileW = [&spy, real](const wchar_t* pattern, WIN32_FIND_DATAW* found) {
+    return real.FindFirstFileW(spy.Reached(pattern).c_str(), found);
   };
   calls.CloseHandle = [&spy, real](HANDLE h) {
     spy.access.erase(h);
@@ -217,7 +239,7 @@ Win32Calls SpiedCalls(Spy& spy) {
         return INVALID_FILE_ATTRIBUTES;
       }
     }
-    return real.GetFileAttributesW(name);
+    return real.GetFileAttributesW(spy.Reached(name).c_str());
   };
   calls.FlushFileBuffers = [&spy, real](HANDLE h) {
     if (spy.flush_fails) {
@@ -232,7 +254,12 @@ Win32Calls SpiedCalls(Spy& spy) {
       static_cast<FILE_CASE_SENSITIVE_INFO*>(info)->Flags = spy.case_sensitive_flags;
       return TRUE;
     }
-    return real.GetFileInformationByHandleEx(h, what, info, size);
+    if (!real.GetFileInformationByHandleEx(h, what, info, size)) return FALSE;
+    if (what == FileStandardInfo && spy.lock_pending > 0) {
+      --spy.lock_pending;
+      static_cast<FILE_STANDARD_INFO*>(info)->DeletePending = TRUE;
+    }
+    return TRUE;
   };
   calls.LockFileEx = [&spy, real](HANDLE h, DWORD flags, DWORD low, DWORD high, OVERLAPPED* at) {
     spy.locks.push_back(std::to_string(flags) + " at " + std::to_string(at->Offset) + ":" +
@@ -251,6 +278,8 @@ Win32Calls SpiedCalls(Spy& spy) {
       removed = removed || what == FileDispositionInfo || what == kDispositionInfoEx;
     }
     spy.removed_before_unlock.push_back(removed);
+    spy.renamed_before_unlock.push_back(spy.renamed_to);
+    if (spy.before_unlock) spy.before_unlock();
     return real.UnlockFileEx(h, low, high, at);
   };
   return calls;
@@ -733,6 +762,11 @@ bool LockFileLocked() {
   return locked;
 }
 
+// The name a run moves its lock file to as it lets the lock go.
+std::wstring OwnLockName() {
+  return Wide(kLockName) + L"~" + std::to_wstring(GetCurrentProcessId());
+}
+
 // The lock is one byte of the lock file, which stands while a run holds it:
 // another run in the folder, under any spelling of its path, is kept out;
 // a run in another folder is not (two folders on one volume, which some
@@ -768,6 +802,9 @@ void TheLockIsAByteOfTheLockFile(Checks& checks, int& serial) {
   first->Unlock();
   checks.Expect(first_spy.removed_before_unlock == std::vector<bool>{true},
                 "the lock file's removal asked for before the byte is let go");
+  checks.Expect(first_spy.renamed_before_unlock.size() == 1 &&
+                    first_spy.renamed_before_unlock[0] == std::vector<std::wstring>{OwnLockName()},
+                "the lock file moved to the run's own name before the byte is let go");
   checks.Expect(Look(kLockName) == "<absent>", "no lock file after Unlock");
   ExpectStatus(checks, LockIn(scratch.path(), scratch.path()).status, DiskCause::kNone, "",
                "a run after the first let go");
@@ -783,7 +820,7 @@ void TheLockIsAByteOfTheLockFile(Checks& checks, int& serial) {
 void TheLockTellsAnotherRunFromNoLocks(Checks& checks, int& serial) {
   struct Case {
     const char* what;
-    const char* before;  // "": no lock file; "file" or "directory"
+    const char* before;  // "": no lock file; "file", "hard link" or "directory"
     DWORD create_error;  // of the lock file's create, unless 0
     DWORD open_error;    // of the open of one that stands, unless 0
     DWORD lock_error;    // of LockFileEx, unless 0
@@ -804,6 +841,10 @@ void TheLockTellsAnotherRunFromNoLocks(Checks& checks, int& serial) {
       {"a write-protected medium", "", ERROR_WRITE_PROTECT, 0, 0, DiskCause::kUnsupported, false},
       {"another user's lock file", "file", 0, ERROR_ACCESS_DENIED, 0, DiskCause::kNoLock, true},
       {"a directory under the lock file's name", "directory", 0, 0, 0, DiskCause::kNoLock, true},
+      {"a link that leads nowhere under the lock file's name, as Wine opens it", "file",
+       ERROR_FILE_EXISTS, ERROR_FILE_NOT_FOUND, 0, DiskCause::kNoLock, true},
+      {"a second name of the exchange file under the lock file's name", "hard link", 0, 0, 0,
+       DiskCause::kNoLock, true},
       {"a lock file a killed run left", "file", 0, 0, 0, DiskCause::kNone, true},
   };
   for (const Case& c : cases) {
@@ -811,6 +852,10 @@ void TheLockTellsAnotherRunFromNoLocks(Checks& checks, int& serial) {
     const std::string before = c.before;
     if (before == "file") PutFile(kLockName, "");
     if (before == "directory") CreateDirectoryW(Wide(kLockName).c_str(), nullptr);
+    if (before == "hard link") {
+      PutFile("vxk_temp.txt", "input");
+      if (!CreateHardLinkW(Wide(kLockName).c_str(), L"vxk_temp.txt", nullptr)) continue;  // FAT
+    }
     Spy spy;
     spy.create_error = [c](const std::wstring& name, DWORD, DWORD disposition) -> DWORD {
       if (name != Wide(kLockName)) return 0;
@@ -828,6 +873,10 @@ void TheLockTellsAnotherRunFromNoLocks(Checks& checks, int& serial) {
     folder->Unlock();
     const bool stays = c.file_stays && c.cause != DiskCause::kNone;
     checks.Expect(Stands(kLockName) == stays, what + ": after Unlock");
+    if (before == "hard link") {
+      checks.Expect(Look("vxk_temp.txt") == "input" && Look(kLockName) == "input",
+                    what + ": both names of the file stand, untouched");
+    }
     if (before == "directory") RemoveDirectoryW(Wide(kLockName).c_str());
   }
 }
@@ -894,6 +943,117 @@ void ALockFileLetGoIsTakenAgain(Checks& checks, int& serial) {
   folder->Unlock();
 }
 
+// The lock file's name goes while the byte is still held, even where no
+// removal takes a name away before a close (Wine; and NTFS with POSIX
+// semantics, where the name goes when the deleting handle closes): the file
+// moves to a name of the run's own through its handle, the next one where
+// that is taken, and is removed from there. A lock file marked pending
+// deletion is no lock: the run starts again on the file under the name.
+void TheLockLetsItsNameGoBeforeItsByte(Checks& checks, int& serial) {
+  for (const bool taken : {false, true}) {
+    const std::string what = taken ? "the run's own name taken" : "the run's own name free";
+    ScratchFolder scratch(serial++);
+    const std::wstring own_wide = OwnLockName();
+    const std::string own(own_wide.begin(), own_wide.end());
+    if (taken) PutFile(own, "another file");
+    Spy spy;
+    std::vector<bool> named;
+    spy.before_unlock = [&named] { named.push_back(Stands(kLockName)); };
+    std::unique_ptr<Folder> folder = NewWin32Folder(SpiedCalls(spy));
+    ExpectStatus(checks, folder->Lock(), DiskCause::kNone, "", what + ": the lock");
+    folder->Unlock();
+    checks.Expect(named == std::vector<bool>{false}, what + ": no lock file named at the unlock");
+    checks.Expect(!Stands(kLockName) && !Stands(own + "a"), what + ": no lock file left");
+    checks.Expect(Look(own) == (taken ? "another file" : "<absent>"),
+                  what + ": the run's own name as it was");
+  }
+  ScratchFolder scratch(serial++);
+  Spy spy;
+  spy.lock_pending = 1;
+  std::unique_ptr<Folder> folder = NewWin32Folder(SpiedCalls(spy));
+  ExpectStatus(checks, folder->Lock(), DiskCause::kNone, "", "the lock after a pending lock file");
+  checks.Expect(spy.locks.size() == 2,
+                "the lock file pending deletion is let go and the next one locked: " +
+                    std::to_string(spy.locks.size()) + " locks");
+  folder->Unlock();
+}
+
+// A name this folder's removal left pending (a scanner holds the file, and
+// the system offers no POSIX semantics), which Windows then refuses to open
+// at all, is pending, not refused: the waiting folder waits for it, and the
+// removal ends once the scanner lets go.
+Holder* pending_scanner = nullptr;
+Spy* pending_spy = nullptr;
+std::vector<unsigned>* pending_pauses = nullptr;
+void PauseUntilTheScannerLetsGo(unsigned ms) {
+  pending_pauses->push_back(ms);
+  if (pending_pauses->size() == 3) {
+    pending_scanner->Release();
+    pending_spy->create_error = nullptr;
+  }
+}
+
+void ANamePendingThatWindowsRefusesToOpenIsWaitedFor(Checks& checks, int& serial) {
+  ScratchFolder scratch(serial++);
+  PutStale();
+  Spy spy;
+  spy.set_error = [](FILE_INFO_BY_HANDLE_CLASS what) -> DWORD {
+    return what == kDispositionInfoEx ? ERROR_INVALID_PARAMETER : 0;
+  };
+  std::unique_ptr<Folder> folder = NewWin32Folder(SpiedCalls(spy));
+  Holder scanner(kWork, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+  const FileIdentity stale = IdentityOf(kWork);
+  ExpectStatus(checks, folder->RemoveIfIs(kWork, stale), DiskCause::kHeld, kWork,
+               "the removal pending on the scanner");
+  spy.create_error = [](const std::wstring& name, DWORD, DWORD) -> DWORD {
+    return name == Wide(kWork) ? ERROR_ACCESS_DENIED : 0;  // as Windows refuses a pending name
+  };
+  ExpectStatus(checks, folder->CreateNew(kWork).status, DiskCause::kHeld, kWork,
+               "a new work file under the pending name that cannot be opened");
+  std::vector<unsigned> pauses;
+  pending_scanner = &scanner;
+  pending_spy = &spy;
+  pending_pauses = &pauses;
+  WaitingFolder waiting(*folder, PauseUntilTheScannerLetsGo);
+  ExpectStatus(checks, waiting.RemoveIfIs(kWork, stale), DiskCause::kNone, kWork,
+               "the removal waited for");
+  checks.Expect(pauses == std::vector<unsigned>{1, 2, 4}, "three pauses, until the scanner let go");
+  checks.Expect(Look(kWork) == "<absent>", "the stale work file gone");
+}
+
+// Where a name that no entry has in exactly its spelling reaches another
+// entry (a Linux folder under Wine, where vxk_temp.$$$ answers to
+// VXK_TEMP.$$$ once that is gone), the removal is done when the name no
+// longer reaches the file removed, and a new file under the name is refused
+// as taken by the entry the folder stores there.
+void ANameThatAnotherEntryAnswersToAfterTheRemoval(Checks& checks, int& serial) {
+  ScratchFolder scratch(serial++);
+  PutStale();
+  PutFile("other.$$$", "another program's");
+  Spy spy;
+  spy.any_spelling[Wide(kWork)] = L"other.$$$";
+  std::unique_ptr<Folder> folder = NewWin32Folder(SpiedCalls(spy));
+  ExpectStatus(checks, folder->RemoveIfIs(kWork, IdentityOf(kWork)), DiskCause::kNone, kWork,
+               "the removal, another entry answering to the name after it");
+  ExpectStatus(checks, folder->CreateNew(kWork).status, DiskCause::kTaken, "other.$$$",
+               "a new work file where another entry answers to the name");
+  checks.Expect(Look("other.$$$") == "another program's", "the other entry untouched");
+}
+
+// A rename onto a second name (a hard link) of the same file is refused as
+// taken, whatever the system says: Wine reports it done and changes nothing.
+void ARenameOntoASecondNameOfTheSameFileIsTaken(Checks& checks, int& serial) {
+  ScratchFolder scratch(serial++);
+  PutFile("in.txt", "input");
+  if (!CreateHardLinkW(L"also.txt", L"in.txt", nullptr)) return;  // no hard links here
+  Spy spy;
+  std::unique_ptr<Folder> folder = NewWin32Folder(SpiedCalls(spy));
+  ExpectStatus(checks, folder->Rename("in.txt", "also.txt"), DiskCause::kTaken, "also.txt",
+               "the rename onto a second name of the file");
+  checks.Expect(Look("in.txt") == "input" && Look("also.txt") == "input", "both names stand");
+  checks.Expect(spy.access.empty(), "every handle the folder opened is closed");
+}
+
 // --- Whether the folder tells letter cases apart ---
 
 void TheLookTellsWhetherCasesAreApart(Checks& checks, int& serial) {
@@ -937,6 +1097,12 @@ int RunAll() {
       {"TheLockIsAByteOfTheLockFile", TheLockIsAByteOfTheLockFile},
       {"TheLockTellsAnotherRunFromNoLocks", TheLockTellsAnotherRunFromNoLocks},
       {"ALockFileLetGoIsTakenAgain", ALockFileLetGoIsTakenAgain},
+      {"TheLockLetsItsNameGoBeforeItsByte", TheLockLetsItsNameGoBeforeItsByte},
+      {"ANamePendingThatWindowsRefusesToOpenIsWaitedFor",
+       ANamePendingThatWindowsRefusesToOpenIsWaitedFor},
+      {"ANameThatAnotherEntryAnswersToAfterTheRemoval",
+       ANameThatAnotherEntryAnswersToAfterTheRemoval},
+      {"ARenameOntoASecondNameOfTheSameFileIsTaken", ARenameOntoASecondNameOfTheSameFileIsTaken},
       {"TheLookTellsWhetherCasesAreApart", TheLookTellsWhetherCasesAreApart},
   };
   int failed = 0;

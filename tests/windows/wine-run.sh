@@ -15,6 +15,11 @@
 # data"), silently under WINEDEBUG=-all. When Wine never starts the program,
 # the status is 125 and standard error says so, with what Wine said.
 #
+# A program that has not ended after SHADOWBOX_WINE_TIMEOUT seconds (600
+# unless set) is stopped with its children, and the status is 124 with a
+# line that says so: a test program that hangs (a lock that waits instead of
+# refusing, say) fails its stage then, not at CI's limit.
+#
 # SHADOWBOX_WINE_LOG names a file that each failed start is noted in.
 set -uo pipefail
 if [ $# -lt 2 ]; then
@@ -24,6 +29,7 @@ fi
 wine=$1
 program=$2
 shift 2
+limit=${SHADOWBOX_WINE_TIMEOUT:-600}
 
 export WINEDEBUG=-all,err+all,+loaddll
 # Wine's lines: "0024:err:module:..." and "wine: ..."; the programs under test
@@ -41,9 +47,13 @@ for attempt in 1 2 3; do
   # The program's output goes straight to fd 5 (this script's standard
   # output); its standard error through sed, which keeps Wine's lines for
   # the check below and passes the rest on to this script's standard error.
-  said=$("$wine" "$program" "$@" 2>&1 1>&5 5>&- |
+  said=$(timeout --kill-after=10 "$limit" "$wine" "$program" "$@" 2>&1 1>&5 5>&- |
          LC_ALL=C sed -n -E -e "\\#$wine_line#p" -e "\\#$wine_line#!w /dev/stderr")
   status=$?
+  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    echo "wine-run: ${program##*/} did not end within $limit s and was stopped" >&2
+    exit 124
+  fi
   if grep -qiF -- "$loaded" <<<"$said"; then
     exit "$status"
   fi
