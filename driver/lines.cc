@@ -136,7 +136,7 @@ constexpr LineText kLineTexts[] = {
     {L::kInUse, "inUse", K::kReason, false, "file also",
      "In use: another program is using {file}{also}; close it, or wait until it lets the file "
      "go, and start the command again.\n",
-     "使用中：ほかのプログラムが {file}{also} を使っています。そのプログラムを閉じるか、"
+     "使用中：ほかのプログラムが {file} を使っています{also}。そのプログラムを閉じるか、"
      "ファイルを手放すまで待って、コマンドをもう一度実行してください。\n"},
     {L::kCreateDenied, "createDenied", K::kReason, false, "folder file",
      "Access denied: the folder {folder} does not let the tool create {file}; make the folder "
@@ -159,7 +159,7 @@ constexpr LineText kLineTexts[] = {
     {L::kOpenDenied, "openDenied", K::kReason, false, "file also",
      "Access denied: the system does not let the tool open {file}{also}; check the file's "
      "permissions and start the command again.\n",
-     "アクセス拒否：システムがツールに {file}{also} を開かせません。ファイルのアクセス許可を"
+     "アクセス拒否：システムがツールに {file} を開かせません{also}。ファイルのアクセス許可を"
      "確かめて、コマンドをもう一度実行してください。\n"},
     {L::kUnmovableLink, "unmovableLink", K::kReason, false, "file",
      "Link: {file} is a link that the tool cannot move by itself here, so it leaves it as it is; "
@@ -173,7 +173,7 @@ constexpr LineText kLineTexts[] = {
      "に当たるので、作業ファイルを作れません。{file} の名前を変えるか削除して、コマンドをもう一度"
      "実行してください。\n"},
     {L::kAlsoCalled, "alsoCalled", K::kAside, false, "file", " (which the line above calls {file})",
-     "（上の行の {file}）"},
+     "（上の行の {file} のこと）"},
     {L::kKeepsItsInput, "keepsItsInput", K::kConsequence, false, "",
      "the exchange file keeps its input", "交換ファイルは入力のままです"},
     {L::kNotDelivered, "notDelivered", K::kConsequence, false, "", "the tool did not deliver it",
