@@ -84,6 +84,9 @@ bool Handover::Claim() {
       // is another run's at work, and named all the same.
       const bool named = IsRegularFile(entry) || (!end_.locked && entry.kind == EntryKind::kAbsent);
       if (end_.interrupted.empty() && named) end_.interrupted = entry.name;
+      // Only the tool's own spelling: it makes its transit names so, and
+      // each face of the tool, whatever its case rule, then names the same.
+      if (IsRegularFile(entry) && entry.name == transit) end_.left_in_transit.push_back(entry.name);
       own_entries_.push_back(entry);
       if (transit == kTransitName2) second_free = false;
     }
@@ -245,7 +248,8 @@ HandoverOutcome Handover::Deliver() {
     return HandoverOutcome::kWriteFailed;
   }
   const DiskStatus delivered = folder_.Deliver(work_, end_.home);
-  if (!delivered.ok()) {
+  const bool unchecked = delivered.cause == DiskCause::kUnchecked;
+  if (!delivered.ok() && !unchecked) {
     end_.failure = delivered;
     if (delivered.cause == DiskCause::kTaken) return HandoverOutcome::kHomeNameTaken;
     if (delivered.cause == DiskCause::kChanged) return HandoverOutcome::kWorkFileReplaced;
@@ -256,6 +260,20 @@ HandoverOutcome Handover::Deliver() {
     return HandoverOutcome::kNotDelivered;
   }
   end_.host = HostFile{HostFile::Place::kReplaced, end_.home};
+  if (unchecked) {
+    // The system moved the file but could not show what stands under the
+    // home name now: the input stays, so that nothing hangs on that name.
+    end_.failure = delivered;
+    return HandoverOutcome::kDeliveredUnchecked;
+  }
+  // The last look at the input before it goes: a host that is still
+  // writing has changed it since the count (see the header for what no
+  // look can catch).
+  const Observed now = input_.State();
+  if (now.status.ok() && now.state != counted_) {
+    end_.failure = DiskStatus::Failure(DiskOp::kRead, DiskCause::kChanged, end_.claim);
+    return HandoverOutcome::kChangedAfterRead;
+  }
   const FileIdentity input = input_.Identity();
   (void)input_.Close();  // read only: its close changes nothing
   if (const DiskStatus removed = folder_.RemoveIfIs(end_.claim, input); !removed.ok()) {
@@ -306,6 +324,19 @@ void Handover::Finish(Ending ending, size_t pieces) {
   }
   stage_ = Stage::kEnded;
   LetGo();
+}
+
+void Handover::Stop() {
+  end_.stopped = true;
+  if (stage_ == Stage::kEnded) return;  // the hand-over ended first
+  if (stage_ == Stage::kNew) {
+    end_.folder = folder_.Path();
+    end_.outcome = HandoverOutcome::kInterruptedAtStart;
+    stage_ = Stage::kEnded;
+    return;
+  }
+  if (work_.is_open()) (void)CloseWork();  // what it holds stays for a look
+  Fail(HandoverOutcome::kInterrupted, DiskStatus::Ok());
 }
 
 // A rename that failed for a moment (a full queue of a network disk, say)

@@ -93,6 +93,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "disk/disk.h"
 #include "disk/file_names.h"
@@ -107,7 +108,9 @@ enum class HandoverOutcome {
   kDelivered,                    // the home name holds the result
   kDeliveredUnderTakenOverName,  // so, where only "VXK_TEMP.TXT" held the file
   kDeliveredInputLeft,           // the result delivered, the input left under the claim name
+  kDeliveredUnchecked,           // the result moved, but not checked there: the input kept
   kKeptForInspection,            // a test level: the input kept, the result in the work file
+  kInterruptedAtStart,           // asked to stop before the claim: nothing touched
   kFolderInUse,                  // refused: another run holds the folder's lock
   kNoFolderLock,                 // refused: the folder's lock cannot be taken
   kFolderUnreadable,             // refused: the folder cannot be looked at
@@ -126,10 +129,12 @@ enum class HandoverOutcome {
   kOverLimit,                    // more lines than the limit
   kReadFailed,                   // the exchange file could not be read to its end
   kChangedWhileRead,             // the exchange file changed between the count and the scan
+  kChangedAfterRead,             // the result delivered; the input changed since, and kept
   kWriteFailed,                  // not every record reached the work file
   kWorkFileReplaced,             // another entry stood under the work file's name
   kHomeNameTaken,                // another entry took the home name while the run worked
   kNotDelivered,                 // the work file could not be moved to the home name
+  kInterrupted,                  // asked to stop once claimed: the host's file given back
   kCount                         // not an outcome: how many there are
 };
 
@@ -154,6 +159,9 @@ struct HandoverEnd {
   DiskStatus failure;
   // The transit name that holds the file of an interrupted run, if any.
   std::string interrupted;
+  // Every transit name under which the look found a file, which this run
+  // did not claim: what a run stopped in the middle left, or another run's.
+  std::vector<std::string> left_in_transit;
   // The claim name the input stood under, if the run claimed it.
   std::string claim;
   // The name the host's file ends under: the host's spelling where letter
@@ -164,6 +172,8 @@ struct HandoverEnd {
   // True when the run held the folder's lock, which keeps every other run
   // out; false on a file system without locks.
   bool locked = false;
+  // True when the run was asked to stop and ended its hand-over first.
+  bool stopped = false;
 };
 
 // How the run asks the hand-over to end.
@@ -198,6 +208,11 @@ class Handover {
   // Ends the hand-over as asked, after a scan that read `pieces` pieces;
   // end() then tells how.
   void Finish(Ending ending, size_t pieces);
+  // The run was asked to stop: ends the hand-over at once, at any point of
+  // the sequence, the work file closed (it stays as written) and the host's
+  // file given back, or never touched before the claim. After Finish it
+  // only records the stop, which came as the hand-over ended.
+  void Stop();
 
   unsigned lines() const { return lines_; }
   // The work file's writer, from CreateWork until Finish.

@@ -155,27 +155,34 @@ TEST(Claim, AFileTakenAwayBeforeTheClaimIsLeftToWhoTookIt) {
   EXPECT_EQ(run.files, (Files{{kTransitName1, kInput}}));
 }
 
-// A transit name that holds an interrupted run's file is passed over, and
-// kept; with both taken the host's file is not taken over at all.
+// A transit name that holds an interrupted run's file is passed over, kept
+// and named, also after a run that completed; with both taken the host's
+// file is not taken over at all.
 TEST(Claim, TransitNamesThatHoldFilesAreKept) {
+  const auto left_over = [](const char* name) {
+    return "Left over: " + std::string(name) +
+           " in (memory) held a file that this run did not take, most likely the exchange file "
+           "of an earlier run that was stopped, or one that another run was at work on; when no "
+           "run is at work, keep what you need of it and remove it.\n";
+  };
   const std::string result = ResultOf(kInput);
   const struct {
     const char* why;
     Files before;
     int status;
     Files after;
-    const char* err;
+    std::string err;
   } cases[] = {
       {"the first taken: the claim goes to the second",
        {{kHostExchangeName, kInput}, {kTransitName1, "old 1\r\n"}},
        0,
        {{kHostExchangeName, result}, {kTransitName1, "old 1\r\n"}},
-       ""},
+       left_over(kTransitName1)},
       {"the second taken: the claim stays under the first",
        {{kHostExchangeName, kInput}, {kTransitName2, "old 2\r\n"}},
        0,
        {{kHostExchangeName, result}, {kTransitName2, "old 2\r\n"}},
-       ""},
+       left_over(kTransitName2)},
       {"both taken: nothing is moved",
        {{kHostExchangeName, kInput}, {kTransitName1, "old 1\r\n"}, {kTransitName2, "old 2\r\n"}},
        -1,

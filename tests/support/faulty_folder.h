@@ -48,7 +48,9 @@ class FaultyFolder : public Folder {
   // own bytes, as a disk that fills up does; a failed Flush drops what was
   // held back; a failed Close drops it too but closes the file; a failed
   // LookUp or Probe cannot read the folder; a failed Lock is a folder held by another
-  // run; the others change nothing.
+  // run; a failed Check, the look at the target after a delivery moved the
+  // file there, leaves the move made but unchecked (kUnchecked); the others
+  // change nothing.
   DiskStatus Lock() override;
   void Unlock() override { real_.Unlock(); }
   FolderLook LookUp(const std::vector<std::string>& names) override;
