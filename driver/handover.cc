@@ -106,7 +106,7 @@ bool Handover::Claim() {
   const FolderEntry& found = spellings.front();
   // Where letter cases count, other spellings of the host's name are other
   // files: the tool's own upper-case name among them is never the input.
-  for (size_t i = 1; i < spellings.size(); ++i) own_entries_.push_back(spellings[i]);
+  for (size_t i = 1; i < spellings.size(); ++i) other_spellings_.push_back(spellings[i]);
   end_.host.name = found.name;
   end_.home = tells_case_apart_ ? found.name : kExchangeName;
   if (found.kind != EntryKind::kRegularFile) {
@@ -166,10 +166,21 @@ bool Handover::OpenInput() {
   return true;
 }
 
-std::string Handover::OwnFileOfTheInput() const {
+std::string Handover::OwnFileOfTheInput() {
   const FileIdentity input = input_.Identity();
   for (const FolderEntry& entry : own_entries_) {
     if (IsRegularFile(entry) && entry.identity == input) return entry.name;
+  }
+  // Another spelling of the host's name that reached the input: the input
+  // is the file under the tool's own name, unless that name was only a link
+  // to the host's file, which dangles now that the claim moved it.
+  for (const FolderEntry& entry : other_spellings_) {
+    if (!IsRegularFile(entry) || entry.identity != input) continue;
+    const FolderLook now = folder_.Probe({entry.name});
+    const bool still = now.status.ok() && !now.entries.empty() &&
+                       now.entries.front().kind == EntryKind::kRegularFile &&
+                       now.entries.front().identity == input;
+    if (still || !now.status.ok()) return entry.name;
   }
   return "";
 }

@@ -238,7 +238,7 @@ class Handover {
   bool OpenInput();
   // The tool's own name under which the input stands too (the host's file
   // a link to it); empty when there is none.
-  std::string OwnFileOfTheInput() const;
+  std::string OwnFileOfTheInput();
   // True when the scan read no more pieces than were counted and the input
   // is `now` what it was at the count.
   bool UnchangedSinceCount(size_t pieces, const FileState& now) const;
@@ -260,6 +260,9 @@ class Handover {
   // What the look saw under the tool's own names: the files the input must
   // not be, and an earlier run's work file.
   std::vector<FolderEntry> own_entries_;
+  // The other spellings of the host's name, where letter cases count: the
+  // tool's own upper-case name among them is never the input either.
+  std::vector<FolderEntry> other_spellings_;
   FolderEntry stale_work_;
   unsigned lines_ = 0;
   FileState counted_;

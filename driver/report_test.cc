@@ -294,6 +294,12 @@ TEST(ReportLines, ARefusalOfTheSystemIsNamedForWhatItRefused) {
        "Cannot open file: VXK_TEMP.$$$ \nRead-only file: VXK_TEMP.$$$, left by an earlier run, "
        "is marked read-only, so the tool cannot replace it; delete it or clear the mark and "
        "start the command again.\n"},
+      // A read-only work file of an earlier run that fails to go for another
+      // cause: the line names that cause, not the mark.
+      {"Remove(VXK_TEMP.$$$)", DiskCause::kHeld, true, -1,
+       "Cannot open file: VXK_TEMP.$$$ \nIn use: another program is using VXK_TEMP.$$$; close "
+       "it, or wait until it lets the file go, and start the command again.\n"},
+      {"Remove(VXK_TEMP.$$$)", DiskCause::kFailed, true, -1, "Cannot open file: VXK_TEMP.$$$ \n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.failing);

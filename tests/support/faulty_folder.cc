@@ -137,10 +137,20 @@ void FaultyFolder::Before(const std::string& what, std::function<void()> action)
   before_action_ = std::move(action);
 }
 
+void FaultyFolder::BeforeOperation(long n, std::function<void()> action) {
+  before_n_ = n;
+  before_n_action_ = std::move(action);
+}
+
 bool FaultyFolder::Fails(const std::string& what) {
   if (before_action_ && what == before_) {
     std::function<void()> action = std::move(before_action_);
     before_action_ = nullptr;
+    action();
+  }
+  if (before_n_action_ && operations_ + 1 == before_n_) {
+    std::function<void()> action = std::move(before_n_action_);
+    before_n_action_ = nullptr;
     action();
   }
   ++operations_;

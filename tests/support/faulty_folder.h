@@ -35,6 +35,9 @@ class FaultyFolder : public Folder {
   // Runs `action` just before the first operation described as `what` goes
   // through, as another program busy in the folder would.
   void Before(const std::string& what, std::function<void()> action);
+  // Runs `action` just before the `n`-th operation (counted from 1) goes
+  // through, whatever it is.
+  void BeforeOperation(long n, std::function<void()> action);
   long operations() const { return operations_; }
   long faults() const { return faults_; }
   // The first operation made to fail, as "Rename(from, to)"; empty if none.
@@ -85,6 +88,8 @@ class FaultyFolder : public Folder {
   DiskCause cause_ = DiskCause::kFailed;
   std::string before_;
   std::function<void()> before_action_;
+  long before_n_ = 0;
+  std::function<void()> before_n_action_;
 };
 
 }  // namespace sb
