@@ -45,6 +45,15 @@
 // host's file back and releases the folder. A call out of this order is a
 // fault of the caller, and aborts the program with a line that names it.
 //
+// A run asked to stop (driver/stop_request.h) calls Stop() at the next step
+// boundary, at any point of the sequence: the hand-over ends there, the
+// host's file untouched before the claim or given back after it; a stop
+// that came during Finish is only recorded, the delivery it had begun
+// finished. The run then ends as a stopped one (status 1, or -1 when it
+// touched nothing). A kill that no process can catch (SIGKILL, the end of a
+// task, a machine going down) stops the run where it stands: the next run
+// names what it left under a transit name.
+//
 // Why a second run can never lose the input or make a false success, even
 // where the folder has no lock that both runs see (a file system without
 // locks, another machine): every step is one of the folder's atomic
@@ -54,7 +63,11 @@
 //   finds it gone (kTakenAway) and touches nothing. While the input stands
 //   under a transit name no run sees a host's file, so at most one run holds
 //   a claim on it, and a run never takes a transit name's file for its own:
-//   it names it to the user (a run stopped in the middle leaves it so).
+//   it names it to the user at whatever end it comes to (a run stopped in
+//   the middle leaves it so), and never as an interrupted run's for certain
+//   even while it holds the lock: a run that the lock does not reach (on
+//   another machine of a share whose locks each machine keeps for itself)
+//   may be at work on it.
 // - The work file. A run creates, writes and delivers "VXK_TEMP.$$$" only
 //   while it holds its claim, and the host's name comes back (by the
 //   delivery or the give-back) only after the run's last use of it. So a
@@ -66,14 +79,25 @@
 //   free and only when the entry moved is the run's own file; a name taken
 //   meanwhile, or another entry under the work name, fails the delivery and
 //   the input goes back. The input under the claim name is removed only
-//   after that, and only while it is the file the run read.
+//   after that, only while it is the file the run read, and only when the
+//   folder could check what the move left under the home name (kUnchecked:
+//   the input stays, and the line says so).
 // - Give-back. The claim name goes back to the home name by a rename that
 //   never replaces; when it fails the input stays under the claim name and
 //   the run says so.
 // - The input read twice. The count and the scan read one open file, and
 //   the scan ends with a check that the file did not change since the
 //   count: a host that is still writing it gets status 1, not a result of
-//   part of its file.
+//   part of its file. The check is that of every ending that follows a scan
+//   (a test level's too): the same identity, size and time of change, and
+//   no more lines read than counted, which a rewrite of the same size
+//   within one tick of a coarse clock (FAT, SMB) shows. The input is looked
+//   at once more just before its removal; changed since the count, it stays
+//   whole under the claim name beside the result (kChangedAfterRead). What
+//   no look can catch: on POSIX a writer that holds the file open may write
+//   after the removal, into a file no name reaches any more; on Windows the
+//   host's handle, open without FILE_SHARE_DELETE, refuses the claim's
+//   rename itself, and the run waits it out or says the file is in use.
 // The folder's lock, where the system has one, only tells the second run
 // why it is kept out; the steps above do not depend on it.
 //

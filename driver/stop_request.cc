@@ -23,12 +23,22 @@ StopRequest& TheProcessRequest() {
 // 5000 ms), after which Windows ends the process anyway.
 constexpr DWORD kCloseWaitMs = 10000;
 
+BOOL WINAPI OnConsoleEvent(DWORD event) { return HandleConsoleEvent(event); }
+#else
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void OnStopSignal(int) { TheProcessRequest().Ask(); }
+#endif
+
+}  // namespace
+
+#ifdef _WIN32
 // Runs on a thread that the system makes for the event. Ctrl+C and
 // Ctrl+Break are handled once marked, and the run goes on to its end. The
 // closing console ends the process when the handler returns, so the
 // handler does not return: it waits while the run ends its hand-over and
 // main returns, which ends the process with the run's status.
-BOOL WINAPI OnConsoleEvent(DWORD event) {
+int HandleConsoleEvent(unsigned long event) {
   switch (event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
@@ -42,13 +52,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
       return FALSE;
   }
 }
-#else
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
-extern "C" void OnStopSignal(int) { TheProcessRequest().Ask(); }
 #endif
-
-}  // namespace
 
 const StopRequest& CatchStopRequests() {
   StopRequest& request = TheProcessRequest();

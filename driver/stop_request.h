@@ -41,4 +41,12 @@ class StopRequest {
 // is: the next run names what this one left under a transit name.
 const StopRequest& CatchStopRequests();
 
+#ifdef _WIN32
+// What the handler of the console's events does with `event` (CTRL_C_EVENT
+// and the others), as the system calls it on a thread of its own: nonzero
+// when it handled the event. Reachable for the Windows tests, which call it
+// as the system would.
+int HandleConsoleEvent(unsigned long event);
+#endif
+
 }  // namespace sb

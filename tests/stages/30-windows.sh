@@ -163,6 +163,13 @@ step "end-to-end tests under Wine"
 bash tests/windows/holds-under-wine.sh "$wine" "$exe" "$PWD/build/windows/tests/file_holder.exe"
 step "files held by another program: a short hold waited out, a long one reported"
 
+# Ctrl+C as Wine delivers it, a SIGINT of the process turned into
+# CTRL_C_EVENT, at many moments of a run that holds its claim most of its
+# time (the tool on a folder whose calls wait): the run ends its hand-over
+# first, and no input is left under a transit name.
+bash tests/windows/stop-under-wine.sh "$wine" "$PWD/build/windows/tests/slow_run.exe" 80
+step "runs stopped by SIGINT under Wine at every moment leave no input under a transit name"
+
 # Pairs of runs started together in one folder, one in each of two prefixes:
 # their servers share nothing but the folder, as runs of two sessions or of
 # two machines on a share. As many pairs as fit in a minute; none may lose
