@@ -27,7 +27,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) { return HandleConsoleEvent(event); }
 #else
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-extern "C" void OnStopSignal(int) { TheProcessRequest().Ask(); }
+extern "C" void OnStopSignal(int /*signal*/) { TheProcessRequest().Ask(); }
 #endif
 
 }  // namespace
