@@ -47,6 +47,18 @@ StoppedRun RunStoppedAt(const std::string& input, const std::vector<std::string>
   return stopped;
 }
 
+// The number of the `nth` operation `what` in `log`, counted from 1; 0
+// when there is none.
+long NthOperation(const std::string& log, const std::string& what, int nth) {
+  long n = 1;
+  for (size_t start = 0; start < log.size(); ++n) {
+    const size_t end = log.find('\n', start);
+    if (log.compare(start, end - start, what) == 0 && --nth == 0) return n;
+    start = end + 1;
+  }
+  return 0;
+}
+
 // The last line of `err`.
 std::string LastLine(const std::string& err) {
   const size_t start = err.rfind('\n', err.size() - 2);
@@ -73,6 +85,11 @@ TEST(Stop, AStopAtAnyOperationEndsTheHandOverFirstAndStrandsNothing) {
     const bool test_level = c.words[0] == "/t1";
     const std::string result =
         test_level ? done.files.at(kWorkName) : done.files.at(kHostExchangeName);
+    // Finish begins with its look at the input's state, the second of the
+    // run: a stop from then on comes as the hand-over ends, and the delivery
+    // it has begun is finished; one before it gives the file back.
+    const long finish = NthOperation(clean.disk.log(), "State(VXK_x2x2.$$$)", 2);
+    ASSERT_GT(finish, 0) << clean.disk.log();
     for (long n = 0; n <= clean.disk.operations(); ++n) {
       const StoppedRun s = RunStoppedAt(c.input, c.words, n);
       const RunResult& run = s.run;
@@ -86,6 +103,9 @@ TEST(Stop, AStopAtAnyOperationEndsTheHandOverFirstAndStrandsNothing) {
       const std::string last = LastLine(run.err);
       ASSERT_EQ(last.rfind(kStopped, 0), 0u) << "the last line says that the run stopped";
       const std::string where = last.substr(sizeof kStopped - 1);
+      // A test level keeps its input whatever the moment.
+      EXPECT_EQ(host == result && !test_level, n >= finish && !test_level)
+          << "delivered where it stopped";
       if (host == c.input) {
         const bool touched = s.log.find("Rename(") != std::string::npos;
         EXPECT_EQ(run.status, touched ? 1 : -1);
@@ -119,17 +139,6 @@ TEST(Stop, AStopBeforeTheClaimTouchesNothing) {
   EXPECT_EQ(s.run.files, (Files{{kHostExchangeName, kInput}}));
 }
 
-// The number of the first operation `what` in `log`, counted from 1.
-long OperationNumber(const std::string& log, const std::string& what) {
-  long n = 1;
-  for (size_t start = 0; start < log.size(); ++n) {
-    const size_t end = log.find('\n', start);
-    if (log.compare(start, end - start, what) == 0) return n;
-    start = end + 1;
-  }
-  return 0;
-}
-
 // A stop whose give-back then failed leaves the input under the claim name,
 // and the lines say so and where.
 TEST(Stop, AStopWhoseGiveBackFailedNamesTheClaimName) {
@@ -150,7 +159,7 @@ TEST(Stop, AStopWhoseGiveBackFailedNamesTheClaimName) {
   // The work file, made just before the stop, stays for a look, as after a
   // failure; the next run replaces it.
   ASSERT_EQ(stopped({}, &log).files, (Files{{kHostExchangeName, kInput}, {kWorkName, ""}}));
-  const long give_back = OperationNumber(log, "Rename(VXK_x2x2.$$$, vxk_temp.txt)");
+  const long give_back = NthOperation(log, "Rename(VXK_x2x2.$$$, vxk_temp.txt)", 1);
   ASSERT_GT(give_back, 0) << log;
   // The give-back and its one try again.
   const RunResult run = stopped({give_back, give_back + 1}, &log);
