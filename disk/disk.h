@@ -56,7 +56,9 @@ enum class DiskCause {
   kLockedByRun,  // another run of the tool holds the folder's lock
   kNoLock,       // the folder's lock cannot be taken at all
   kUnsupported,  // the file system offers no lock: the caller goes on without one
-  kFailed,  // any other failure of the system or the device (an I/O error, a full disk, a quota)
+  kFailed,     // any other failure of the system or the device (an I/O error, a full disk, a quota)
+  kUnchecked,  // the delivery moved the file, but what stands under the target could not be
+               // checked afterwards
 };
 
 // The outcome of one operation: success, or what failed, why, and on which
@@ -226,7 +228,7 @@ class File final : public ByteSource, public ByteSink {
     if (!is_open()) return Did(DiskOp::kDeliver, DiskCause::kFailed);
     DiskStatus moved = open_->MoveTo(name_, target);
     if (!moved.held()) closed_ = true;
-    if (moved.ok()) name_ = target;
+    if (moved.ok() || moved.cause == DiskCause::kUnchecked) name_ = target;
     return moved;
   }
 
@@ -347,7 +349,9 @@ class Folder {
   // check only before it moves, the entry under `target` is checked after
   // the move; what stands there is left, since another run may already have
   // claimed it, and the delivery fails with kChanged). The work name is
-  // removed after a link only while it is still the run's file.
+  // removed after a link only while it is still the run's file. kUnchecked
+  // when the move was made but the check after it could not be (the system
+  // failed to tell what stands under `target`).
   //
   // Which folders take which path (m: measured on this project's machines,
   // d: as the systems document it):

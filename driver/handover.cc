@@ -17,6 +17,16 @@ std::vector<std::string> NamesOfTheExchange() {
 
 bool IsRegularFile(const FolderEntry& entry) { return entry.kind == EntryKind::kRegularFile; }
 
+// The name among `entries` under which the file `identity` stands too;
+// empty when there is none, or the file was one the look could not identify.
+std::string SecondNameAmong(const std::vector<FolderEntry>& entries, const FileIdentity& identity) {
+  if (identity == FileIdentity{}) return "";
+  for (const FolderEntry& entry : entries) {
+    if (IsRegularFile(entry) && entry.identity == identity) return entry.name;
+  }
+  return "";
+}
+
 }  // namespace
 
 Handover::Handover(Folder& folder) : folder_(folder) {}
@@ -84,6 +94,9 @@ bool Handover::Claim() {
       // is another run's at work, and named all the same.
       const bool named = IsRegularFile(entry) || (!end_.locked && entry.kind == EntryKind::kAbsent);
       if (end_.interrupted.empty() && named) end_.interrupted = entry.name;
+      // Only the tool's own spelling: it makes its transit names so, and
+      // each face of the tool, whatever its case rule, then names the same.
+      if (IsRegularFile(entry) && entry.name == transit) end_.left_in_transit.push_back(entry.name);
       own_entries_.push_back(entry);
       if (transit == kTransitName2) second_free = false;
     }
@@ -103,7 +116,7 @@ bool Handover::Claim() {
   const FolderEntry& found = spellings.front();
   // Where letter cases count, other spellings of the host's name are other
   // files: the tool's own upper-case name among them is never the input.
-  for (size_t i = 1; i < spellings.size(); ++i) own_entries_.push_back(spellings[i]);
+  for (size_t i = 1; i < spellings.size(); ++i) other_spellings_.push_back(spellings[i]);
   end_.host.name = found.name;
   end_.home = tells_case_apart_ ? found.name : kExchangeName;
   if (found.kind != EntryKind::kRegularFile) {
@@ -117,8 +130,13 @@ bool Handover::Claim() {
                 DiskStatus::Failure(DiskOp::kOpen, DiskCause::kDenied, found.name));
   }
   // The identities the look saw tell a host's file that is a second name of
-  // a file of the tool's own before anything moves.
-  if (const std::string own = OwnFileOf(found.identity); !own.empty()) {
+  // a file of the tool's own before anything moves. Where the folder finds
+  // a name under any spelling (Wine on a Unix folder), another spelling that
+  // is the same file is one too: once the claim moved the host's spelling,
+  // that one would answer to it, and the host's name could not come back.
+  std::string own = SecondNameAmong(own_entries_, found.identity);
+  if (own.empty() && look.finds_any_spelling) own = SecondNameAmong(other_spellings_, found.identity);
+  if (!own.empty()) {
     return Fail(HandoverOutcome::kLeadsToOwnFile,
                 DiskStatus::Failure(DiskOp::kOpen, DiskCause::kDenied, own));
   }
@@ -189,17 +207,26 @@ bool Handover::OpenInput() {
   if (!opened.status.ok()) return Fail(HandoverOutcome::kCannotOpenInput, opened.status);
   input_ = std::move(opened.file);
   reader_ = std::make_unique<LineReader>(input_);
-  if (const std::string own = OwnFileOf(input_.Identity()); !own.empty()) {
+  if (const std::string own = OwnFileOfTheInput(); !own.empty()) {
     return Fail(HandoverOutcome::kLeadsToOwnFile,
                 DiskStatus::Failure(DiskOp::kOpen, DiskCause::kDenied, own));
   }
   return true;
 }
 
-std::string Handover::OwnFileOf(const FileIdentity& identity) const {
-  if (identity == FileIdentity{}) return "";  // a file the look could not identify
-  for (const FolderEntry& entry : own_entries_) {
-    if (IsRegularFile(entry) && entry.identity == identity) return entry.name;
+std::string Handover::OwnFileOfTheInput() {
+  const FileIdentity input = input_.Identity();
+  if (const std::string own = SecondNameAmong(own_entries_, input); !own.empty()) return own;
+  // Another spelling of the host's name that reached the input: the input
+  // is the file under the tool's own name, unless that name was only a link
+  // to the host's file, which dangles now that the claim moved it.
+  for (const FolderEntry& entry : other_spellings_) {
+    if (!IsRegularFile(entry) || entry.identity != input) continue;
+    const FolderLook now = folder_.Probe({entry.name});
+    const bool still = now.status.ok() && !now.entries.empty() &&
+                       now.entries.front().kind == EntryKind::kRegularFile &&
+                       now.entries.front().identity == input;
+    if (still || !now.status.ok()) return entry.name;
   }
   return "";
 }
@@ -278,7 +305,8 @@ HandoverOutcome Handover::Deliver() {
     return HandoverOutcome::kWriteFailed;
   }
   const DiskStatus delivered = folder_.Deliver(work_, end_.home);
-  if (!delivered.ok()) {
+  const bool unchecked = delivered.cause == DiskCause::kUnchecked;
+  if (!delivered.ok() && !unchecked) {
     end_.failure = delivered;
     if (delivered.cause == DiskCause::kTaken) return HandoverOutcome::kHomeNameTaken;
     if (delivered.cause == DiskCause::kChanged) return HandoverOutcome::kWorkFileReplaced;
@@ -289,6 +317,20 @@ HandoverOutcome Handover::Deliver() {
     return HandoverOutcome::kNotDelivered;
   }
   end_.host = HostFile{HostFile::Place::kReplaced, end_.home};
+  if (unchecked) {
+    // The system moved the file but could not show what stands under the
+    // home name now: the input stays, so that nothing hangs on that name.
+    end_.failure = delivered;
+    return HandoverOutcome::kDeliveredUnchecked;
+  }
+  // The last look at the input before it goes: a host that is still
+  // writing has changed it since the count (see the header for what no
+  // look can catch).
+  const Observed now = input_.State();
+  if (now.status.ok() && now.state != counted_) {
+    end_.failure = DiskStatus::Failure(DiskOp::kRead, DiskCause::kChanged, end_.claim);
+    return HandoverOutcome::kChangedAfterRead;
+  }
   const FileIdentity input = input_.Identity();
   (void)input_.Close();  // read only: its close changes nothing
   if (const DiskStatus removed = folder_.RemoveIfIs(end_.claim, input); !removed.ok()) {
@@ -339,6 +381,19 @@ void Handover::Finish(Ending ending, size_t pieces) {
   }
   stage_ = Stage::kEnded;
   LetGo();
+}
+
+void Handover::Stop() {
+  end_.stopped = true;
+  if (stage_ == Stage::kEnded) return;  // the hand-over ended first
+  if (stage_ == Stage::kNew) {
+    end_.folder = folder_.Path();
+    end_.outcome = HandoverOutcome::kInterruptedAtStart;
+    stage_ = Stage::kEnded;
+    return;
+  }
+  if (work_.is_open()) (void)CloseWork();  // what it holds stays for a look
+  Fail(HandoverOutcome::kInterrupted, DiskStatus::Ok());
 }
 
 // A rename that failed for a moment (a full queue of a network disk, say)

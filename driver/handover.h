@@ -51,6 +51,15 @@
 // host's file back and releases the folder. A call out of this order is a
 // fault of the caller, and aborts the program with a line that names it.
 //
+// A run asked to stop (driver/stop_request.h) calls Stop() at the next step
+// boundary, at any point of the sequence: the hand-over ends there, the
+// host's file untouched before the claim or given back after it; a stop
+// that came during Finish is only recorded, the delivery it had begun
+// finished. The run then ends as a stopped one (status 1, or -1 when it
+// touched nothing). A kill that no process can catch (SIGKILL, the end of a
+// task, a machine going down) stops the run where it stands: the next run
+// names what it left under a transit name.
+//
 // Why a second run can never lose the input or make a false success, even
 // where the folder has no lock that both runs see (a file system without
 // locks, another machine): every step is one of the folder's atomic
@@ -60,7 +69,11 @@
 //   finds it gone (kTakenAway) and touches nothing. While the input stands
 //   under a transit name no run sees a host's file, so at most one run holds
 //   a claim on it, and a run never takes a transit name's file for its own:
-//   it names it to the user (a run stopped in the middle leaves it so).
+//   it names it to the user at whatever end it comes to (a run stopped in
+//   the middle leaves it so), and never as an interrupted run's for certain
+//   even while it holds the lock: a run that the lock does not reach (on
+//   another machine of a share whose locks each machine keeps for itself)
+//   may be at work on it.
 // - The work file. A run creates, writes and delivers "VXK_TEMP.$$$" only
 //   while it holds its claim, and the host's name comes back (by the
 //   delivery or the give-back) only after the run's last use of it. So a
@@ -74,15 +87,25 @@
 //   linked there, whatever stands under the work name; elsewhere it moves
 //   by name and is checked. A name taken meanwhile, or no name of the run's
 //   file left, fails the delivery and the input goes back. The input under
-//   the claim name is removed only after that, and only while it is the
-//   file the run read.
+//   the claim name is removed only after that, only while it is the file
+//   the run read, and only when the folder could check what the move left
+//   under the home name (kUnchecked: the input stays, and the line says so).
 // - Give-back. The claim name goes back to the home name by a rename that
 //   never replaces; when it fails the input stays under the claim name and
 //   the run says so.
 // - The input read twice. The count and the scan read one open file, and
 //   the scan ends with a check that the file did not change since the
 //   count: a host that is still writing it gets status 1, not a result of
-//   part of its file.
+//   part of its file. The check is that of every ending that follows a scan
+//   (a test level's too): the same identity, size and time of change, and
+//   no more lines read than counted, which a rewrite of the same size
+//   within one tick of a coarse clock (FAT, SMB) shows. The input is looked
+//   at once more just before its removal; changed since the count, it stays
+//   whole under the claim name beside the result (kChangedAfterRead). What
+//   no look can catch: on POSIX a writer that holds the file open may write
+//   after the removal, into a file no name reaches any more; on Windows the
+//   host's handle, open without FILE_SHARE_DELETE, refuses the claim's
+//   rename itself, and the run waits it out or says the file is in use.
 // The folder's lock, where the system has one, only tells the second run
 // why it is kept out; the steps above do not depend on it, except where the
 // file system offers no move that never replaces (below).
@@ -161,6 +184,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "disk/disk.h"
 #include "disk/file_names.h"
@@ -175,7 +199,9 @@ enum class HandoverOutcome {
   kDelivered,                    // the home name holds the result
   kDeliveredUnderTakenOverName,  // so, where only "VXK_TEMP.TXT" held the file
   kDeliveredInputLeft,           // the result delivered, the input left under the claim name
+  kDeliveredUnchecked,           // the result moved, but not checked there: the input kept
   kKeptForInspection,            // a test level: the input kept, the result in the work file
+  kInterruptedAtStart,           // asked to stop before the claim: nothing touched
   kFolderInUse,                  // refused: another run holds the folder's lock
   kNoFolderLock,                 // refused: the folder's lock cannot be taken
   kFolderUnreadable,             // refused: the folder cannot be looked at
@@ -194,10 +220,12 @@ enum class HandoverOutcome {
   kOverLimit,                    // more lines than the limit
   kReadFailed,                   // the exchange file could not be read to its end
   kChangedWhileRead,             // the exchange file changed between the count and the scan
+  kChangedAfterRead,             // the result delivered; the input changed since, and kept
   kWriteFailed,                  // not every record reached the work file
   kWorkFileReplaced,             // another entry stood under the work file's name
   kHomeNameTaken,                // another entry took the home name while the run worked
   kNotDelivered,                 // the work file could not be moved to the home name
+  kInterrupted,                  // asked to stop once claimed: the host's file given back
   kCount                         // not an outcome: how many there are
 };
 
@@ -222,6 +250,9 @@ struct HandoverEnd {
   DiskStatus failure;
   // The transit name that holds the file of an interrupted run, if any.
   std::string interrupted;
+  // Every transit name under which the look found a file, which this run
+  // did not claim: what a run stopped in the middle left, or another run's.
+  std::vector<std::string> left_in_transit;
   // The claim name the input stood under, if the run claimed it.
   std::string claim;
   // The name the host's file ends under: the host's spelling where letter
@@ -235,6 +266,8 @@ struct HandoverEnd {
   // True when the run held the folder's lock, which keeps every other run
   // out; false on a file system without locks.
   bool locked = false;
+  // True when the run was asked to stop and ended its hand-over first.
+  bool stopped = false;
 };
 
 // How the run asks the hand-over to end.
@@ -269,6 +302,11 @@ class Handover {
   // Ends the hand-over as asked, after a scan that read `pieces` pieces;
   // end() then tells how.
   void Finish(Ending ending, size_t pieces);
+  // The run was asked to stop: ends the hand-over at once, at any point of
+  // the sequence, the work file closed (it stays as written) and the host's
+  // file given back, or never touched before the claim. After Finish it
+  // only records the stop, which came as the hand-over ended.
+  void Stop();
 
   unsigned lines() const { return lines_; }
   // The work file's writer, from CreateWork until Finish.
@@ -296,9 +334,9 @@ class Handover {
   // being made again; see the definition.
   void SetOldExchangeAside(const FolderLook& look, const std::vector<FolderEntry>& spellings);
   bool OpenInput();
-  // The tool's own name under which the file `identity` stands too (the
-  // host's file a link to it); empty when there is none.
-  std::string OwnFileOf(const FileIdentity& identity) const;
+  // The tool's own name under which the input stands too (the host's file
+  // a link to it, or a second name of it); empty when there is none.
+  std::string OwnFileOfTheInput();
   // True when the scan read no more pieces than were counted and the input
   // is `now` what it was at the count.
   bool UnchangedSinceCount(size_t pieces, const FileState& now) const;
@@ -320,6 +358,9 @@ class Handover {
   // What the look saw under the tool's own names: the files the input must
   // not be, and an earlier run's work file.
   std::vector<FolderEntry> own_entries_;
+  // The other spellings of the host's name, where letter cases count: the
+  // tool's own upper-case name among them is never the input either.
+  std::vector<FolderEntry> other_spellings_;
   FolderEntry stale_work_;
   unsigned lines_ = 0;
   FileState counted_;

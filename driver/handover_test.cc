@@ -77,6 +77,44 @@ TEST(HandoverSequence, TheDestructorGivesTheFileBackAtAnyStep) {
   }
 }
 
+// A stop at any step ends the hand-over there: nothing touched before the
+// claim, the host's file given back after it; after Finish it is only
+// recorded, and the hand-over ends as it did.
+TEST(HandoverSequence, AStopEndsTheHandOverAtAnyStep) {
+  for (int steps = 0; steps <= 5; ++steps) {
+    SCOPED_TRACE(steps);
+    MemoryFolder folder(Files{{kHostExchangeName, kInput}});
+    HandoverEnd end;
+    {
+      Handover handover(folder);
+      if (steps > 0) {
+        ASSERT_TRUE(handover.Claim());
+      }
+      if (steps > 1) {
+        ASSERT_TRUE(handover.Count(10));
+      }
+      if (steps > 2) {
+        ASSERT_TRUE(handover.CreateWork());
+      }
+      if (steps > 3) {
+        ASSERT_TRUE(handover.Rescan());
+      }
+      if (steps > 4) handover.Finish(Ending::kDeliver, CopyInUpperCase(handover));
+      handover.Stop();
+      end = handover.end();
+      EXPECT_EQ(folder.Files().count(kHostExchangeName), 1u) << "before the destructor";
+    }
+    EXPECT_TRUE(end.stopped);
+    const HandoverOutcome expected = steps == 0   ? HandoverOutcome::kInterruptedAtStart
+                                     : steps == 5 ? HandoverOutcome::kDelivered
+                                                  : HandoverOutcome::kInterrupted;
+    EXPECT_EQ(end.outcome, expected);
+    Files left = folder.Files();
+    left.erase(kWorkName);  // an empty work file stays for a look, as after any failure
+    EXPECT_EQ(left, (Files{{kHostExchangeName, steps == 5 ? "LC5\r\nHN 0 0 40 30\r\n" : kInput}}));
+  }
+}
+
 TEST(HandoverSequenceDeathTest, ACallOutOfOrderStopsTheProgramNamingIt) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const struct {

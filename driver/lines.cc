@@ -34,11 +34,19 @@ constexpr LineText kLineTexts[] = {
      "(see {tool} --help).\n",
      "交換ファイル {host} が {folder} にありません。ホストはツールを起動する前にそこへ書き出します"
      "（{tool} --help を参照）。\n"},
+    // A lock that every run on this machine meets may not reach a run on
+    // another machine of a network share, so the file may be one at work.
     {L::kLeftByInterruptedRun, "leftByInterruptedRun", K::kReason, false, "folder interrupted",
-     "No exchange file {host} in {folder}, but {interrupted} there holds the file of an "
-     "interrupted run; rename it to {host} and start the command again.\n",
-     "交換ファイル {host} が {folder} にありませんが、そこにある {interrupted} は途中で止まった"
-     "実行のファイルです。名前を {host} に変えて、コマンドをもう一度実行してください。\n"},
+     "No exchange file {host} in {folder} as the tool looked, but {interrupted} there held a "
+     "file: one that an interrupted run left, or one that another run was at work on, which the "
+     "folder's lock may not keep out (a run on another machine, say); when no run is at work, "
+     "rename it to {host} if it is still there, and start the command again.\n",
+     "交換ファイル {host} は、ツールが見たとき {folder} にありませんでしたが、"
+     "そこにある {interrupted} にファイルがありました。"
+     "途中で止まった実行が残したものか、"
+     "フォルダーのロックでは締め出せないことのある別の実行（別のマシンの実行など）が"
+     "作業中だったものです。実行中のものがないときに、まだあれば名前を {host} に変えて、"
+     "コマンドをもう一度実行してください。\n"},
     {L::kLeftByAnyRun, "leftByAnyRun", K::kReason, false, "folder interrupted",
      "No exchange file {host} in {folder} as the tool looked, but {interrupted} there held a "
      "file: one that an interrupted run left, or, as this folder offers no lock, one that another "
@@ -48,6 +56,14 @@ constexpr LineText kLineTexts[] = {
      "{interrupted} にファイルがありました。途中で止まった実行が残したものか、このフォルダーは"
      "ロックできないので、別の実行が作業中だったものです。実行中のものがないときに、まだあれば"
      "名前を {host} に変えて、コマンドをもう一度実行してください。\n"},
+    {L::kLeftInTransit, "leftInTransit", K::kReason, false, "file folder",
+     "Left over: {file} in {folder} held a file that this run did not take, most likely the "
+     "exchange file of an earlier run that was stopped, or one that another run was at work on; "
+     "when no run is at work, keep what you need of it and remove it.\n",
+     "残っているファイル：{folder} の {file} には、この実行が取らなかったファイルが"
+     "ありました。途中で止まった以前の実行の交換ファイルか、"
+     "別の実行が作業中だったものと思われます。実行中のものがないときに、"
+     "必要なものを取っておいてから削除してください。\n"},
     {L::kFolderInUse, "folderInUse", K::kReason, false, "folder",
      "Another run of {tool} is using the exchange file in {folder}; the file is left to it. Start "
      "the command again when that run has ended.\n",
@@ -106,6 +122,14 @@ constexpr LineText kLineTexts[] = {
      "ファイルが変わりました：ツールが読んでいる間に {file} が変わった（ホストがまだ書いて"
      "いませんか？）ので、ツールは結果を書かず、ファイルは中身のままです。コマンドをもう一度"
      "実行してください。\n"},
+    {L::kChangedAfterRead, "changedAfterRead", K::kReason, false, "claim home",
+     "Changed file: {claim} changed after the tool read it (is the host still writing it?), so "
+     "the tool kept it there whole, and the result in {home} is of the file as it was read; "
+     "remove {home}, rename {claim} to {host}, and start the command again.\n",
+     "ファイルが変わりました：ツールが読んだ後に {claim} が変わった"
+     "（ホストがまだ書いていませんか？）ので、ツールはそれを丸ごとそこに残しました。"
+     "{home} の結果は読んだときのファイルのものです。{home} を削除し、"
+     "{claim} の名前を {host} に変えて、コマンドをもう一度実行してください。\n"},
     {L::kWorkFileReplaced, "workFileReplaced", K::kReason, false, "consequence",
      "Changed file: another entry took the name {work} while the tool wrote its result there, so "
      "{consequence}; start the command again.\n",
@@ -128,6 +152,22 @@ constexpr LineText kLineTexts[] = {
      "host wrote it, could not be removed; delete it.\n",
      "入力が残っています：結果は {home} にありますが、ホストが書いたままの交換ファイルが入って"
      "いる {claim} を削除できませんでした。削除してください。\n"},
+    {L::kDeliveredUnchecked, "deliveredUnchecked", K::kReason, false, "home claim",
+     "Unchecked result: the tool moved its result to {home} but could not check it there "
+     "afterwards, so it kept {claim}, which holds the exchange file as the host wrote it; if "
+     "{home} holds the result, delete {claim}, and otherwise remove {home}, rename {claim} to "
+     "{host} and start the command again.\n",
+     "確かめられない結果：ツールは結果を {home} に移しましたが、"
+     "その後そこで確かめられなかったので、ホストが書いたままの交換ファイルが入っている "
+     "{claim} を残しました。{home} に結果があれば {claim} を削除し、"
+     "なければ {home} を削除して {claim} の名前を {host} に変え、"
+     "コマンドをもう一度実行してください。\n"},
+    {L::kInterrupted, "interrupted", K::kReason, false, "consequence",
+     "Interrupted: the tool was asked to stop, and stopped once the exchange file was safe: "
+     "{consequence}; start the command again.\n",
+     "中断しました：ツールは停止を求められたので、"
+     "交換ファイルを安全な状態にしてから止まりました。{consequence}。"
+     "コマンドをもう一度実行してください。\n"},
     {L::kInputKept, "inputKept", K::kReason, false, "claim",
      "Input kept: the exchange file as the host wrote it is in {claim}; rename it to {host} and "
      "start the command again.\n",
@@ -178,6 +218,14 @@ constexpr LineText kLineTexts[] = {
      "the exchange file keeps its input", "交換ファイルは入力のままです"},
     {L::kNotDelivered, "notDelivered", K::kConsequence, false, "", "the tool did not deliver it",
      "結果は渡していません"},
+    {L::kLeftAsItWas, "leftAsItWas", K::kConsequence, false, "", "the tool left it as it was",
+     "ツールは交換ファイルに手を付けていません"},
+    {L::kNotGivenBack, "notGivenBack", K::kConsequence, false, "",
+     "the tool could not give it its name back",
+     "ツールは交換ファイルの名前を元に戻せませんでした"},
+    {L::kDeliveredFirst, "deliveredFirst", K::kConsequence, false, "home",
+     "its result, which it had begun to deliver, is in {home}",
+     "渡し始めていた結果は {home} にあります"},
     {L::kNoRangePicked, "noRange", K::kNote, false, "x1 y1 x2 y2",
      "No range picked: no hn record of the exchange file gives a corner, so the box was drawn at "
      "({x1}, {y1}) to ({x2}, {y2}). A result of the tool holds none: was the tool run again on "

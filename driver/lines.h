@@ -43,8 +43,10 @@ enum class Line {
   kOverLimit,
   // Why the exchange file was not there to claim.
   kNoExchangeFile,
-  kLeftByInterruptedRun,  // where the run held the folder's lock
+  kLeftByInterruptedRun,  // where the run held the folder's lock, which may not reach every run
   kLeftByAnyRun,          // where the folder has no lock: perhaps a run at work
+  // A file under a transit name that the run did not claim, beside any ending.
+  kLeftInTransit,
   // Why the claim was refused.
   kFolderInUse,
   kNoFolderLock,
@@ -57,11 +59,15 @@ enum class Line {
   // Why a claimed file got no result, or the result stayed in the work file.
   kOverLimitAdvice,
   kChangedWhileRead,
+  kChangedAfterRead,  // the result delivered, the input changed after its read and kept
   kWorkFileReplaced,
   kHomeNameTaken,
   // A delivered run whose input or name is not where the host expects.
   kUnderTakenOverName,
   kInputLeft,
+  kDeliveredUnchecked,  // the result moved, but not checked under its new name
+  // A run asked to stop (Ctrl+C, the console closing, a termination signal).
+  kInterrupted,
   // The input left under the claim name when the give-back failed.
   kInputKept,
   // What the disk's failure was: another program's hold, a refused access,
@@ -74,9 +80,12 @@ enum class Line {
   kUnmovableLink,
   kWorkNameTaken,
   // Parts of those lines.
-  kAlsoCalled,     // the name the line above gave the same file
-  kKeepsItsInput,  // the consequence of a replaced work file: the input given back
-  kNotDelivered,   // or the input left under the claim name
+  kAlsoCalled,      // the name the line above gave the same file
+  kKeepsItsInput,   // the consequence of a replaced work file: the input given back
+  kNotDelivered,    // or the input left under the claim name
+  kLeftAsItWas,     // the consequence of a stop before the claim
+  kNotGivenBack,    // of a stop whose give-back failed
+  kDeliveredFirst,  // of a stop that came as the result was delivered
   // A completed run whose exchange file picked no range.
   kNoRangePicked,
   // The tool's own old exchange file set aside before the claim.

@@ -5,6 +5,7 @@
 #include "disk/waiting_folder.h"
 #include "driver/language.h"
 #include "driver/run.h"
+#include "driver/stop_request.h"
 #include "format/console.h"
 #ifdef _WIN32
 #include "driver/lines.h"
@@ -12,6 +13,8 @@
 #endif
 
 int main(int argc, char** argv) {
+  // First of all, so that a stop asked at any moment of the run is seen.
+  const sb::StopRequest& stop = sb::CatchStopRequests();
   sb::StdConsole console;
   // Read once, before any line is said: SHADOWBOX_LANG, then the Windows UI
   // language or the locale's variables.
@@ -28,5 +31,5 @@ int main(int argc, char** argv) {
   // Waits out another program's short hold on a file; only Windows has
   // them, and elsewhere no failure is a hold, so nothing ever waits.
   sb::WaitingFolder folder(sb::RealFolder(), sb::PauseMs);
-  return sb::RunMain(words, folder, console, language);
+  return sb::RunMain(words, folder, console, language, stop);
 }

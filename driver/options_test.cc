@@ -8,6 +8,7 @@
 
 #include "driver/memory_run.h"
 #include "driver/settings.h"
+#include "driver/usage.h"
 #include "tests/support/stage_fixture.h"
 
 namespace sb {
@@ -374,7 +375,10 @@ TEST(HelpWords, AskInAnyLetterCaseAndOnlyAsWholeWords) {
       {{"/v"}, HelpRequest::kVersion},
       {{"-V"}, HelpRequest::kVersion},
       {{"--VERSION"}, HelpRequest::kVersion},
-      {{"/V", "/Help"}, HelpRequest::kUsage},  // the usage wins
+      {{"/V", "/Help"}, HelpRequest::kUsage},  // the usage wins, wherever it stands
+      {{"/?", "/v"}, HelpRequest::kUsage},
+      {{"-h", "/f2", "--VERSION"}, HelpRequest::kUsage},
+      {{"-v", "/f2", "-?", "/version"}, HelpRequest::kUsage},
       {{"/f2", "-Version"}, HelpRequest::kVersion},
       {{"/h"}, HelpRequest::kNone},  // the inner pen, with or without its number
       {{"/H3"}, HelpRequest::kNone},
@@ -385,6 +389,23 @@ TEST(HelpWords, AskInAnyLetterCaseAndOnlyAsWholeWords) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(HelpRequested(c.words), c.request) << (c.words.empty() ? "" : c.words.back());
+  }
+}
+
+// A run asked for the help and the version, in either order, prints the
+// usage and touches no file.
+TEST(HelpWords, TheHelpWinsOverTheVersionInAWholeRun) {
+  StringConsole usage;
+  PrintHelp(usage, HelpRequest::kUsage);
+  for (const std::vector<std::string>& words :
+       {std::vector<std::string>{"/?", "/v"}, {"/v", "/?"}, {"/V", "/f2", "-help"}}) {
+    SCOPED_TRACE(words.front() + " " + words.back());
+    const std::map<std::string, std::string> files = {{"vxk_temp.txt", "hn 0 0 40 30\n"}};
+    const RunResult run = RunInMemory(words, files);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, usage.out);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.files, files);
   }
 }
 

@@ -47,8 +47,13 @@ void ExplainFailure(Speaker& speaker, const HandoverEnd& end) {
   const Field also =
       shown == first ? Field("also", "") : speaker.Part("also", L::kAlsoCalled, {{"file", first}});
   if (failure.held()) return speaker.Say(L::kInUse, {{"file", shown}, also});
+  // The disk refuses to rename through a link, and to open anything but a
+  // regular file: a directory or a device put there since the look.
   if (failure.cause == DiskCause::kNotAFile && failure.op == DiskOp::kRename) {
     return speaker.Say(L::kUnmovableLink, {{"file", shown}});
+  }
+  if (failure.cause == DiskCause::kNotAFile && failure.op == DiskOp::kOpen) {
+    return speaker.Say(L::kNotARegularFile, {{"file", shown}});
   }
   if (failure.cause == DiskCause::kTaken && failure.op == DiskOp::kCreate) {
     return speaker.Say(L::kWorkNameTaken, {{"folder", end.folder}, {"file", shown}});
@@ -66,7 +71,29 @@ void ExplainFailure(Speaker& speaker, const HandoverEnd& end) {
   }
 }
 
-// A completed run's row: no failure to name.
+// Where the host's file is after a run that was asked to stop, as the
+// field "consequence" of its line.
+Field WhereAfterTheStop(const Speaker& speaker, const HandoverEnd& end) {
+  switch (end.host.place) {
+    case HostFile::Place::kUntouched:
+      return speaker.Part("consequence", L::kLeftAsItWas);
+    case HostFile::Place::kReplaced:
+      return speaker.Part("consequence", L::kDeliveredFirst, {{"home", end.home}});
+    case HostFile::Place::kStranded:
+      return speaker.Part("consequence", L::kNotGivenBack);
+    case HostFile::Place::kTakenOver:  // not after the end
+    case HostFile::Place::kGivenBack:
+      break;
+  }
+  return speaker.Part("consequence", L::kKeepsItsInput);
+}
+
+void SayInterrupted(Speaker& speaker, const HandoverEnd& end) {
+  speaker.Say(L::kInterrupted, {WhereAfterTheStop(speaker, end)});
+}
+
+// A completed run's row, and a stopped one's, which failed at nothing: no
+// failure to name.
 constexpr std::optional<Line> kNoFirstLine = std::nullopt;
 
 constexpr OutcomeRow kOutcomeTable[] = {
@@ -78,7 +105,12 @@ constexpr OutcomeRow kOutcomeTable[] = {
      [](Speaker& s, E e) {
        s.Say(L::kInputLeft, {{"home", e.home}, {"claim", e.claim}});
      }},
+    {O::kDeliveredUnchecked, S::kCompleted, kNoFirstLine, N::kExchange,
+     [](Speaker& s, E e) {
+       s.Say(L::kDeliveredUnchecked, {{"home", e.home}, {"claim", e.claim}});
+     }},
     {O::kKeptForInspection, S::kCompleted, kNoFirstLine, N::kExchange, nullptr},
+    {O::kInterruptedAtStart, S::kStoppedAtStart, kNoFirstLine, N::kExchange, SayInterrupted},
     {O::kFolderInUse, S::kStoppedAtStart, L::kCannotOpen, N::kExchange,
      [](Speaker& s, E e) {
        s.Say(L::kFolderInUse, {{"folder", e.folder}});
@@ -132,6 +164,10 @@ constexpr OutcomeRow kOutcomeTable[] = {
      [](Speaker& s, E e) {
        s.Say(L::kChangedWhileRead, {{"file", e.home}});
      }},
+    {O::kChangedAfterRead, S::kFailed, L::kCannotRead, N::kExchange,
+     [](Speaker& s, E e) {
+       s.Say(L::kChangedAfterRead, {{"claim", e.claim}, {"home", e.home}});
+     }},
     {O::kWriteFailed, S::kFailed, L::kCannotWrite, N::kWork, ExplainFailure},
     {O::kWorkFileReplaced, S::kFailed, L::kCannotWrite, N::kExchange,
      [](Speaker& s, E e) {
@@ -144,6 +180,7 @@ constexpr OutcomeRow kOutcomeTable[] = {
        s.Say(L::kHomeNameTaken, {{"home", e.home}});
      }},
     {O::kNotDelivered, S::kFailed, L::kCannotWrite, N::kExchange, ExplainFailure},
+    {O::kInterrupted, S::kFailed, kNoFirstLine, N::kExchange, SayInterrupted},
 };
 
 constexpr bool InOutcomeOrder() {
@@ -174,23 +211,64 @@ void SayNoRangePicked(Speaker& speaker, const Corners& box) {
                                   {"y2", Coordinate(box.y2)}});
 }
 
-// The lines of how the hand-over ended, and the exit status.
-RunStatus ReportOutcome(Speaker& speaker, const HandoverEnd& end, const PipelineNote& note) {
-  const OutcomeRow& row = RowOf(end.outcome);
-  // Only a run whose result was delivered or kept drew a box.
-  if (row.status == RunStatus::kCompleted && !note.range_picked)
-    SayNoRangePicked(speaker, note.box);
-  if (row.first) speaker.Say(*row.first, {{"file", NameOf(row.file, end)}});
-  if (row.reason != nullptr) row.reason(speaker, end);
-  if (end.host.place != HostFile::Place::kStranded) return row.status;
-  // The give-back failed: the input stands under the claim name. Where no
-  // line explained a failure yet, the give-back's own is explained.
+// True when the line of the row of `end` names `name` as what it is: the
+// file an interrupted run left, a transit name taken, a file of the tool's
+// own that the host's file leads to.
+bool NamedByTheRow(const HandoverEnd& end, const std::string& name) {
+  switch (end.outcome) {
+    case O::kLeftByInterruptedRun:
+      return name == end.interrupted;
+    case O::kTransitNamesTaken:
+      return name == kTransitName1 || name == kTransitName2;
+    case O::kLeadsToOwnFile:
+      return name == end.failure.name;
+    default:
+      return false;
+  }
+}
+
+// Names each file that the look found under a transit name, and that the
+// lines above do not name already.
+void SayLeftInTransit(Speaker& speaker, const HandoverEnd& end) {
+  for (const std::string& name : end.left_in_transit) {
+    if (!NamedByTheRow(end, name)) {
+      speaker.Say(L::kLeftInTransit, {{"file", name}, {"folder", end.folder}});
+    }
+  }
+}
+
+// The give-back failed: the input stands under the claim name. Where no
+// line explained a failure yet, the give-back's own is explained.
+void SayStranded(Speaker& speaker, const HandoverEnd& end, const OutcomeRow& row) {
   speaker.Say(L::kCannotRename, {{"file", end.host.name}});
   if (row.reason == nullptr && end.failure.held()) {
     speaker.Say(L::kInUse, {{"file", end.host.name}, {"also", ""}});
   }
   speaker.Say(L::kInputKept, {{"claim", end.host.name}});
-  return RunStatus::kFailed;
+}
+
+// The lines of how the hand-over ended, and the exit status.
+RunStatus ReportOutcome(Speaker& speaker, const HandoverEnd& end, const PipelineNote& note) {
+  const OutcomeRow& row = RowOf(end.outcome);
+  RunStatus status = row.status;
+  // Only a run whose result was delivered or kept drew a box.
+  if (row.status == RunStatus::kCompleted && !note.range_picked)
+    SayNoRangePicked(speaker, note.box);
+  if (row.first) speaker.Say(*row.first, {{"file", NameOf(row.file, end)}});
+  if (row.reason != nullptr) row.reason(speaker, end);
+  const bool stranded = end.host.place == HostFile::Place::kStranded;
+  if (stranded) {
+    SayStranded(speaker, end, row);
+    status = RunStatus::kFailed;
+  }
+  // A stop that came as the hand-over ended: the run ends as a stopped one,
+  // after the lines of how the hand-over ended.
+  if (end.stopped && row.reason != SayInterrupted) {
+    SayInterrupted(speaker, end);
+    if (status == RunStatus::kCompleted) status = RunStatus::kFailed;
+  }
+  SayLeftInTransit(speaker, end);
+  return status;
 }
 
 }  // namespace

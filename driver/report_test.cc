@@ -61,7 +61,13 @@ bool BeginsWithOneOf(const std::string& line, const std::set<std::string>& openi
   return false;
 }
 
-// A completed run has no failure's line; a failure always has one, from
+bool StoppedRow(HandoverOutcome outcome) {
+  return outcome == HandoverOutcome::kInterrupted ||
+         outcome == HandoverOutcome::kInterruptedAtStart;
+}
+
+// A completed run has no failure's line, and neither has a run that was
+// asked to stop, which failed at nothing; every other failure has one, from
 // the failures' first lines (a run still under way never reaches the
 // report).
 TEST(ReportTable, EveryRowHasAStatusAndAFirstLineWhereItMust) {
@@ -69,7 +75,8 @@ TEST(ReportTable, EveryRowHasAStatusAndAFirstLineWhereItMust) {
     const OutcomeRow& row = RowOf(OutcomeAt(i));
     SCOPED_TRACE("row " + std::to_string(i));
     if (row.outcome == HandoverOutcome::kUnderWay) continue;
-    EXPECT_EQ(row.status == RunStatus::kCompleted, !row.first.has_value());
+    EXPECT_EQ(row.status == RunStatus::kCompleted || StoppedRow(row.outcome),
+              !row.first.has_value());
     if (row.first) {
       EXPECT_EQ(TextOf(*row.first).kind, LineKind::kFirst);
     }
@@ -122,6 +129,96 @@ TEST(ReportTable, AStrandedInputAddsItsTwoLinesAndFailsTheRun) {
         "is in VXK_x2x2.$$$; rename it to vxk_temp.txt and start the command again.\n";
     ASSERT_GE(console.err.size(), tail.size());
     EXPECT_EQ(console.err.substr(console.err.size() - tail.size()), tail);
+  }
+}
+
+// A file found under a transit name that the run did not claim is named at
+// every ending, after the lines of the ending, unless a line of the row names
+// it already; the status stays the row's.
+TEST(ReportTable, AFileLeftUnderATransitNameIsNamedAtEveryEnding) {
+  const std::string left_over =
+      "Left over: VXK_x2x2.$$ in F held a file that this run did not take, most likely the "
+      "exchange file of an earlier run that was stopped, or one that another run was at work "
+      "on; when no run is at work, keep what you need of it and remove it.\n";
+  for (size_t i = 0; i < kOutcomeCount; ++i) {
+    const OutcomeRow& row = RowOf(OutcomeAt(i));
+    SCOPED_TRACE("row " + std::to_string(i));
+    HandoverEnd end = EndWith(row.outcome);
+    end.left_in_transit = {kTransitName1};
+    if (row.outcome == HandoverOutcome::kLeadsToOwnFile) {
+      end.failure = DiskStatus::Failure(DiskOp::kOpen, DiskCause::kDenied, kTransitName1);
+    }
+    StringConsole console;
+    Speaker speaker(console, Language::kEnglish);
+    EXPECT_EQ(ReportEnd(speaker, end, PipelineNote{}), row.status);
+    const bool named_by_the_row = row.outcome == HandoverOutcome::kLeftByInterruptedRun ||
+                                  row.outcome == HandoverOutcome::kTransitNamesTaken ||
+                                  row.outcome == HandoverOutcome::kLeadsToOwnFile;
+    const std::vector<std::string> lines = LinesOf(console.err);
+    if (named_by_the_row) {
+      EXPECT_EQ(console.err.find("Left over: "), std::string::npos) << console.err;
+      EXPECT_NE(console.err.find(kTransitName1), std::string::npos) << console.err;
+    } else {
+      ASSERT_FALSE(lines.empty());
+      EXPECT_EQ(lines.back(), left_over) << console.err;
+      EXPECT_EQ(console.err.find("Left over: "), console.err.size() - left_over.size());
+    }
+  }
+}
+
+// A run asked to stop says where the host's file is after it ended its
+// hand-over; its status is -1 where it touched nothing and 1 otherwise, even
+// where the stop came as it delivered, since the user asked that it stop.
+TEST(ReportTable, AStoppedRunSaysWhereTheFileIsAndFails) {
+  const std::string kept =
+      "Cannot rename file: VXK_x2x2.$$$ \nInput kept: the exchange file as the host wrote it is "
+      "in VXK_x2x2.$$$; rename it to vxk_temp.txt and start the command again.\n";
+  const auto interrupted = [](const std::string& consequence) {
+    return "Interrupted: the tool was asked to stop, and stopped once the exchange file was "
+           "safe: " +
+           consequence + "; start the command again.\n";
+  };
+  const struct {
+    const char* why;
+    HandoverOutcome outcome;
+    HostFile host;
+    RunStatus status;
+    std::string err;
+  } cases[] = {
+      {"before the claim", HandoverOutcome::kInterruptedAtStart, HostFile{},
+       RunStatus::kStoppedAtStart, interrupted("the tool left it as it was")},
+      {"claimed, given back", HandoverOutcome::kInterrupted,
+       HostFile{HostFile::Place::kGivenBack, kHostExchangeName}, RunStatus::kFailed,
+       interrupted("the exchange file keeps its input")},
+      {"claimed, the give-back failed", HandoverOutcome::kInterrupted,
+       HostFile{HostFile::Place::kStranded, kTransitName2}, RunStatus::kFailed,
+       interrupted("the tool could not give it its name back") + kept},
+      {"as the result was delivered", HandoverOutcome::kDelivered,
+       HostFile{HostFile::Place::kReplaced, kHostExchangeName}, RunStatus::kFailed,
+       interrupted("its result, which it had begun to deliver, is in vxk_temp.txt")},
+      {"as the result was delivered, its input left", HandoverOutcome::kDeliveredInputLeft,
+       HostFile{HostFile::Place::kReplaced, kHostExchangeName}, RunStatus::kFailed,
+       "Input left: the result is in vxk_temp.txt, but VXK_x2x2.$$$, which holds the exchange "
+       "file as the host wrote it, could not be removed; delete it.\n" +
+           interrupted("its result, which it had begun to deliver, is in vxk_temp.txt")},
+      {"as a delivery failed", HandoverOutcome::kHomeNameTaken,
+       HostFile{HostFile::Place::kStranded, kTransitName2}, RunStatus::kFailed,
+       "Cannot write file: VXK_TEMP.TXT \nChanged file: another entry took the name "
+       "vxk_temp.txt while the tool worked, so the tool left it as it is and its result stays "
+       "in VXK_TEMP.$$$; start the command again.\n" +
+           kept + interrupted("the tool could not give it its name back")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    HandoverEnd end = EndWith(c.outcome);
+    end.host = c.host;
+    end.home = kHostExchangeName;
+    end.failure = DiskStatus::Ok();
+    end.stopped = true;
+    StringConsole console;
+    Speaker speaker(console, Language::kEnglish);
+    EXPECT_EQ(ReportEnd(speaker, end, PipelineNote{}), c.status);
+    EXPECT_EQ(console.err, c.err);
   }
 }
 
@@ -197,6 +294,12 @@ TEST(ReportLines, ARefusalOfTheSystemIsNamedForWhatItRefused) {
        "Cannot open file: VXK_TEMP.$$$ \nRead-only file: VXK_TEMP.$$$, left by an earlier run, "
        "is marked read-only, so the tool cannot replace it; delete it or clear the mark and "
        "start the command again.\n"},
+      // A read-only work file of an earlier run that fails to go for another
+      // cause: the line names that cause, not the mark.
+      {"Remove(VXK_TEMP.$$$)", DiskCause::kHeld, true, -1,
+       "Cannot open file: VXK_TEMP.$$$ \nIn use: another program is using VXK_TEMP.$$$; close "
+       "it, or wait until it lets the file go, and start the command again.\n"},
+      {"Remove(VXK_TEMP.$$$)", DiskCause::kFailed, true, -1, "Cannot open file: VXK_TEMP.$$$ \n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.failing);

@@ -42,28 +42,41 @@ constexpr PipelineNote kNoPipeline{};
 
 // Claims the exchange file, counts it, runs the pipeline on it into the
 // work file, and ends the hand-over: the run's whole life between the
-// option words and the report.
-PipelineNote RunHandover(Handover& handover, const RunSettings& settings, Console& console) {
+// option words and the report. Before each step it looks whether it was
+// asked to stop, and returns at once if so.
+PipelineNote HandOver(Handover& handover, const RunSettings& settings, Console& console,
+                      const StopRequest& stop) {
   const Diagnostics diagnostics = DiagnosticsPart(settings);
   // One line more than the limit, so that a longer file shows as such.
-  if (!handover.Claim() || !handover.Count(kLineLimit + 1)) return kNoPipeline;
+  if (stop.asked() || !handover.Claim()) return kNoPipeline;
+  if (stop.asked() || !handover.Count(kLineLimit + 1)) return kNoPipeline;
   if (diagnostics.trace_set_up) console.Trace("#  copyed to VXK_TEMP.$$$ \n");
-  if (!handover.CreateWork()) return kNoPipeline;
+  if (stop.asked() || !handover.CreateWork()) return kNoPipeline;
   RecordWriter out(handover.sink(), console);
   if (handover.lines() > kLineLimit) {
     OverLimitLine(out, kLineLimit);
     handover.Finish(Ending::kOverLimit, 0);
     return kNoPipeline;
   }
-  if (!handover.Rescan()) return kNoPipeline;
+  if (stop.asked() || !handover.Rescan()) return kNoPipeline;
   const PipelineResult result = RunPipeline(handover.input(), out, settings, handover.lines());
   const size_t pieces = handover.input().pieces();
+  if (stop.asked()) return kNoPipeline;
   if (!result.read_whole) {
     handover.Finish(Ending::kReadFailed, pieces);
     return kNoPipeline;
   }
   handover.Finish(diagnostics.keep_input ? Ending::kKeep : Ending::kDeliver, pieces);
   return PipelineNote{result.range_picked, result.box};
+}
+
+// The hand-over, then the stop if one was asked: at a step the run did not
+// take, it ends the hand-over there; after the last, it is only recorded.
+PipelineNote RunHandover(Handover& handover, const RunSettings& settings, Console& console,
+                         const StopRequest& stop) {
+  const PipelineNote note = HandOver(handover, settings, console, stop);
+  if (stop.asked()) handover.Stop();
+  return note;
 }
 
 }  // namespace
@@ -84,6 +97,12 @@ PipelineResult RunPipeline(LineReader& input, RecordWriter& out, const RunSettin
 
 int RunMain(const std::vector<std::string>& words, Folder& folder, Console& console,
             Language language) {
+  const StopRequest never_asked;
+  return RunMain(words, folder, console, language, never_asked);
+}
+
+int RunMain(const std::vector<std::string>& words, Folder& folder, Console& console,
+            Language language, const StopRequest& stop) {
   if (const HelpRequest help = HelpRequested(words); help != HelpRequest::kNone) {
     PrintHelp(console, help, language);
     return 0;
@@ -94,7 +113,7 @@ int RunMain(const std::vector<std::string>& words, Folder& folder, Console& cons
   if (diagnostics.trace_set_up) console.Trace("\n\n#### debug #### Cmd-Option read\n");
 
   Handover handover(folder);
-  const PipelineNote note = RunHandover(handover, settings, console);
+  const PipelineNote note = RunHandover(handover, settings, console, stop);
   return static_cast<int>(ReportEnd(speaker, handover.end(), note));
 }
 

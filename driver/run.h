@@ -9,6 +9,7 @@
 #include "disk/text_file.h"
 #include "driver/lines.h"
 #include "driver/settings.h"
+#include "driver/stop_request.h"
 #include "exchange/constants.h"
 #include "exchange/record_writer.h"
 #include "format/console.h"
@@ -34,5 +35,9 @@ PipelineResult RunPipeline(LineReader& input, RecordWriter& out, const RunSettin
 // failure.
 int RunMain(const std::vector<std::string>& words, Folder& folder, Console& console,
             Language language = Language::kEnglish);
+// The same, reading `stop` between the steps of the hand-over: once it is
+// asked, the run ends its hand-over and ends as a stopped run.
+int RunMain(const std::vector<std::string>& words, Folder& folder, Console& console,
+            Language language, const StopRequest& stop);
 
 }  // namespace sb

@@ -8,8 +8,10 @@
 // each name, a stale work file, two spellings, a read-only exchange file) is
 // kept as data in tests/runs (handover-*.run), which every face runs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,27 +158,87 @@ TEST(Claim, AFileTakenAwayBeforeTheClaimIsLeftToWhoTookIt) {
   EXPECT_EQ(run.files, (Files{{kTransitName1, kInput}}));
 }
 
-// A transit name that holds an interrupted run's file is passed over, and
-// kept; with both taken the host's file is not taken over at all.
+// What stands under the host's name when the claim opens it may be no file
+// at all, put there since the look (a directory, a device, a FIFO): it gets
+// the line for an entry that is no regular file, and stands as it was. Only
+// a rename that the disk refuses through a link gets the line for a link.
+TEST(Claim, ANameThatIsNoFileGetsItsOwnLineAndALinkItsOwn) {
+  const std::string not_a_file =
+      "Cannot open file: VXK_TEMP.TXT \nNot a regular file: vxk_temp.txt \n";
+  const struct {
+    const char* why;
+    void (*put)(MemoryFolder& folder);
+  } swaps[] = {
+      {"a directory", [](MemoryFolder& folder) { folder.PutDirectory(kHostExchangeName); }},
+      {"a device", [](MemoryFolder& folder) { folder.PutSpecial(kHostExchangeName); }},
+  };
+  for (const auto& swap : swaps) {
+    SCOPED_TRACE(std::string(swap.why) + " in memory");
+    MemoryFolderWithFaults f(kInput);
+    f.disk.Before("Rename(vxk_temp.txt, VXK_x2x2.$$)", [&f, &swap] {
+      ASSERT_TRUE(f.folder.Rename(kHostExchangeName, "moved.txt").ok());
+      swap.put(f.folder);
+    });
+    const RunResult run = RunThrough(f, {});
+    EXPECT_EQ(run.status, -1);
+    EXPECT_EQ(run.err, not_a_file);
+    EXPECT_EQ(f.folder.Kinds().at(kHostExchangeName),
+              std::string(swap.why) == "a directory" ? EntryKind::kDirectory : EntryKind::kSpecial);
+  }
+  for (const bool directory : {true, false}) {
+    SCOPED_TRACE(directory ? "a directory on the real disk" : "a FIFO on the real disk");
+    ScratchDir dir;
+    dir.Write(kHostExchangeName, kInput);
+    FaultyFolder swapping(RealFolder());
+    swapping.Before("Rename(vxk_temp.txt, VXK_x2x2.$$)", [directory] {
+      ASSERT_EQ(rename(kHostExchangeName, "moved.txt"), 0);
+      ASSERT_EQ(directory ? mkdir(kHostExchangeName, 0755) : mkfifo(kHostExchangeName, 0644), 0);
+    });
+    const RunResult run = RunInFolder(dir, swapping, {});
+    EXPECT_EQ(run.status, -1);
+    EXPECT_EQ(run.err, not_a_file);
+    EXPECT_EQ(run.files, (Files{{"moved.txt", kInput},
+                                {kHostExchangeName, directory ? "<directory>" : "<special>"}}));
+  }
+  MemoryFolderWithFaults link(kInput);
+  link.disk.FailWith(DiskCause::kNotAFile);
+  link.disk.FailOn("Rename(vxk_temp.txt, VXK_x2x2.$$)");
+  const RunResult run = RunThrough(link, {});
+  EXPECT_EQ(run.status, -1);
+  EXPECT_EQ(run.err,
+            "Cannot rename file: vxk_temp.txt \nLink: vxk_temp.txt is a link that the tool cannot "
+            "move by itself here, so it leaves it as it is; put the file it leads to in its place "
+            "and start the command again.\n");
+}
+
+// A transit name that holds an interrupted run's file is passed over, kept
+// and named, also after a run that completed; with both taken the host's
+// file is not taken over at all.
 TEST(Claim, TransitNamesThatHoldFilesAreKept) {
+  const auto left_over = [](const char* name) {
+    return "Left over: " + std::string(name) +
+           " in (memory) held a file that this run did not take, most likely the exchange file "
+           "of an earlier run that was stopped, or one that another run was at work on; when no "
+           "run is at work, keep what you need of it and remove it.\n";
+  };
   const std::string result = ResultOf(kInput);
   const struct {
     const char* why;
     Files before;
     int status;
     Files after;
-    const char* err;
+    std::string err;
   } cases[] = {
       {"the first taken: the claim goes to the second",
        {{kHostExchangeName, kInput}, {kTransitName1, "old 1\r\n"}},
        0,
        {{kHostExchangeName, result}, {kTransitName1, "old 1\r\n"}},
-       ""},
+       left_over(kTransitName1)},
       {"the second taken: the claim stays under the first",
        {{kHostExchangeName, kInput}, {kTransitName2, "old 2\r\n"}},
        0,
        {{kHostExchangeName, result}, {kTransitName2, "old 2\r\n"}},
-       ""},
+       left_over(kTransitName2)},
       {"both taken: nothing is moved",
        {{kHostExchangeName, kInput}, {kTransitName1, "old 1\r\n"}, {kTransitName2, "old 2\r\n"}},
        -1,
@@ -233,8 +295,13 @@ TEST(Claim, AHostsFileThatLeadsToAFileOfTheToolsOwnIsRefused) {
 }
 
 // A host's file that is a second name (a hard link) of a file of the tool's
-// own is refused from the identities of the one look, before anything
-// moves: no rename is asked for, and the folder stays as it was.
+// own is refused, and the folder stays as it was. A second name of a
+// transit name or of the work file is refused from the identities of the one
+// look, before anything moves: no rename is asked for. Where letter cases
+// count, the tool's VXK_TEMP.TXT may be only a link to the host's file, which
+// the claim tells (see TwoSpellingsOfTheHostsNameWhereOneLeadsToTheOther),
+// so there the refusal comes once the input is open, and the input is given
+// its name back.
 TEST(Claim, AHostsFileThatIsASecondNameOfAFileOfTheToolsOwnIsRefusedBeforeTheClaim) {
   for (const char* own : {kExchangeName, kWorkName, kTransitName2}) {
     SCOPED_TRACE(own);
@@ -252,7 +319,9 @@ TEST(Claim, AHostsFileThatIsASecondNameOfAFileOfTheToolsOwnIsRefusedBeforeTheCla
                            "is; put a file of its own under the name vxk_temp.txt and start the "
                            "command again.\n");
     EXPECT_EQ(run.files, before);
-    EXPECT_EQ(logged.log().find("Rename("), std::string::npos) << logged.log();
+    if (std::string(own) != kExchangeName) {
+      EXPECT_EQ(logged.log().find("Rename("), std::string::npos) << logged.log();
+    }
   }
 }
 
@@ -296,6 +365,49 @@ TEST(Claim, AnOldExchangeFileThatWouldTakeTheHostsNameIsSetAsideFirst) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, said + c.aside + " first; delete it if you do not need it.\n");
     EXPECT_EQ(shown(run.files), c.after);
+  }
+}
+
+// Where letter cases count, two spellings of the host's name where one is
+// a link to the other, or both one file: the run knows which of them is the
+// tool's own. A host's vxk_temp.txt that reaches the file under the tool's
+// VXK_TEMP.TXT is refused, as any link to a file of the tool's own; a
+// VXK_TEMP.TXT that is only a link to the host's file is no file of the
+// tool's, and the run works on the host's file.
+TEST(Claim, TwoSpellingsOfTheHostsNameWhereOneLeadsToTheOther) {
+  const std::string refused =
+      "Cannot open file: VXK_TEMP.TXT \nRefused file: vxk_temp.txt leads to VXK_TEMP.TXT, a file "
+      "that the tool itself writes, so the tool leaves it as it is; put a file of its own under "
+      "the name vxk_temp.txt and start the command again.\n";
+  const struct {
+    const char* why;
+    const char* file;  // the regular file, holding the input
+    const char* link;  // the other spelling
+    bool hard;
+    int status;
+    std::string err;
+  } cases[] = {
+      {"the host's name a link to the tool's", kExchangeName, kHostExchangeName, false, -1,
+       refused},
+      {"the host's name a hard link of the tool's", kExchangeName, kHostExchangeName, true, -1,
+       refused},
+      {"the tool's name a link to the host's", kHostExchangeName, kExchangeName, false, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    ScratchDir dir;
+    dir.Write(c.file, kInput);
+    const std::string at = dir.path() + "/" + c.link;
+    ASSERT_EQ(c.hard ? link((dir.path() + "/" + c.file).c_str(), at.c_str())
+                     : symlink(c.file, at.c_str()),
+              0);
+    const Files before = dir.Files();
+    const RunResult run = RunInFolder(dir, RealFolder(), {});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.err, c.err);
+    Files after = before;
+    if (c.status == 0) after[kHostExchangeName] = ResultOf(kInput);
+    EXPECT_EQ(run.files, after);
   }
 }
 

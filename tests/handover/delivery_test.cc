@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "disk/file_names.h"
@@ -47,6 +48,83 @@ TEST(Delivery, AWorkFileNameTakenByAnotherSpellingIsNamed) {
             "vxk_temp.$$$ and start the command again.\n");
   EXPECT_EQ(run.files,
             (Files{{kHostExchangeName, kInput}, {"vxk_temp.$$$", "another program's\r\n"}}));
+}
+
+// Takes the file `name` away from `folder`, as another program would.
+void TakeAway(MemoryFolder& folder, const std::string& name) {
+  const FolderLook look = folder.Probe({name});
+  ASSERT_EQ(look.entries.size(), 1u);
+  ASSERT_TRUE(folder.RemoveIfIs(name, look.entries[0].identity).ok());
+}
+
+// Between the look and its removal, another run (one the lock does not
+// reach) takes the stale work file away, or claims the host's file, makes
+// its own work file and fails, leaving that: the run goes on with its own
+// work file, and its lines are those of a run that found none.
+TEST(Delivery, AStaleWorkFileTakenAwayOrReplacedMeanwhileStopsNothing) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced" : "taken away");
+    MemoryFolderWithFaults f(kInput);
+    f.folder.PutFile(kWorkName, "old result\r\n");
+    f.disk.Before("Remove(VXK_TEMP.$$$)", [&f, replaced] {
+      TakeAway(f.folder, kWorkName);
+      if (replaced) f.folder.PutFile(kWorkName, "another run's work\r\n");
+    });
+    const RunResult run = RunThrough(f, {});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.files, (Files{{kHostExchangeName, ResultOf(kInput)}}));
+  }
+}
+
+// A work file swapped before the delivery, whose give-back then fails (and
+// once more): the input stands under the claim name, and the lines say that
+// the tool did not deliver, and where the input is; not that the exchange
+// file keeps it.
+TEST(Delivery, AWorkFileSwappedWhoseGiveBackFailedStrandsTheInputAndSaysSo) {
+  const auto run_with = [](const std::set<long>& failing, std::string* log) {
+    MemoryFolderWithFaults f(kInput);
+    f.disk.Before(kDelivery, [&f] { f.folder.PutFile(kWorkName, "foreign\r\n"); });
+    f.disk.FailAtEach(failing);
+    const RunResult run = RunThrough(f, {});
+    *log = f.disk.log();
+    return run;
+  };
+  std::string log;
+  ASSERT_EQ(run_with({}, &log).status, 1);
+  const std::string give_back = "Rename(VXK_x2x2.$$$, vxk_temp.txt)";
+  const size_t at = log.find(give_back + "\n");
+  ASSERT_NE(at, std::string::npos) << log;
+  const long n = static_cast<long>(std::count(log.begin(), log.begin() + at, '\n')) + 1;
+  const RunResult run = run_with({n, n + 1}, &log);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "Cannot write file: VXK_TEMP.TXT \nChanged file: another entry took the name "
+            "VXK_TEMP.$$$ while the tool wrote its result there, so the tool did not deliver it; "
+            "start the command again.\nCannot rename file: VXK_x2x2.$$$ \nInput kept: the "
+            "exchange file as the host wrote it is in VXK_x2x2.$$$; rename it to vxk_temp.txt "
+            "and start the command again.\n");
+  EXPECT_EQ(run.files, (Files{{kTransitName2, kInput}, {kWorkName, "foreign\r\n"}}));
+}
+
+// The delivery moved the result to the home name, but the folder could not
+// check what stands there afterwards: the run has delivered (status 0), and
+// keeps its input under the claim name, which its line names.
+TEST(Delivery, AMoveThatCouldNotBeCheckedKeepsTheInputAndSaysSo) {
+  MemoryFolderWithFaults f(kInput);
+  f.disk.FailOn("Check(vxk_temp.txt)");
+  const RunResult run = RunThrough(f, {});
+  ASSERT_EQ(f.disk.faults(), 1) << f.disk.log();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err,
+            "Unchecked result: the tool moved its result to vxk_temp.txt but could not check it "
+            "there afterwards, so it kept VXK_x2x2.$$$, which holds the exchange file as the host "
+            "wrote it; if vxk_temp.txt holds the result, delete VXK_x2x2.$$$, and otherwise "
+            "remove vxk_temp.txt, rename VXK_x2x2.$$$ to vxk_temp.txt and start the command "
+            "again.\n");
+  EXPECT_EQ(run.files, (Files{{kHostExchangeName, ResultOf(kInput)}, {kTransitName2, kInput}}));
+  EXPECT_EQ(f.disk.log().find("Remove(VXK_x2x2.$$$)"), std::string::npos)
+      << "nothing hangs on a name that is not known to hold the result";
 }
 
 TEST(Delivery, AWorkFileSwappedBeforeTheDeliveryIsNotDelivered) {

@@ -106,11 +106,18 @@ void CheckRun(const SweepCase& c, const std::string& result, const RunResult& ru
     } else {
       EXPECT_EQ(run.files.count(kWorkName), 0u) << "the work file went over";
     }
+    // The input left beside the result, named as such: its removal failed,
+    // or the delivery could not be checked.
     for (const std::string& holder : holders) {
       if (holder == kHostExchangeName) continue;
       EXPECT_EQ(at(holder), c.input) << "the input left beside the result";
-      EXPECT_NE(run.err.find("Input left: the result is in vxk_temp.txt, but " + holder),
+      EXPECT_NE(run.err.find(holder + ", which holds the exchange file as the host wrote it"),
                 std::string::npos)
+          << run.err;
+      EXPECT_TRUE(run.err.find("Input left: the result is in vxk_temp.txt, but " + holder) !=
+                      std::string::npos ||
+                  run.err.find("Unchecked result: the tool moved its result to vxk_temp.txt") !=
+                      std::string::npos)
           << run.err;
     }
     return;

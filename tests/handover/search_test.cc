@@ -473,10 +473,14 @@ struct Said {
   const Lineage& lineage;
 };
 
-// How the missing-file hint goes on where the folder has no lock.
+// How the missing-file hint goes on where the folder has no lock, and where
+// it has one that may not reach every run.
 constexpr const char* kInterruptedOrAtWork =
     " there held a file: one that an interrupted run left, or, as this folder offers no lock, "
     "one that another run was at work on";
+constexpr const char* kInterruptedOrBeyondTheLock =
+    " there held a file: one that an interrupted run left, or one that another run was at work "
+    "on, which the folder's lock may not keep out";
 
 struct Claim {
   const char* phrase;
@@ -495,20 +499,31 @@ const std::vector<Claim>& Claims() {
        [](const Said& s) {
          // Without a lock the line says that another run may be at work on
          // the file it names, and so may deliver it meanwhile.
-         const bool said_at_work = s.r.err.find(kInterruptedOrAtWork) != std::string::npos;
-         return s.contents.Under(s.picture, kHost) == nullptr || (said_at_work && s.others_changed);
+         const bool said_at_work = s.r.err.find(kInterruptedOrAtWork) != std::string::npos ||
+                                   s.r.err.find(kInterruptedOrBeyondTheLock) != std::string::npos;
+         return s.contents.Under(s.picture, kHost) == nullptr ||
+                (said_at_work && s.others_changed);
        }},
-      {" there holds the file of an interrupted run",
-       "the file named holds the input, and no run at work has moved it there",
+      {kInterruptedOrBeyondTheLock,
+       "the file named holds the input, or the other run was at work on it",
        [](const Said& s) {
-         const std::string name =
-             NameBefore(s.r.err, " there holds the file of an interrupted run");
-         return HoldsTheInput(s, name) && !s.other_at_work;
+         const std::string name = NameBefore(s.r.err, " there held a file: ");
+         return HoldsTheInput(s, name) || s.others_changed;
        }},
       {kInterruptedOrAtWork, "the file named holds the input, or another run was at work on it",
        [](const Said& s) {
          const std::string name = NameBefore(s.r.err, " there held a file: ");
          return HoldsTheInput(s, name) || s.others_changed;
+       }},
+      {"Left over: ",
+       "the file named holds the input or a file the hand-over does not own, or the other run "
+       "was at work on it",
+       [](const Said& s) {
+         const std::string name = NameAfter(s.r.err, "Left over: ");
+         const std::string* bytes = s.contents.Under(s.picture, name);
+         const bool kept = bytes && std::any_of(s.contents.kept.begin(), s.contents.kept.end(),
+                                                [&](const auto& k) { return k.second == *bytes; });
+         return HoldsTheInput(s, name) || kept || s.others_changed;
        }},
       {"Input kept: the exchange file as the host wrote it is in ",
        "the file named holds the input",

@@ -544,10 +544,25 @@ def no_exchange_file_hint(folder):
                    if name.lower() == transit.lower()]
     where = b"No exchange file vxk_temp.txt in " + ANY_TEXT
     if interrupted:
-        return where + (b", but %s there holds the file of an interrupted run; rename it to "
-                        b"vxk_temp.txt and start the command again.\n" % interrupted[0].encode())
+        # The lock every face holds may not keep out a run on another machine.
+        return where + (b" as the tool looked, but %s there held a file: one that an interrupted "
+                        b"run left, or one that another run was at work on, which the folder's "
+                        b"lock may not keep out (a run on another machine, say); when no run is "
+                        b"at work, rename it to vxk_temp.txt if it is still there, and start the "
+                        b"command again.\n" % interrupted[0].encode())
     return where + (b"; the host writes it there before it starts the tool (see shadowbox "
                     b"--help).\n")
+
+
+def left_in_transit(folder, named=()):
+    """The line for each file under a transit name, spelled as the tool spells
+    it, that the run did not claim and no line above names."""
+    return b"".join(
+        b"Left over: %s in " % name.encode() + ANY_TEXT +
+        b" held a file that this run did not take, most likely the exchange file of an earlier "
+        b"run that was stopped, or one that another run was at work on; when no run is at work, "
+        b"keep what you need of it and remove it.\n"
+        for name in TRANSIT if name in folder and name not in named)
 
 
 def taken_over(folder, read_only):
@@ -574,12 +589,15 @@ def hand_over(words, folder, read_only):
     elif TAKEN_OVER in folder:
         host = TAKEN_OVER  # left there by a run stopped after its take-over
     else:
-        return 255, b"", CANNOT_OPEN + no_exchange_file_hint(folder), left, set(read_only)
+        hint = no_exchange_file_hint(folder)
+        return 255, b"", CANNOT_OPEN + hint + left_in_transit(
+            folder, [n for n in TRANSIT if n.encode() + b" there held" in hint]), left, set(
+                read_only)
     if host in read_only:
         return 255, b"", CANNOT_OPEN + (
             b"Read-only file: %s is marked read-only, so the tool did not open it, and leaves it "
             b"as it is; clear the mark and start the command again.\n"
-            % host.encode()), left, set(read_only)
+            % host.encode()) + left_in_transit(folder), left, set(read_only)
     if both_transit_names_taken(folder):
         return 255, b"", (b"Cannot rename file: %s \n" % host.encode()) + (
             b"Transit names taken: VXK_x2x2.$$ and VXK_x2x2.$$$ in " + ANY_TEXT +
@@ -596,6 +614,7 @@ def hand_over(words, folder, read_only):
         err += (b"No vxk_temp.txt here: the run worked on VXK_TEMP.TXT, the name the tool gives "
                 b"the exchange file on Windows (as in a folder copied from there), and left its "
                 b"result there; rename it to vxk_temp.txt if the host looks for that name.\n")
+    err += left_in_transit(folder)
     return status, out, err, left, set(read_only) - {WORK}
 
 
@@ -884,20 +903,28 @@ HAND_OVER_CASES = [
          folder={"VXK_x2x2.$$": HAND_OVER_INPUT},
          note="Interrupted take-over: a run stopped after the first rename left the host's\n"
          "file under VXK_x2x2.$$ and nothing under vxk_temp.txt. The run touches nothing\n"
-         "and its second line names the transit file.\n" + HAND_OVER),
+         "and its second line names the transit file, as an interrupted run's or one that\n"
+         "a run the lock does not reach is at work on.\n" + HAND_OVER),
     dict(name="handover-interrupted-second-transit-hint", words=["/f1", "/b1"],
          folder={"VXK_x2x2.$$$": HAND_OVER_INPUT},
          note="Interrupted take-over: the same, stopped after the second rename\n"
          "(VXK_x2x2.$$$).\n" + HAND_OVER),
+    dict(name="handover-interrupted-both-transit-hint", words=["/f1", "/b1"],
+         folder={"VXK_x2x2.$$": HAND_OVER_INPUT, "VXK_x2x2.$$$": EARLIER},
+         note="Interrupted take-overs under both transit names and nothing under\n"
+         "vxk_temp.txt: the second line names the first transit file, and a line after it\n"
+         "the other; the run touches nothing.\n" + HAND_OVER),
     dict(name="handover-interrupted-first-transit-beside-host", words=["/f1", "/b1"],
          folder={"vxk_temp.txt": HAND_OVER_INPUT, "VXK_x2x2.$$": EARLIER},
          note="Interrupted take-over: the host has written vxk_temp.txt again since. The\n"
          "run claims it under the free transit name, delivers its result as any run\n"
-         "does, and leaves VXK_x2x2.$$ as it was.\n" + HAND_OVER),
+         "does, leaves VXK_x2x2.$$ as it was and names it, status 0 all the same.\n"
+         + HAND_OVER),
     dict(name="handover-interrupted-second-transit-beside-host", words=["/f1", "/b1"],
          folder={"vxk_temp.txt": HAND_OVER_INPUT, "vxk_X2X2.$$$": EARLIER},
-         note="Interrupted take-over: the same beside the second transit name, in another\n"
-         "letter case, which the look matches all the same.\n" + HAND_OVER),
+         note="Beside the host's file, a file under the second transit name in another\n"
+         "letter case, which the tool never makes: the run delivers as beside none, leaves\n"
+         "it as it was and says nothing of it, on every face.\n" + HAND_OVER),
     dict(name="handover-interrupted-every-name-beside-host", words=["/f1", "/b1"],
          folder={"vxk_temp.txt": HAND_OVER_INPUT, "VXK_x2x2.$$": EARLIER,
                  "VXK_x2x2.$$$": EARLIER, "VXK_TEMP.$$$": EARLIER},

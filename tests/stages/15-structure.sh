@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The structure the build promises, checked on stage 10's build:
 # - no writable object at namespace scope (or hidden in a function) in the
-#   product libraries but the real folder's one instance, so that any number of
-#   runs can share a process;
+#   product libraries but the real folder's one instance and the process's
+#   stop request, which the signal and console handlers mark (they can reach
+#   nothing else: driver/stop_request.h), so that any number of runs can
+#   share a process;
 # - an include that runs up the layers (format < disk < exchange < shadow,
 #   frame < driver) fails to compile.
 set -euo pipefail
@@ -14,17 +16,19 @@ cmake --build "$build" --target shadowbox_driver >/dev/null
 
 # Objects in writable sections (.data, .bss and their thread-local forms; not
 # .data.rel.ro, which is read-only after loading), less the C++ runtime's own
-# personality pointer and the real folder with its guard.
+# personality pointer, the real folder with its guard and the stop request
+# (its one byte, constant-initialized: no guard).
 writable=$(for layer in "${layers[@]}"; do
   objdump -t -C "$build/$layer/libshadowbox_$layer.a"
 done | awk '$0 ~ / O / && $0 ~ /[ \t]\.(data|bss|tdata|tbss)/ && $0 !~ /\.data\.rel\.ro/' |
-  grep -v -e 'DW\.ref\.__gxx_personality_v0' -e 'sb::RealFolder()::folder' || true)
+  grep -v -e 'DW\.ref\.__gxx_personality_v0' -e 'sb::RealFolder()::folder' \
+    -e ' sb::(anonymous namespace)::TheProcessRequest()::request$' || true)
 if [ -n "$writable" ]; then
   echo "writable state in the product libraries:" >&2
   echo "$writable" >&2
   exit 1
 fi
-echo "no writable state in the product libraries but the real folder"
+echo "no writable state in the product libraries but the real folder and the stop request"
 
 # Each layer, with its own include directory, tries one header of every
 # layer above it.

@@ -191,6 +191,13 @@ step "files held by another program: a short hold waited out, a long one reporte
 bash tests/windows/linux-folder-under-wine.sh "$(cd "$native_build" && pwd)/shadowbox" "${run_exe[@]}" "$exe"
 step "a Linux folder under Wine: an old VXK_TEMP.TXT set aside, other spellings and links named"
 
+# Ctrl+C as Wine delivers it, a SIGINT of the process turned into
+# CTRL_C_EVENT, at many moments of a run that holds its claim most of its
+# time (the tool on a folder whose calls wait): the run ends its hand-over
+# first, and no input is left under a transit name.
+bash tests/windows/stop-under-wine.sh "$wine" "$PWD/build/windows/tests/slow_run.exe" 80
+step "runs stopped by SIGINT under Wine at every moment leave no input under a transit name"
+
 # Pairs of runs started together in one folder, one in each of two prefixes:
 # their servers share nothing but the folder, as runs of two sessions or of
 # two machines on a share. As many pairs as fit in a minute; none may lose

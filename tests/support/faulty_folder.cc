@@ -57,7 +57,10 @@ class FaultyOpenFile : public OpenFile {
     return real_.Rewind().cause;
   }
   // The delivery, then the close it begins with, can each fail; the bytes
-  // held back reach the real file before the real folder delivers it.
+  // held back reach the real file before the real folder delivers it. The
+  // check of the entry under the target after the move, as a folder that
+  // can check only afterwards makes it, can fail too: the move stands then,
+  // unchecked.
   DiskStatus MoveTo(const std::string& own_name, const std::string& target) override {
     if (disk_.Fails("Deliver(" + own_name + ", " + target + ")")) {
       if (disk_.MadeCause() != DiskCause::kHeld) {
@@ -74,7 +77,11 @@ class FaultyOpenFile : public OpenFile {
       (void)real_.Close();  // the lost bytes are the failure reported
       return DiskStatus::Failure(DiskOp::kClose, DiskCause::kFailed, own_name);
     }
-    return disk_.inner().Deliver(real_, target);
+    const DiskStatus delivered = disk_.inner().Deliver(real_, target);
+    if (delivered.ok() && disk_.Fails("Check(" + target + ")")) {
+      return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kUnchecked, target);
+    }
+    return delivered;
   }
 
   // Writes what was held back into the real file; false when that failed.
@@ -130,10 +137,20 @@ void FaultyFolder::Before(const std::string& what, std::function<void()> action)
   before_action_ = std::move(action);
 }
 
+void FaultyFolder::BeforeOperation(long n, std::function<void()> action) {
+  before_n_ = n;
+  before_n_action_ = std::move(action);
+}
+
 bool FaultyFolder::Fails(const std::string& what) {
   if (before_action_ && what == before_) {
     std::function<void()> action = std::move(before_action_);
     before_action_ = nullptr;
+    action();
+  }
+  if (before_n_action_ && operations_ + 1 == before_n_) {
+    std::function<void()> action = std::move(before_n_action_);
+    before_n_action_ = nullptr;
     action();
   }
   ++operations_;

@@ -35,6 +35,9 @@ class FaultyFolder : public Folder {
   // Runs `action` just before the first operation described as `what` goes
   // through, as another program busy in the folder would.
   void Before(const std::string& what, std::function<void()> action);
+  // Runs `action` just before the `n`-th operation (counted from 1) goes
+  // through, whatever it is.
+  void BeforeOperation(long n, std::function<void()> action);
   long operations() const { return operations_; }
   long faults() const { return faults_; }
   // The first operation made to fail, as "Rename(from, to)"; empty if none.
@@ -48,7 +51,9 @@ class FaultyFolder : public Folder {
   // own bytes, as a disk that fills up does; a failed Flush drops what was
   // held back; a failed Close drops it too but closes the file; a failed
   // LookUp or Probe cannot read the folder; a failed Lock is a folder held by another
-  // run; the others change nothing.
+  // run; a failed Check, the look at the target after a delivery moved the
+  // file there, leaves the move made but unchecked (kUnchecked); the others
+  // change nothing.
   DiskStatus Lock() override;
   void Unlock() override { real_.Unlock(); }
   FolderLook LookUp(const std::vector<std::string>& names) override;
@@ -83,6 +88,8 @@ class FaultyFolder : public Folder {
   DiskCause cause_ = DiskCause::kFailed;
   std::string before_;
   std::function<void()> before_action_;
+  long before_n_ = 0;
+  std::function<void()> before_n_action_;
 };
 
 }  // namespace sb

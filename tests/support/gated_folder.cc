@@ -34,6 +34,8 @@ const char* CauseText(DiskCause cause) {
       return "no locks here";
     case DiskCause::kFailed:
       return "failed";
+    case DiskCause::kUnchecked:
+      return "moved, unchecked";
   }
   return "?";
 }

@@ -145,7 +145,8 @@ console() {
   sed -e 's/\r$//' \
       -e 's/^\(No exchange file vxk_temp\.txt in \).*\(; the host\|, but \| as the tool looked\)/\1FOLDER\2/' \
       -e 's/^\(Transit names taken: VXK_x2x2\.\$\$ and VXK_x2x2\.\$\$\$ in \).*\( both hold \)/\1FOLDER\2/' \
-      -e 's/^\(Taken away: .* shadowbox in \).*\(; the file is left\)/\1FOLDER\2/' "$1"
+      -e 's/^\(Taken away: .* shadowbox in \).*\(; the file is left\)/\1FOLDER\2/' \
+      -e 's/^\(Left over: [^ ]* in \).*\( held a file that this run did not take\)/\1FOLDER\2/' "$1"
 }
 
 # compare_case LINUX_DIR WINDOWS_DIR LABEL: prints every difference; returns 1

@@ -7,7 +7,7 @@ rem   run-on-windows.cmd [FOLDER]
 rem
 rem FOLDER holds the test programs of the Windows build (build\windows\tests:
 rem number_format_diff.exe, disk_contract.exe, win32_folder_calls.exe,
-rem console_text.exe, lines_code_page.exe); without
+rem console_text.exe, lines_code_page.exe, stop_events.exe); without
 rem it, the folder this script stands in. Each program works in a folder of its
 rem own under %TEMP%, so start the script from a command prompt whose TEMP lies
 rem on the disk to check (set TEMP=\\server\share\scratch for a network share).
@@ -20,7 +20,7 @@ if "%folder%"=="" set "folder=%~dp0"
 if not "%folder:~-1%"=="\" set "folder=%folder%\"
 set programs=0
 set failed=0
-for %%p in (number_format_diff disk_contract win32_folder_calls console_text lines_code_page) do (
+for %%p in (number_format_diff disk_contract win32_folder_calls console_text lines_code_page stop_events) do (
   set /a programs+=1
   call :run %%p
   if errorlevel 1 set /a failed+=1

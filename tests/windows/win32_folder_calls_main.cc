@@ -288,7 +288,7 @@ Win32Calls SpiedCalls(Spy& spy) {
 const char* CauseName(DiskCause cause) {
   static const char* const names[] = {"kNone",   "kMissing",     "kTaken",   "kNotAFile",
                                       "kDenied", "kHeld",        "kChanged", "kLockedByRun",
-                                      "kNoLock", "kUnsupported", "kFailed"};
+                                      "kNoLock", "kUnsupported", "kFailed",  "kUnchecked"};
   return names[static_cast<int>(cause)];
 }
 
