@@ -135,7 +135,8 @@ bool Handover::Claim() {
   // is the same file is one too: once the claim moved the host's spelling,
   // that one would answer to it, and the host's name could not come back.
   std::string own = SecondNameAmong(own_entries_, found.identity);
-  if (own.empty() && look.finds_any_spelling) own = SecondNameAmong(other_spellings_, found.identity);
+  if (own.empty() && look.finds_any_spelling)
+    own = SecondNameAmong(other_spellings_, found.identity);
   if (!own.empty()) {
     return Fail(HandoverOutcome::kLeadsToOwnFile,
                 DiskStatus::Failure(DiskOp::kOpen, DiskCause::kDenied, own));
@@ -333,7 +334,11 @@ HandoverOutcome Handover::Deliver() {
   }
   const FileIdentity input = input_.Identity();
   (void)input_.Close();  // read only: its close changes nothing
-  if (const DiskStatus removed = folder_.RemoveIfIs(end_.claim, input); !removed.ok()) {
+  // A claim name that holds nothing any more was emptied by another
+  // program (or taken by a rename that replaces, as Wine's can, and emptied
+  // since): no input of this run is left there to name.
+  if (const DiskStatus removed = folder_.RemoveIfIs(end_.claim, input);
+      !removed.ok() && removed.cause != DiskCause::kMissing) {
     end_.failure = removed;
     return HandoverOutcome::kDeliveredInputLeft;
   }

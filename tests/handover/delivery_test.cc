@@ -248,6 +248,17 @@ TEST(Delivery, AHostsNameTakenWhileTheRunWorkedIsNotReplaced) {
                               {kWorkName, ResultOf(kInput)}}));
 }
 
+// The claim name emptied by another program between the delivery and the
+// removal of the input: nothing stands there, so no line names it.
+TEST(Delivery, AnInputThatWentBeforeItsRemovalIsNotNamedAsLeft) {
+  MemoryFolderWithFaults f(kInput);
+  f.disk.Before("Remove(VXK_x2x2.$$$)", [&f] { ASSERT_TRUE(f.folder.Unlink(kTransitName2).ok()); });
+  const RunResult run = RunThrough(f, {});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.files, (Files{{kHostExchangeName, ResultOf(kInput)}}));
+}
+
 TEST(Delivery, AnInputThatCannotBeRemovedAfterTheDeliveryIsNamed) {
   MemoryFolderWithFaults f(kInput);
   f.disk.FailOn("Remove(VXK_x2x2.$$$)");
