@@ -274,6 +274,13 @@ DiskStatus MemoryFolder::RenameReplacing(const std::string& from, const std::str
   return DiskStatus::Ok();
 }
 
+std::string MemoryFolder::NameOfFile(const FileIdentity& identity) const {
+  for (const auto& [name, entry] : entries_) {
+    if (identity.volume == 0 && entry->number == identity.number) return name;
+  }
+  return {};
+}
+
 // The node moves: the bytes are all in place already, so nothing is flushed.
 DiskStatus MemoryFolder::MoveEntry(const std::shared_ptr<Entry>& entry, const std::string& own_name,
                                    const std::string& target) {

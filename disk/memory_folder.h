@@ -51,6 +51,10 @@ class MemoryFolder : public Folder {
   DiskStatus Link(const std::string& from, const std::string& to);
   DiskStatus Unlink(const std::string& name);
   DiskStatus RenameReplacing(const std::string& from, const std::string& to);
+  // A name that reaches the file this folder created as `identity`, wherever
+  // it stands now (the first in strcmp order), as a link of the open file
+  // itself finds it; empty when none does.
+  std::string NameOfFile(const FileIdentity& identity) const;
   // Appends `bytes` to the file stored under `name` in place, as a host
   // still writing it would: the same file, longer and changed.
   void AppendTo(const std::string& name, const std::string& bytes);

@@ -23,19 +23,26 @@
 // first run's process has ended.
 //
 // The same search runs on the primitives the platforms really give, each a
-// setting of its own (tests/support/platform_folder.h): Wine's no-replace
-// rename as a check and then a rename that replaces, Wine's lock file that
-// goes only after the lock, the POSIX folder's renames and delivery by link
-// and unlink where renameat2 cannot refuse to replace, on a folder whose
-// names each show a number of their own (FUSE without use_ino) and on one
-// that keeps them; three runs at once, in mixes of native, Wine and
-// lockless runs; the host writing its next exchange file at any turn; and
-// run 1 killed after each of its calls in turn, with the host's next file
-// and run 2 after it (or run 2 first), one after another unless a deeper
-// bound lets them meet. Among three runs a result of a result comes from
-// several chains of runs, so a schedule's lineage (what each run read)
-// tells them apart. There three more rules are checked, the search's own:
-// - one run at a time holds the folder's lock;
+// setting of its own (tests/support/platform_folder.h): the folder's lock
+// in its steps, each a turn, let go as POSIX does (the name removed while
+// the byte is held) and as Windows does (no removal takes a name before the
+// close, so the file first moves to a name of the run's own); Wine's
+// no-replace rename as a check and then a rename that replaces; the POSIX
+// folder's renames by link and unlink where renameat2 cannot refuse to
+// replace, and its delivery by the link of the open file itself, checked
+// by identity or, on a folder whose names each show a number of their own
+// (FUSE without use_ino), by the bytes; a folder with neither the flag nor
+// hard links, which moves into a name checked free under the lock only;
+// three runs at once, in mixes of native, Wine and lockless runs; the host
+// writing its next exchange file at any turn, on the memory folder and on
+// the real POSIX folder; and run 1 killed after each of its calls in turn,
+// with the host's next file and run 2 after it (or run 2 first), one after
+// another unless a deeper bound lets them meet. Among three runs a result
+// of a result comes from several chains of runs, so a schedule's lineage
+// (what each run read) tells them apart. There three more rules are
+// checked, the search's own:
+// - one run at a time holds the folder's lock, and no run removes the name
+//   of the file another run holds it by;
 // - runs one after another end as they do on the memory folder, with the
 //   same statuses and the same files: a platform's primitives (or the real
 //   POSIX folder) change nothing for runs that never meet;
@@ -43,14 +50,16 @@
 //   and that stands under a transit name when it ends, left there by an
 //   earlier run (one that was killed, or that the starting folder stands
 //   for).
-// Where today's protocol breaks a rule, KnownLimits lists it with the
-// reason and the platform: the search must find that break within the
-// stage's bound, and no other. In the sanitizers' build the settings of
+// Where today's protocol breaks a rule, KnownLimits lists it: each a limit
+// of a platform's primitive that driver/handover.h names with the platform
+// that has it. The search must find that break within the stage's bound,
+// and no other. In the sanitizers' build the settings of
 // three runs search one preemption less, and need not reach every limit.
 //
 // Each setting's count of schedules and seconds is printed, and for each
 // rule broken the smallest schedule that broke it, as a trace of its calls.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -157,22 +166,25 @@ struct Platforms {
 };
 
 // Each run's primitives: whether it sees the lock, renames in two steps,
-// leaves the lock file after the lock, renames by link.
+// has no removal that takes a name before the close, renames by link, has
+// no links at all.
 constexpr Primitives kNative{};
-constexpr Primitives kLockless{false, false, false, false};
+constexpr Primitives kLockless{false, false, false, false, false};
 // Wine with each run in a prefix of its own, so a server of its own.
-constexpr Primitives kWine{true, true, true, false};
-constexpr Primitives kRenamesInTwoSteps{true, true, false, false};
-constexpr Primitives kLockFileOutlivesLock{true, false, true, false};
-constexpr Primitives kRenamesByLink{true, false, false, true};
+constexpr Primitives kWine{true, true, true, false, false};
+constexpr Primitives kRenamesInTwoSteps{true, true, false, false, false};
+constexpr Primitives kLockNameGoesAtClose{true, false, true, false, false};
+constexpr Primitives kRenamesByLink{true, false, false, true, false};
+constexpr Primitives kNoLinksNorFlag{true, false, false, true, true};
 
 const Platforms kTwoRenamingInTwoSteps{"RenamesInTwoSteps",
                                        {kRenamesInTwoSteps, kRenamesInTwoSteps}};
-const Platforms kTwoLeavingTheLockFile{"LockFileOutlivesLock",
-                                       {kLockFileOutlivesLock, kLockFileOutlivesLock}};
-const Platforms kThreeLeavingTheLockFile{
-    "LockFileOutlivesLock_ThreeRuns",
-    {kLockFileOutlivesLock, kLockFileOutlivesLock, kLockFileOutlivesLock}};
+const Platforms kTwoLockNameGoingAtClose{"LockNameGoesAtClose",
+                                         {kLockNameGoesAtClose, kLockNameGoesAtClose}};
+const Platforms kThreeLockNameGoingAtClose{
+    "LockNameGoesAtClose_ThreeRuns",
+    {kLockNameGoesAtClose, kLockNameGoesAtClose, kLockNameGoesAtClose}};
+const Platforms kTwoWithoutLinks{"NoLinksNorFlag", {kNoLinksNorFlag, kNoLinksNorFlag}};
 const Platforms kFuseWithoutUseIno{"FuseWithoutUseIno", {kRenamesByLink, kRenamesByLink}, true};
 const Platforms kRenamesByLinks{"RenamesByLink", {kRenamesByLink, kRenamesByLink}};
 const Platforms kTwoNative{"Native", {kNative, kNative}};
@@ -348,6 +360,41 @@ struct Contents {
   bool homes_by_delivery = false;
 };
 
+// The name that `call`, as the trace gives it, opened for reading: the
+// memory folder's OpenForReading, or the POSIX folder's open with no flags
+// (which the trace shows after a blank); empty for any other call.
+std::string OpenedForReading(const std::string& call) {
+  for (const std::string opened : {"OpenForReading ", "open "}) {
+    const std::string ok = ": ok";
+    if (call.rfind(opened, 0) != 0 || call.size() < opened.size() + ok.size() ||
+        call.compare(call.size() - ok.size(), ok.size(), ok) != 0) {
+      continue;
+    }
+    const std::string name = call.substr(opened.size(), call.size() - opened.size() - ok.size());
+    if (name.find(' ') == std::string::npos) return name;
+  }
+  return {};
+}
+
+// The name that `call` delivers the work file to, done or refused: the
+// Folder's Deliver, or on the POSIX folder the link of the open file and
+// the moves of the work file by name; empty for any other call.
+std::string DeliveredTo(const std::string& call) {
+  const auto between = [&](const std::string& from, size_t at) -> std::string {
+    const size_t to = call.find(from, at);
+    if (to == std::string::npos) return {};
+    const size_t begin = to + from.size();
+    const size_t end = std::min(call.find(" (", begin), call.find(": ", begin));
+    return end == std::string::npos ? std::string() : call.substr(begin, end - begin);
+  };
+  if (call.rfind("Deliver ", 0) == 0) return between(" to ", 0);
+  if (call.rfind("linkat ", 0) == 0) return between(" -> ", 0);
+  for (const std::string moved : {"renameat2 ", "link ", "rename "}) {
+    if (call.rfind(moved + kWorkName + " -> ", 0) == 0) return between(" -> ", 0);
+  }
+  return {};
+}
+
 // Which results stem from each run's in one schedule: its result of what it
 // read, and every result of a run that read one of those.
 struct Lineage {
@@ -357,13 +404,8 @@ struct Lineage {
     for (size_t run = 0; run < s.runs.size(); ++run) {
       const GatedRun& r = s.runs[run];
       for (size_t at = 0; at < r.pictured_calls.size() && !has_read[run]; ++at) {
-        const std::string& call = r.pictured_calls[at];
-        const std::string opened = "OpenForReading ";
-        if (call.rfind(opened, 0) != 0 || call.size() < 4 ||
-            call.substr(call.size() - 4) != ": ok") {
-          continue;
-        }
-        const std::string name = call.substr(opened.size(), call.size() - opened.size() - 4);
+        const std::string name = OpenedForReading(r.pictured_calls[at]);
+        if (name.empty()) continue;
         if (const std::string* bytes = contents.Under(r.pictures[at], name)) {
           read[run] = *bytes;
           has_read[run] = true;
@@ -374,12 +416,9 @@ struct Lineage {
     for (size_t run = 0; contents.homes_by_delivery && run < s.runs.size(); ++run) {
       homes[run] = {contents.delivered_name, kHost};
       for (const std::string& call : s.runs[run].pictured_calls) {
-        const size_t to = call.find(" to ");
-        const size_t end = call.find(": ", to == std::string::npos ? 0 : to);
-        if (call.rfind("Deliver ", 0) != 0 || to == std::string::npos || end == std::string::npos) {
-          continue;
-        }
-        homes[run] = {call.substr(to + 4, end - to - 4)};
+        const std::string target = DeliveredTo(call);
+        if (target.empty()) continue;
+        homes[run] = {target};
         break;
       }
     }
@@ -462,9 +501,14 @@ struct Said {
   int run;
   const GatedRun& r;
   // True when another run changed the folder (a killed one before its kill),
-  // and when one that had changed it by then had not ended.
+  // and when one that had changed it by then had not ended; and when another
+  // run had been at work before this one looked: a step of it had changed
+  // the folder, even in a call that failed and took it back.
   bool others_changed;
   bool other_at_work;
+  bool others_touched;
+  // True when the host wrote its next file once this run had begun its look.
+  bool host_wrote_since_look;
   // The moment the lines are held to: the folder, and whether every other
   // run had ended.
   const Files& picture;
@@ -498,11 +542,13 @@ const std::vector<Claim>& Claims() {
       {"No exchange file vxk_temp.txt in", "nothing stands under the host's name",
        [](const Said& s) {
          // Without a lock the line says that another run may be at work on
-         // the file it names, and so may deliver it meanwhile.
+         // the file it names, and so may deliver it meanwhile. The line
+         // speaks of the look, which on the real disk is many calls: the
+         // host may write its next file once it has begun.
          const bool said_at_work = s.r.err.find(kInterruptedOrAtWork) != std::string::npos ||
                                    s.r.err.find(kInterruptedOrBeyondTheLock) != std::string::npos;
          return s.contents.Under(s.picture, kHost) == nullptr ||
-                (said_at_work && s.others_changed);
+                (said_at_work && s.others_changed) || s.host_wrote_since_look;
        }},
       {kInterruptedOrBeyondTheLock,
        "the file named holds the input, or the other run was at work on it",
@@ -516,14 +562,14 @@ const std::vector<Claim>& Claims() {
          return HoldsTheInput(s, name) || s.others_changed;
        }},
       {"Left over: ",
-       "the file named holds the input or a file the hand-over does not own, or the other run "
-       "was at work on it",
+       "the file named holds the input or a file the hand-over does not own, or another run "
+       "was at work before the look",
        [](const Said& s) {
          const std::string name = NameAfter(s.r.err, "Left over: ");
          const std::string* bytes = s.contents.Under(s.picture, name);
          const bool kept = bytes && std::any_of(s.contents.kept.begin(), s.contents.kept.end(),
                                                 [&](const auto& k) { return k.second == *bytes; });
-         return HoldsTheInput(s, name) || kept || s.others_changed;
+         return HoldsTheInput(s, name) || kept || s.others_touched;
        }},
       {"Input kept: the exchange file as the host wrote it is in ",
        "the file named holds the input",
@@ -572,8 +618,7 @@ struct Break {
 // One schedule as it ran, with what the shared lock files saw.
 struct Ran {
   GatedSchedule schedule;
-  int most_lock_holders = 0;
-  std::string lock_shared;  // the first moment two runs held the lock, in words
+  std::string lock_broken;  // the first moment the shared lock broke, in words
 };
 
 std::string Who(int run) { return Contents::Who(run); }
@@ -587,10 +632,15 @@ std::vector<Break> RunBreaks(int run, const GatedSchedule& s, const Files& pictu
   // The host writing its next file is no run at work.
   bool others_changed = false;
   bool other_at_work = false;
+  bool others_touched = false;
+  bool host_wrote_since_look = false;
   bool killed_since_look = false;  // a run at work killed after this one looked
   for (size_t other = 0; other < s.runs.size(); ++other) {
     const GatedRun& o = s.runs[other];
-    if (static_cast<int>(other) == run || o.actor || !o.changed_the_folder) continue;
+    if (o.actor && o.changed_the_folder && o.changed_at > r.looked_at) host_wrote_since_look = true;
+    if (static_cast<int>(other) == run || o.actor) continue;
+    others_touched = others_touched || (o.touched_the_folder && o.touched_at <= r.looked_at);
+    if (!o.changed_the_folder) continue;
     others_changed = true;
     if (o.changed_at <= moment && o.ended_at > moment) other_at_work = true;
     if (o.killed && o.ended_at > r.looked_at) killed_since_look = true;
@@ -621,7 +671,16 @@ std::vector<Break> RunBreaks(int run, const GatedSchedule& s, const Files& pictu
                                                    ") naming no file that held the input"});
     }
   }
-  const Said said{run, r, others_changed, other_at_work, picture, others_ended, contents, lineage};
+  const Said said{run,
+                  r,
+                  others_changed,
+                  other_at_work,
+                  others_touched,
+                  host_wrote_since_look,
+                  picture,
+                  others_ended,
+                  contents,
+                  lineage};
   for (const Claim& claim : Claims()) {
     if (r.err.find(claim.phrase) != std::string::npos && !claim.holds(said)) {
       breaks.push_back(
@@ -728,7 +787,7 @@ std::vector<Break> Breaks(const Ran& ran, const Contents& contents, const Files&
     if (!stands)
       breaks.push_back({kNothingIsLost, "the file that stood under " + name + " is gone"});
   }
-  if (ran.most_lock_holders > 1) breaks.push_back({kOneLockHolder, ran.lock_shared});
+  if (!ran.lock_broken.empty()) breaks.push_back({kOneLockHolder, ran.lock_broken});
   for (const Break& broken : LeftUnnamed(s, start)) breaks.push_back(broken);
   return breaks;
 }
@@ -846,13 +905,20 @@ bool HostWritesAgain(MemoryFolder& folder) {
   folder.PutFile(kHost, kNextInput);
   return true;
 }
+// The same in the current folder, on the real disk.
+bool HostWritesAgainHere() {
+  struct stat st;
+  if (lstat(kHost, &st) == 0) return false;
+  std::ofstream(kHost, std::ios::binary) << kNextInput;
+  return true;
+}
 
 // The host as an actor of the schedule, where the setting has it.
-std::vector<Actor> HostOf(const Setting& setting, MemoryFolder& folder) {
+std::vector<Actor> HostOf(const Setting& setting, const std::function<bool()>& writes) {
   if (!setting.host_writes_again) return {};
-  return {{"the host", [&folder](RunGate& gate) {
+  return {{"the host", [writes](RunGate& gate) {
              if (!gate.Begin()) return;
-             const bool wrote = HostWritesAgain(folder);
+             const bool wrote = writes();
              gate.Made(std::string("writes its next exchange file ") + kHost +
                            (wrote ? ": ok" : ": taken, so it writes none"),
                        wrote);
@@ -874,7 +940,8 @@ Ran RunSchedule(const Setting& setting, const Chooser& choose, const std::vector
           if (fuse) calls = AsFuseWithoutUseIno(calls, numbers);
           return NewPosixFolder(GatedCalls(calls, gate));
         },
-        CurrentFolderFiles, setting.words(), choose, kMostTurns, calls);
+        CurrentFolderFiles, setting.words(), choose, kMostTurns, calls,
+        HostOf(setting, HostWritesAgainHere));
     return ran;
   }
   MemoryFolder folder = setting.Fresh();
@@ -882,7 +949,7 @@ Ran RunSchedule(const Setting& setting, const Chooser& choose, const std::vector
     ran.schedule =
         RunGated([&folder](RunGate& gate) { return std::make_unique<GatedFolder>(folder, gate); },
                  [&folder] { return folder.Files(); }, setting.words(), choose, kMostTurns, calls,
-                 HostOf(setting, folder));
+                 HostOf(setting, [&folder] { return HostWritesAgain(folder); }));
     return ran;
   }
   if (setting.platforms->numbers_per_name) folder.WithNumbersPerName();
@@ -894,9 +961,8 @@ Ran RunSchedule(const Setting& setting, const Chooser& choose, const std::vector
             gate);
       },
       [&folder] { return folder.Files(); }, setting.words(), choose, kMostTurns, calls,
-      HostOf(setting, folder));
-  ran.most_lock_holders = lock.most_holders();
-  ran.lock_shared = lock.shared_once();
+      HostOf(setting, [&folder] { return HostWritesAgain(folder); }));
+  ran.lock_broken = lock.broken_once();
   return ran;
 }
 
@@ -1037,69 +1103,35 @@ std::string Words(const Setting& setting) {
 
 void PrintTo(const Setting& setting, std::ostream* out) { *out << Words(setting); }
 
-std::string SaysTrue(const char* phrase) { return LineRule(std::string("\"") + phrase + "\""); }
-
 // The limits of today's protocol on a setting's primitives: the rules that
-// some schedule of it breaks, each for the reason given.
+// some schedule of it breaks, each a limit of a platform's primitive that
+// driver/handover.h lists ("The limits, where they apply"). The memory
+// folder's own calls, the native runs and the real POSIX folder have none.
 std::vector<std::string> KnownLimits(const Setting& setting) {
-  const StartingFolder& start = *setting.start;
-  const std::string label = start.label;
-  const bool transit_file_beside = label.rfind("LeftUnder", 0) == 0;
-  const bool delivers = !IsTransitName(start.input_name);  // a run alone delivers here
   std::vector<std::string> limits;
-  // No line names a file under a transit name that a run did not claim: one
-  // beside the host's file, one a killed run left, the input of an earlier
-  // run beside the host's next file.
-  if (transit_file_beside || setting.killed_first || (setting.host_writes_again && !delivers)) {
-    limits.push_back(kLeftNamed);
-  }
-  // After a kill both transit names hold files, and the missing-file hint
-  // names the first of them, which holds the earlier file, not the input.
-  if (setting.killed_first && label == "LeftUnderFirstTransitName") {
-    limits.push_back(LineRule(kInputNamed));
-    if (setting.lock_kept)
-      limits.push_back(SaysTrue(" there holds the file of an interrupted run"));
-  }
   if (!setting.platforms) return limits;
+  const StartingFolder& start = *setting.start;
+  const bool delivers = !IsTransitName(start.input_name);  // a run alone delivers here
+  const bool hosts_name = std::string(start.input_name) == kHost;
   const std::vector<Primitives>& runs = setting.platforms->runs;
   const auto any = [&](bool Primitives::*what) {
     return std::any_of(runs.begin(), runs.end(), [&](const Primitives& p) { return p.*what; });
   };
-  const auto locking = std::count_if(runs.begin(), runs.end(), [&](const Primitives& p) {
-    return p.sees_lock && setting.lock_kept;
-  });
-  // FUSE without use_ino, as the memory folder models it: the check of the
-  // linked result by identity alone fails, and every run ends 1 with its
-  // result and its input both left. The real POSIX folder links the open
-  // file and checks the bytes where the identities differ, and delivers.
-  if (setting.platforms->numbers_per_name && !setting.on_posix &&
-      (delivers || setting.host_writes_again)) {
-    limits.push_back(kAsOnTheModel);
-  }
-  // Wine's rename where no lock keeps the runs apart: a run's rename that
-  // found the claim name free replaces another run's input there once that
-  // run delivered, and that run then names the result as its input.
-  const bool apart = locking < static_cast<long>(runs.size());
-  if (any(&Primitives::rename_checks_first) && apart && transit_file_beside) {
-    limits.push_back(SaysTrue("which holds the exchange file as the host wrote it"));
-  }
-  // Wine's delivery: the host's next file, written between the check of the
-  // home name and the rename, is replaced by the result.
   const bool runs_meet = kStagesBound > setting.fewer_preemptions;  // within the stage's bound
-  if (any(&Primitives::rename_checks_first) && setting.host_writes_again && runs_meet &&
-      std::string(start.input_name) == kHost) {
+  // Wine's rename that never replaces, in the delivery, against the host
+  // writing its next file from another prefix or natively: written between
+  // the check of the home name and the rename, it is replaced by the
+  // result. So too on a folder with neither the rename's flag nor hard
+  // links, where the lock keeps runs out but not the host.
+  if ((any(&Primitives::rename_checks_first) || any(&Primitives::makes_no_links)) &&
+      setting.host_writes_again && runs_meet && hosts_name) {
     limits.push_back(kNothingIsLost);
   }
-  // A run that holds the lock calls another run's claim an interrupted
-  // run's: one that does not see the lock, or one that holds the lock of a
-  // file Wine removed after letting it go.
-  const bool lock_shared = locking >= 3 && any(&Primitives::lock_file_outlives_lock);
-  if (delivers && locking > 0 && (apart || lock_shared)) {
-    limits.push_back(SaysTrue(" there holds the file of an interrupted run"));
+  // A folder with neither the rename's flag nor hard links refuses every
+  // claim without the lock, where the memory folder delivers.
+  if (any(&Primitives::makes_no_links) && !setting.lock_kept && delivers) {
+    limits.push_back(kAsOnTheModel);
   }
-  // A Wine run's lock file stands after its lock: a second run locks it, a
-  // third makes a new one once Wine removed the first.
-  if (lock_shared) limits.push_back(kOneLockHolder);
   return limits;
 }
 
@@ -1204,11 +1236,15 @@ std::vector<Setting> PlatformSettings() {
       // cases apart.
       add(start, kFuseWithoutUseIno, lock_kept, CaseRule::kTellsApart);
       add(start, kRenamesByLinks, lock_kept, CaseRule::kTellsApart);
+      // A folder with neither the rename's flag nor hard links, which moves
+      // only under the lock.
+      add(start, kTwoWithoutLinks, lock_kept, CaseRule::kTellsApart);
     }
-    add(start, kTwoLeavingTheLockFile, true, CaseRule::kTellsApart);
+    add(start, kTwoWithoutLinks, true, CaseRule::kTellsApart, false, 0, true);
+    add(start, kTwoLockNameGoingAtClose, true, CaseRule::kTellsApart);
     // Three runs, in mixes of native, Wine and lockless runs.
     for (const Platforms* three :
-         {&kThreeNative, &kTwoLockedOneLockless, &kThreeLeavingTheLockFile, &kThreeWine,
+         {&kThreeNative, &kTwoLockedOneLockless, &kThreeLockNameGoingAtClose, &kThreeWine,
           &kWineAndNatives, &kWinesAndNative, &kWineNativeLockless}) {
       add(start, *three, true, CaseRule::kTellsApart, false, kFewerForThree);
     }
@@ -1219,6 +1255,11 @@ std::vector<Setting> PlatformSettings() {
     // shows a number of its own.
     settings.push_back(Setting{&start, true, CaseRule::kTellsApart, true, &kFuseWithoutUseIno});
     add(start, kFuseWithoutUseIno, true, CaseRule::kTellsApart, true, 2);
+    // The host writing its next exchange file at any turn, on the real POSIX
+    // folder and on the same as FUSE without use_ino gives it.
+    settings.push_back(Setting{&start, true, CaseRule::kTellsApart, true, nullptr, false, 0, true});
+    settings.push_back(
+        Setting{&start, true, CaseRule::kTellsApart, true, &kFuseWithoutUseIno, false, 0, true});
   }
   return settings;
 }

@@ -83,6 +83,12 @@ PosixCalls AsFuseWithoutUseIno(PosixCalls calls, std::shared_ptr<PathNumbers> nu
     if (result == 0) numbers->Forget(to);  // a new name: a new node
     return result;
   };
+  calls.linkat = [real, numbers](int from_dir, const char* from, int to_dir, const char* to,
+                                 int flags) {
+    const int result = real->linkat(from_dir, from, to_dir, to, flags);
+    if (result == 0) numbers->Forget(to);  // a new name: a new node
+    return result;
+  };
   calls.unlink = [real, numbers](const char* path) {
     const int result = real->unlink(path);
     if (result == 0) numbers->Forget(path);

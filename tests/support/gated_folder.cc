@@ -184,14 +184,22 @@ void RunGate::Looked() {
 bool RunGate::Step(const std::string& what, bool changed, bool pictured) {
   const bool step_changed = step_changed_ || changed;
   Made(what, false, pictured);
+  Touched(changed);
   step_changed_ = step_changed;
   return Begin();
+}
+
+void RunGate::Touched(bool changed) {
+  if (!changed || touched_ || killed_) return;
+  touched_ = true;
+  touched_at_ = turns_.Noted();
 }
 
 void RunGate::Made(const std::string& what, bool changed, bool pictured) {
   if (killed_) return;
   step_changed_ = false;
   turns_.Note(run_, what);
+  Touched(changed);
   if (changed && !changed_) {
     changed_ = true;
     changed_at_ = turns_.Noted();
@@ -307,6 +315,8 @@ GatedSchedule RunGated(const GatedFolderMaker& make, const FolderPicture& files,
       result.files_after_last_call = gate.files_after_last_call();
       result.other_ended_after_last_call = gate.others_ended_after_last_call();
       result.changed_the_folder = gate.changed_the_folder();
+      result.touched_the_folder = gate.touched_the_folder();
+      result.touched_at = gate.touched_at();
       result.changed_at = gate.changed_at();
       result.last_call_at = gate.last_call_at();
       result.pictures = gate.pictures();
@@ -337,6 +347,7 @@ GatedSchedule RunGated(const GatedFolderMaker& make, const FolderPicture& files,
       actors[static_cast<size_t>(run - count)].act(gate);
       result.actor = true;
       result.changed_the_folder = gate.changed_the_folder();
+      result.changed_at = gate.changed_at();
       result.pictures = gate.pictures();
       result.pictured_calls = gate.pictured_calls();
       result.files_after_last_call = gate.files_after_last_call();

@@ -127,6 +127,12 @@ class RunGate {
   // True once one call of this run that changes the folder (a rename, a
   // removal, a creation, a delivery) has succeeded.
   bool changed_the_folder() const { return changed_; }
+  // True once one step of this run changed the folder, even in a call that
+  // failed and undid it (a link made and taken back, say): the run was at
+  // work on the entries that step reached.
+  bool touched_the_folder() const { return touched_; }
+  // The trace's length right after that step (the largest size_t when none).
+  size_t touched_at() const { return touched_at_; }
   // The folder's files right after the run's last pictured call: the folder
   // as the run last saw or left it.
   const std::map<std::string, std::string>& files_after_last_call() const { return after_last_; }
@@ -143,6 +149,9 @@ class RunGate {
   const std::vector<std::string>& pictured_calls() const { return pictured_calls_; }
 
  private:
+  // Notes the first step that changed the folder, whatever its call did.
+  void Touched(bool changed);
+
   Turns& turns_;
   int run_;
   FolderPicture files_;
@@ -154,6 +163,8 @@ class RunGate {
   std::map<std::string, std::string> at_kill_;
   size_t noted_at_kill_ = 0;
   bool changed_ = false;
+  bool touched_ = false;
+  size_t touched_at_ = static_cast<size_t>(-1);
   size_t changed_at_ = static_cast<size_t>(-1);
   size_t last_call_at_ = 0;
   bool step_changed_ = false;  // a step of the call under way changed the folder
@@ -210,6 +221,8 @@ struct GatedRun {
   int status = 0;
   std::string err;
   bool changed_the_folder = false;
+  bool touched_the_folder = false;              // a step changed it, in a call that may have failed
+  size_t touched_at = static_cast<size_t>(-1);  // the trace's length right after that step
   std::map<std::string, std::string> files_after_last_call;
   bool other_ended_after_last_call = false;
   std::map<std::string, std::string> files_at_end;

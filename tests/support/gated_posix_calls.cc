@@ -55,6 +55,10 @@ std::string RenameText(const char* call, const char* from, const char* to, unsig
 // exchange.
 bool IsTheLocksFile(const char* path) { return std::string(path) == kLockName; }
 
+// A name in the folder, as the exchange's are; not a path elsewhere (the
+// open file's /proc path, which the delivery looks at).
+bool InTheFolder(const char* path) { return std::string(path).find('/') == std::string::npos; }
+
 std::string KindText(const struct stat& st) {
   if (S_ISREG(st.st_mode)) return "a file";
   if (S_ISDIR(st.st_mode)) return "a folder";
@@ -72,9 +76,12 @@ SB_POSIX_CALLS(SB_CALL_TYPE)
 
 // What the gate notes of one call made in a run's turn.
 struct Note {
-  std::string text;      // the call and its outcome, as a schedule's trace shows them
-  bool changes;          // whether the call, when it succeeds, changed the folder
-  bool pictured = true;  // false for a call that only lets go of something
+  std::string text;  // the call and its outcome, as a schedule's trace shows them
+  bool changes;      // whether the call, when it succeeds, changed the folder
+  // False for a call that only lets go of something (a close), and for the
+  // lock's looks at its own file and its removal: the folder of the
+  // exchange as the run last saw or left it is the one before them.
+  bool pictured = true;
 };
 
 // One NoteOf for each call the table marks as reaching an entry or a lock:
@@ -87,7 +94,8 @@ Note NoteOf(call::close, int r, int e, int) {
   return {"close: " + OutcomeText(r, e), false, false};
 }
 Note NoteOf(call::unlink, int r, int e, const char* path) {
-  return {std::string("unlink ") + path + ": " + OutcomeText(r, e), !IsTheLocksFile(path)};
+  return {std::string("unlink ") + path + ": " + OutcomeText(r, e), !IsTheLocksFile(path),
+          !IsTheLocksFile(path)};
 }
 Note NoteOf(call::renameat2, int r, int e, const char* from, const char* to, unsigned flags) {
   return {RenameText("renameat2", from, to, flags) + ": " + OutcomeText(r, e), true};
@@ -106,7 +114,8 @@ Note NoteOf(call::stat, int r, int e, const char* path, struct stat* st) {
   return {std::string("stat ") + path + ": " + (r == 0 ? KindText(*st) : ErrorText(e)), false};
 }
 Note NoteOf(call::lstat, int r, int e, const char* path, struct stat* st) {
-  return {std::string("lstat ") + path + ": " + (r == 0 ? KindText(*st) : ErrorText(e)), false};
+  return {std::string("lstat ") + path + ": " + (r == 0 ? KindText(*st) : ErrorText(e)), false,
+          !IsTheLocksFile(path)};
 }
 Note NoteOf(call::fcntl, int r, int e, int, int, struct flock*) {
   return {"fcntl: " + OutcomeText(r, e), false};
@@ -121,8 +130,12 @@ template <typename Call, typename... A>
 bool Looks(Call, A...) {
   return false;
 }
-bool Looks(call::stat, const char* path, struct stat*) { return !IsTheLocksFile(path); }
-bool Looks(call::lstat, const char* path, struct stat*) { return !IsTheLocksFile(path); }
+bool Looks(call::stat, const char* path, struct stat*) {
+  return !IsTheLocksFile(path) && InTheFolder(path);
+}
+bool Looks(call::lstat, const char* path, struct stat*) {
+  return !IsTheLocksFile(path) && InTheFolder(path);
+}
 bool Looks(call::opendir, const char*) { return true; }
 
 // `real` made in the run's turn and noted with its outcome, keeping the
