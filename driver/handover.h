@@ -89,7 +89,8 @@
 //   file left, fails the delivery and the input goes back. The input under
 //   the claim name is removed only after that, only while it is the file
 //   the run read, and only when the folder could check what the move left
-//   under the home name (kUnchecked: the input stays, and the line says so).
+//   under the home name (kUnchecked: the input stays, and the line says so);
+//   a claim name that another program emptied meanwhile is named by no line.
 // - Give-back. The claim name goes back to the home name by a rename that
 //   never replaces; when it fails the input stays under the claim name and
 //   the run says so.
@@ -160,17 +161,40 @@
 //   folder's lock keeps every run that sees it out of the folder besides;
 //   so the gap is open only to runs that see no lock (a share mounted
 //   without locks, reached from Wine and natively) and to programs that
-//   are no run of the tool.
+//   are no run of the tool. The search shows both: a Wine run's claim,
+//   beside a run that sees no lock, replaces that run's input under the
+//   second transit name once it has delivered (the Wine run then works on
+//   the delivered result, so nothing is lost, and the other run finds its
+//   claim name empty and names nothing there); and the host's next file,
+//   written from another prefix or natively between the delivery's check
+//   and its rename, is replaced by the result and lost. A host in the
+//   run's own prefix asks the same server, which serves one request at a
+//   time.
+// - Windows' lock file: the move to a name of the run's own tries four such
+//   names; where all four are taken (files that runs with the same process
+//   id left when killed between the move and the removal, as runs in two
+//   Wine prefixes may have), the name goes at the close, after the unlock,
+//   and a native run may lock the file in between, as before the move. The
+//   close removes the file by the path its handle knows, the run's own
+//   name, which holds no other run's lock file: a run moves its file there
+//   only after the check that the name is free, and only while it holds the
+//   lock, which one run at a time does (the search, with every Wine run of
+//   one process id, shows no run removing a file that another holds).
 // - fusefat and exfat-fuse: the moves into a name checked free rest on the
 //   folder's lock, which is the machine's own there; a run without it is
-//   refused at its claim, as before.
+//   refused at its claim, as before. The lock does not keep the host out:
+//   its next file, written under the home name between a delivery's check
+//   and its rename(2), is replaced by the result and lost (the search shows
+//   it; posix_entry.h takes the host to wait for the run it started).
 // - FUSE without use_ino: a file swapped in behind the server (on the
 //   remote machine of sshfs) is what the server links; the byte check
 //   fails the delivery then, and the input is kept.
 //
 // The interleaving search (tests/handover/search_test.cc) runs two runs in
-// every order of their calls and holds each order to three rules, by these
-// names:
+// every order of their calls (and three, a run killed after any call, the
+// host writing its next file, on the primitives above as
+// tests/support/platform_folder.h models them) and holds each order to
+// three rules, by these names:
 // - nothing is lost: when both runs have ended, the input or a result of
 //   the whole input stands under some name, and so does every file that is
 //   not the hand-over's own;
@@ -178,7 +202,8 @@
 // - what a line says is true: a failing run names where the input is,
 //   unless it stands where the host put it, and what each of its lines says
 //   holds when the run ends.
-// After a change to a step, search deeper than the stage does:
+// The limits above are the breaks it shows, each listed in its KnownLimits,
+// and no other. After a change to a step, search deeper than the stage does:
 // SHADOWBOX_PREEMPTIONS=3 build/default/handover_search.
 #pragma once
 
