@@ -122,7 +122,7 @@ void PlatformFolder::UnlinkThenUnlock() {
 // The move through the handle renames the path that the server keeps for
 // it, which names the run's own lock file while it holds the byte; the check
 // that the new name is free and the rename are one step here, since only a
-// run letting its lock go makes such a name, and one at a time does.
+// run that holds the lock makes such a name, and one at a time does.
 void PlatformFolder::MoveAwayThenUnlock() {
   std::string path = LockFiles::kLock;  // where no name of its own is free
   for (const char* again : {"", "a", "b", "c"}) {
