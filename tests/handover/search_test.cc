@@ -1256,10 +1256,12 @@ std::vector<Setting> PlatformSettings() {
     settings.push_back(Setting{&start, true, CaseRule::kTellsApart, true, &kFuseWithoutUseIno});
     add(start, kFuseWithoutUseIno, true, CaseRule::kTellsApart, true, 2);
     // The host writing its next exchange file at any turn, on the real POSIX
-    // folder and on the same as FUSE without use_ino gives it.
-    settings.push_back(Setting{&start, true, CaseRule::kTellsApart, true, nullptr, false, 0, true});
+    // folder and on the same as FUSE without use_ino gives it: one
+    // preemption, as the host writes once, and the real disk's schedules
+    // cost the most.
+    settings.push_back(Setting{&start, true, CaseRule::kTellsApart, true, nullptr, false, 1, true});
     settings.push_back(
-        Setting{&start, true, CaseRule::kTellsApart, true, &kFuseWithoutUseIno, false, 0, true});
+        Setting{&start, true, CaseRule::kTellsApart, true, &kFuseWithoutUseIno, false, 1, true});
   }
   return settings;
 }
