@@ -217,7 +217,7 @@ bool Handover::OpenInput() {
 
 std::string Handover::OwnFileOfTheInput() {
   const FileIdentity input = input_.Identity();
-  if (const std::string own = SecondNameAmong(own_entries_, input); !own.empty()) return own;
+  if (std::string own = SecondNameAmong(own_entries_, input); !own.empty()) return own;
   // Another spelling of the host's name that reached the input: the input
   // is the file under the tool's own name, unless that name was only a link
   // to the host's file, which dangles now that the claim moved it.
