@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "disk/text_file.h"
-#include "exchange/emit.h"
 #include "exchange/fields.h"
 
 namespace sb {
