@@ -205,41 +205,88 @@ DiskStatus PosixOpenFile::LinkAndUnlink(int kept, const std::string& own_name,
 // file system on the high-level libfuse API without inode numbers: sshfs,
 // a small pass-through, whose server links by path), when it holds exactly
 // the bytes of this file: the host's name then holds this run's result.
+// Where the entry cannot be looked at or read, the file has moved all the
+// same, and the delivery is only unchecked.
 DiskStatus PosixOpenFile::CheckMoved(int kept, const std::string& own_name,
                                      const std::string& target) {
   const int is = EntryIs(*calls_, target, identity_);
-  if (is == 0 || (is < 0 && SameBytesUnder(kept, target))) return DiskStatus::Ok();
-  return is < 0 ? DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kChanged, own_name)
-                : Failed(DiskOp::kDeliver, is, target);
+  if (is == 0) return DiskStatus::Ok();
+  if (is > 0) return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kUnchecked, target);
+  switch (CompareBytesUnder(kept, target)) {
+    case Bytes::kSame:
+      return DiskStatus::Ok();
+    case Bytes::kUnread:
+      return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kUnchecked, target);
+    case Bytes::kDiffer:
+      break;
+  }
+  return DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kChanged, own_name);
+}
+
+// This file's bytes come through a read-only open of the file itself, by
+// its /proc path: a pass-through's server may have opened the file it
+// created for writing only, whatever the creator asked, so that a read
+// through `kept` fails. The open reaches the same file the link did. Where
+// /proc is missing, `kept` itself is read.
+int PosixOpenFile::OpenOwnBytes(int kept) {
+#ifdef __linux__
+  const std::string by_path = "/proc/self/fd/" + std::to_string(kept);
+  const int own = calls_->open(by_path.c_str(), O_RDONLY | O_CLOEXEC, 0);
+  if (own >= 0) return own;
+#endif
+  return calls_->lseek(kept, 0, SEEK_SET) == 0 ? calls_->dup(kept) : -1;
+}
+
+// Reads `fd` until `n` bytes are in `buf` or the file ends; -1 on an error.
+ssize_t PosixOpenFile::ReadFull(int fd, char* buf, size_t n) {
+  size_t have = 0;
+  while (have < n) {
+    const ssize_t got = calls_->read(fd, buf + have, n - have);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    have += static_cast<size_t>(got);
+  }
+  return static_cast<ssize_t>(have);
 }
 
 // Read whole, never through a link; the comparison is made only where the
 // identities differ, so a typical run reads nothing back.
-bool PosixOpenFile::SameBytesUnder(int kept, const std::string& name) {
-  struct stat own;
+PosixOpenFile::Bytes PosixOpenFile::CompareBytesUnder(int kept, const std::string& name) {
+  const int theirs = calls_->open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+  if (theirs < 0) return errno == ENOENT || errno == ELOOP ? Bytes::kDiffer : Bytes::kUnread;
   struct stat other;
-  const int fd = calls_->open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
-  if (fd < 0) return false;
-  bool same = calls_->fstat(fd, &other) == 0 && S_ISREG(other.st_mode) &&
-              calls_->fstat(kept, &own) == 0 && own.st_size == other.st_size &&
-              calls_->lseek(kept, 0, SEEK_SET) == 0;
+  Bytes same = Bytes::kUnread;
+  if (calls_->fstat(theirs, &other) == 0) {
+    same = S_ISREG(other.st_mode) ? CompareWith(kept, theirs, other.st_size) : Bytes::kDiffer;
+  }
+  calls_->close(theirs);
+  return same;
+}
+
+PosixOpenFile::Bytes PosixOpenFile::CompareWith(int kept, int theirs, off_t size) {
+  struct stat own_state;
+  if (calls_->fstat(kept, &own_state) != 0) return Bytes::kUnread;
+  if (own_state.st_size != size) return Bytes::kDiffer;
+  const int own = OpenOwnBytes(kept);
+  if (own < 0) return Bytes::kUnread;
   char mine[4096];
-  char theirs[sizeof mine];
-  while (same) {
-    const ssize_t got = calls_->read(kept, mine, sizeof mine);
-    if (got <= 0) {
-      same = got == 0 && calls_->read(fd, theirs, 1) == 0;
+  char other[sizeof mine];
+  Bytes same = Bytes::kSame;
+  for (;;) {
+    const ssize_t got = ReadFull(own, mine, sizeof mine);
+    const ssize_t put = ReadFull(theirs, other, sizeof other);
+    if (got < 0 || put < 0) {
+      same = Bytes::kUnread;
       break;
     }
-    size_t have = 0;
-    while (same && have < static_cast<size_t>(got)) {
-      const ssize_t n = calls_->read(fd, theirs + have, static_cast<size_t>(got) - have);
-      same = n > 0;
-      if (same) have += static_cast<size_t>(n);
+    if (got != put || memcmp(mine, other, static_cast<size_t>(got)) != 0) {
+      same = Bytes::kDiffer;
+      break;
     }
-    same = same && memcmp(mine, theirs, static_cast<size_t>(got)) == 0;
+    if (got == 0) break;
   }
-  calls_->close(fd);
+  calls_->close(own);
   return same;
 }
 

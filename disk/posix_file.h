@@ -54,9 +54,13 @@ class PosixOpenFile : public OpenFile {
   // After the move, the entry under `target` must be this file, open as
   // `kept`; see the definition for why nothing is moved back.
   DiskStatus CheckMoved(int kept, const std::string& own_name, const std::string& target);
-  // True when the regular file under `name` holds exactly the bytes of this
-  // file, read back through `kept`.
-  bool SameBytesUnder(int kept, const std::string& name);
+  // Whether the regular file under `name` holds exactly the bytes of this
+  // file, open as `kept`; kUnread where either could not be read.
+  enum class Bytes { kSame, kDiffer, kUnread };
+  Bytes CompareBytesUnder(int kept, const std::string& name);
+  Bytes CompareWith(int kept, int theirs, off_t size);
+  int OpenOwnBytes(int kept);
+  ssize_t ReadFull(int fd, char* buf, size_t n);
 
   std::shared_ptr<const PosixCalls> calls_;
   std::shared_ptr<const PosixLock> lock_;

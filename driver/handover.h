@@ -134,7 +134,9 @@
 //     keeps share modes among Windows programs only, m).
 //   identity (the checks of the look, the delivery, the removal): device
 //     and inode (Linux m; per name, not per file, on FUSE without use_ino:
-//     the delivery then compares the bytes, m); volume and file ID (NTFS,
+//     the delivery then compares the bytes, read through a read-only open
+//     of the file itself, as a pass-through may open a file it creates for
+//     writing only, m); volume and file ID (NTFS,
 //     SMB d; Wine, the Unix device and inode, m).
 //   the check and the removal of one entry (RemoveIfIs): POSIX lstat(2) and
 //     then unlink(2), two steps that a swap between them could fall into

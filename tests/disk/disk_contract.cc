@@ -1,6 +1,7 @@
 #include "tests/disk/disk_contract.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -30,7 +31,9 @@ const char* OpName(DiskOp op) {
 const char* CauseName(DiskCause cause) {
   static const char* const kNames[] = {"none",    "missing",     "taken",   "not-a-file",
                                        "denied",  "held",        "changed", "locked-by-run",
-                                       "no-lock", "unsupported", "failed"};
+                                       "no-lock", "unsupported", "failed",  "unchecked"};
+  static_assert(std::size(kNames) == static_cast<size_t>(DiskCause::kUnchecked) + 1,
+                "a name for every cause");
   return kNames[static_cast<int>(cause)];
 }
 

@@ -643,6 +643,67 @@ TEST_F(PosixFolderRaces, AQuotaReportedAtCloseLeavesTheTargetAsItWas) {
   EXPECT_EQ(dir_.Files(), (Files{{kWork, "result"}})) << "no name changed";
 }
 
+// The check after the move, on what the folder lets it see of the target.
+// A look that fails, or bytes that cannot be read where the folder numbers
+// names and not files, leave the result moved but unchecked; the same bytes
+// there are this file, other bytes another entry. The result stands under
+// the target in every case, and the work name goes only after a check that
+// held.
+TEST_F(PosixFolderRaces, TheCheckAfterTheMoveSaysWhatItCouldSee) {
+  struct Case {
+    const char* what;
+    bool look_fails;     // lstat of the target fails with EIO
+    bool numbers_names;  // the target shows another inode number than the file
+    bool reads_fail;     // every read fails with EIO
+    bool other_bytes;    // the target's bytes are not the file's
+    const char* status;
+  };
+  const Case cases[] = {
+      {"a look that fails", true, false, false, false, "deliver unchecked on VXK_TEMP.TXT"},
+      {"names numbered, the same bytes", false, true, false, false, "ok"},
+      {"names numbered, the bytes unread", false, true, true, false,
+       "deliver unchecked on VXK_TEMP.TXT"},
+      {"names numbered, other bytes", false, true, false, true, "deliver changed on VXK_TEMP.$$$"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [name, bytes] : dir_.Files()) ASSERT_EQ(::unlink(name.c_str()), 0);
+    auto moved = std::make_shared<bool>(false);
+    PosixCalls calls = RealPosixCalls();
+    calls.linkat = [real = calls.linkat, moved, c](int from_dir, const char* from, int to_dir,
+                                                   const char* to, int flags) {
+      const int linked = real(from_dir, from, to_dir, to, flags);
+      *moved = linked == 0;
+      if (*moved && c.other_bytes) {
+        ::unlink(to);
+        const int fd = ::open(to, O_WRONLY | O_CREAT | O_EXCL, 0644);
+        EXPECT_EQ(::write(fd, "RESULT", 6), 6);
+        ::close(fd);
+      }
+      return linked;
+    };
+    calls.lstat = [real = calls.lstat, moved, c](const char* path, struct stat* st) {
+      if (!*moved || std::string(path) != kHost) return real(path, st);
+      if (c.look_fails) {
+        errno = EIO;
+        return -1;
+      }
+      const int looked = real(path, st);
+      if (looked == 0 && c.numbers_names) st->st_ino += 1000;
+      return looked;
+    };
+    calls.read = [real = calls.read, moved, c](int fd, void* buf, size_t n) -> ssize_t {
+      if (!*moved || !c.reads_fail) return real(fd, buf, n);
+      errno = EIO;
+      return -1;
+    };
+    EXPECT_EQ(Described(WriteAndDeliver(calls)), c.status);
+    const Files files = dir_.Files();
+    EXPECT_EQ(files.at(kHost), c.other_bytes ? "RESULT" : "result");
+    EXPECT_EQ(files.count(kWork), std::string(c.status) == "ok" ? 0u : 1u);
+  }
+}
+
 }  // namespace
 }  // namespace sb
 

@@ -20,7 +20,9 @@
 //     file show two inode numbers (no use_ino), and renameat2 with any flag
 //     fails with EINVAL: a file system on the high-level libfuse API that
 //     keeps no inode numbers and no rename flags (sshfs, a pass-through in a
-//     few lines of Python).
+//     few lines of Python); and, as such a pass-through does, a file made by
+//     create is opened for writing only, whatever the caller asked, so that
+//     a read through the creator's descriptor fails with EBADF.
 //
 // The file system is flat (the tests use its root only) and runs in the
 // foreground, single-threaded, until it is unmounted.
@@ -103,7 +105,8 @@ int Open(const char* path, fuse_file_info* fi) {
 }
 
 int Create(const char* path, mode_t mode, fuse_file_info* fi) {
-  const int fd = open(Backed(path).c_str(), fi->flags | O_CREAT, mode);
+  const int flags = numbers_by_path ? (fi->flags & ~O_ACCMODE) | O_WRONLY : fi->flags;
+  const int fd = open(Backed(path).c_str(), flags | O_CREAT, mode);
   if (fd < 0) return -errno;
   fi->fh = static_cast<uint64_t>(fd);
   return 0;
