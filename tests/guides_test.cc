@@ -70,6 +70,12 @@ std::vector<std::string> GuideLines(const char* name) {
   return Lines(text);
 }
 
+// `line` without its line ends.
+std::string Unended(std::string line) {
+  line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
+  return line;
+}
+
 std::vector<GuideRow> OptionRows(const Guide& guide, const std::vector<std::string>& lines) {
   const std::regex row(guide.row);
   std::vector<GuideRow> rows;
@@ -236,14 +242,22 @@ TEST(Guides, ShowTheFixedTextsAsPrinted) {
 }
 
 // The Windows line for a word that the code page cannot hold is in every
-// guide's account of the option words.
+// guide's account of the option words, with what its <U+XXXX> means and an
+// example as the tool prints it.
 TEST(Guides, DescribeTheWindowsWordLine) {
+  const std::string example = Unended(Compose(Line::kWordOutsideCodePage, Language::kEnglish,
+                                              {{"word", "/<U+65E5>"}, {"codePage", "1252"}}));
   for (const char* name :
        {"README.md", "release/README.txt", "README.ja.md", "release/README.ja.txt"}) {
     SCOPED_TRACE(name);
     std::string text;
-    for (const std::string& line : GuideLines(name)) text += line + " ";
-    EXPECT_NE(text.find("Word ignored: "), std::string::npos);
+    for (const std::string& line : GuideLines(name)) {
+      const size_t start = line.find_first_not_of(' ');
+      text += (start == std::string::npos ? "" : line.substr(start)) + " ";
+    }
+    EXPECT_NE(text.find(example), std::string::npos) << "no example " << example;
+    EXPECT_NE(text.find("<U+XXXX>"), std::string::npos) << "does not say what <U+XXXX> is";
+    EXPECT_NE(text.find("Unicode"), std::string::npos) << "does not say what <U+XXXX> is";
   }
 }
 
@@ -342,12 +356,6 @@ bool QuotesBeside(const std::string& text, const std::string& japanese,
     if (between.size() <= 48 && between.find("\u82f1\u8a9e") != std::string::npos) return true;
   }
   return false;
-}
-
-// `line` without its line ends.
-std::string Unended(std::string line) {
-  line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
-  return line;
 }
 
 struct Quote {
@@ -460,6 +468,104 @@ TEST(Guides, JapaneseGuidesQuoteEachLineInJapaneseWithItsEnglish) {
       EXPECT_TRUE(QuotesBeside(text, quote.japanese, quote.english))
           << "does not quote\n  " << quote.japanese << "\nwith its English\n  " << quote.english;
     }
+  }
+}
+
+// A line's English text as the tool prints it, cut where each of its
+// caller's fields goes: the constants filled in, the blanks at its end left
+// off (a guide's quote ends at the last word).
+std::vector<std::string> LiteralPieces(Line line) {
+  const char kMark = '\x01';
+  std::vector<Field> fields;
+  std::string names = TextOf(line).fields;
+  for (size_t at = 0; at < names.size();) {
+    const size_t end = std::min(names.find(' ', at), names.size());
+    if (end > at) fields.emplace_back(names.substr(at, end - at), std::string(1, kMark));
+    at = end + 1;
+  }
+  std::string text = Unended(Compose(line, Language::kEnglish, fields));
+  text.erase(text.find_last_not_of(' ') + 1);
+  std::vector<std::string> pieces;
+  for (size_t at = 0;;) {
+    const size_t mark = text.find(kMark, at);
+    pieces.push_back(text.substr(at, mark == std::string::npos ? std::string::npos : mark - at));
+    if (mark == std::string::npos) return pieces;
+    at = mark + 1;
+  }
+}
+
+bool StopsHere(const std::string& text, size_t at) {
+  return text.compare(at, 3, "...") == 0 || text.compare(at, 4, " ...") == 0;
+}
+
+// Whether `text` from `at` reads as the pieces from `i` on: each piece as it
+// stands, and some words where a field goes between two pieces. A quote that
+// stops with "..." agrees as far as it goes.
+bool ReadsAs(const std::vector<std::string>& pieces, size_t i, const std::string& text, size_t at) {
+  const std::string& piece = pieces[i];
+  size_t same = 0;
+  while (same < piece.size() && at + same < text.size() && text[at + same] == piece[same]) ++same;
+  if (same < piece.size()) return StopsHere(text, at + same);
+  at += same;
+  if (i + 1 == pieces.size() || StopsHere(text, at)) return true;
+  for (size_t end = at + 1; end <= text.size() && end - at <= 80; ++end) {
+    if (ReadsAs(pieces, i + 1, text, end)) return true;
+  }
+  return false;
+}
+
+// The English guides quote the lines in their lists of messages as the tool
+// says them, word for word as far as each quote goes, with a word of their
+// own (FOLDER, NAME) where a field goes: README.md in code spans, README.txt
+// on lines of their own. A line the catalogue changes is a quote to change.
+TEST(Guides, EnglishGuidesQuoteEachLineAsTheToolSaysIt) {
+  std::map<std::string, std::vector<std::vector<std::string>>> by_opening;
+  for (size_t i = 0; i < kLineCount; ++i) {
+    const Line line = static_cast<Line>(i);
+    const LineKind kind = TextOf(line).kind;
+    const bool listed = kind == LineKind::kFirst || kind == LineKind::kReason ||
+                        kind == LineKind::kNote || kind == LineKind::kWord;
+    const std::string opening = OpeningOf(line);
+    if (!listed || opening.empty() || opening[0] < 'A' || opening[0] > 'Z') continue;
+    by_opening[opening.substr(0, opening.find_last_not_of(' ') + 1)].push_back(LiteralPieces(line));
+  }
+  ASSERT_GE(by_opening.size(), 20u) << "the openings of the report's lines";
+  for (const char* name : {"README.md", "release/README.txt"}) {
+    SCOPED_TRACE(name);
+    const bool markdown = std::string(name) == "README.md";
+    // The guide's text, its lines joined by blanks; where each quote starts.
+    std::string text;
+    std::vector<size_t> starts;
+    for (const std::string& line : GuideLines(name)) {
+      const size_t start = line.find_first_not_of(' ');
+      if (start == std::string::npos) continue;
+      starts.push_back(text.size());
+      text += line.substr(start) + " ";
+    }
+    if (markdown) {
+      starts.clear();
+      for (size_t tick = text.find('`'); tick != std::string::npos;
+           tick = text.find('`', tick + 1)) {
+        starts.push_back(tick + 1);
+        tick = text.find('`', tick + 1);
+        if (tick == std::string::npos) break;
+      }
+    }
+    size_t quotes = 0;
+    for (const size_t start : starts) {
+      for (const auto& [opening, lines] : by_opening) {
+        if (text.compare(start, opening.size(), opening) != 0) continue;
+        const size_t end = markdown ? text.find('`', start) : text.size();
+        const std::string quote = text.substr(start, end - start);
+        if (quote.size() <= opening.size() + 1) continue;  // the opening alone, as in "begins X:"
+        ++quotes;
+        bool agrees = false;
+        for (const auto& pieces : lines) agrees = agrees || ReadsAs(pieces, 0, quote, 0);
+        EXPECT_TRUE(agrees) << "quotes otherwise than the tool says it:\n  "
+                            << quote.substr(0, 240);
+      }
+    }
+    EXPECT_GE(quotes, markdown ? 40u : 20u) << "the quotes of the lines";
   }
 }
 
