@@ -569,6 +569,103 @@ TEST(Guides, EnglishGuidesQuoteEachLineAsTheToolSaysIt) {
   }
 }
 
+// A guide's section after the line `heading`, up to the next heading: in
+// Markdown a line that opens with "## ", in a text guide a line underlined
+// with "-" or "=".
+std::vector<std::string> SectionOf(const std::vector<std::string>& lines,
+                                   const std::string& heading) {
+  const auto start = std::find(lines.begin(), lines.end(), heading);
+  if (start == lines.end()) return {};
+  auto end = start + 1;
+  for (; end != lines.end(); ++end) {
+    const bool underlined = end + 1 != lines.end() && !end[1].empty() &&
+                            end[1].find_first_not_of("-=") == std::string::npos;
+    if (end->compare(0, 3, "## ") == 0 || underlined) break;
+  }
+  return {start + 1, end};
+}
+
+// A trace line that a guide quotes; `cut` where the guide cut it ("...").
+struct TraceQuote {
+  std::string text;
+  bool cut;
+};
+
+// The trace lines that a section quotes: in code spans and on lines of their
+// own, each that opens with "#" or "h#".
+std::vector<TraceQuote> TraceQuotes(const std::vector<std::string>& section) {
+  std::vector<TraceQuote> quotes;
+  const auto add = [&quotes](std::string quote) {
+    if (quote.rfind("#", 0) != 0 && quote.rfind("h#", 0) != 0) return;
+    const bool cut = quote.size() > 3 && quote.compare(quote.size() - 3, 3, "...") == 0;
+    if (cut) quote.resize(quote.size() - 3);
+    quote.erase(quote.find_last_not_of(' ') + 1);
+    quotes.push_back({quote, cut});
+  };
+  std::string text;
+  for (const std::string& line : section) {
+    const size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos) continue;
+    const std::string content = line.substr(start);
+    if (content.find('`') == std::string::npos) add(content);
+    text += content + " ";
+  }
+  for (size_t open = text.find_first_of("`\""); open != std::string::npos;) {
+    const size_t close = text.find(text[open], open + 1);
+    if (close == std::string::npos) break;
+    add(text.substr(open + 1, close - open - 1));
+    open = text.find_first_of("`\"", close + 1);
+  }
+  return quotes;
+}
+
+// Each guide reads the test levels' traces in a section of its own, and
+// every trace line it quotes is one that the tool prints on the bundled
+// sample with /f1 at some level, on standard output or in the result, as far
+// as the quote goes.
+TEST(Guides, ReadTheTracesAsTheTestLevelsPrintThem) {
+  const std::string sample =
+      ReadWholeFile(std::string(SHADOWBOX_SOURCE_DIR) + "/samples/vxk_temp.txt");
+  ASSERT_FALSE(sample.empty());
+  std::vector<std::string> printed;
+  for (int level = 1; level <= 6; ++level) {
+    const RunResult run =
+        RunInMemory({"/f1", "/t" + std::to_string(level)}, {{kHostExchangeName, sample}});
+    ASSERT_EQ(run.files.count(kWorkName), 1u) << "/t" << level;
+    for (const std::string& text : {run.out, run.files.at(kWorkName)}) {
+      for (std::string line : Lines(text)) {
+        line.erase(line.find_last_not_of("\r ") + 1);
+        printed.push_back(line);
+      }
+    }
+  }
+  const struct {
+    const char* name;
+    const char* heading;
+  } guides[] = {
+      {"README.md", "## Test levels: reading the traces"},
+      {"release/README.txt", "Test levels /t1 to /t6"},
+      {"README.ja.md",
+       "## \u30c6\u30b9\u30c8\u30ec\u30d9\u30eb `/t1`\u301c`/t6`\uff1a\u30c8\u30ec\u30fc\u30b9"
+       "\u306e\u8aad\u307f\u65b9"},
+      {"release/README.ja.txt", "\u30c6\u30b9\u30c8\u30ec\u30d9\u30eb /t1\u301c/t6"},
+  };
+  for (const auto& guide : guides) {
+    SCOPED_TRACE(guide.name);
+    const std::vector<TraceQuote> quotes =
+        TraceQuotes(SectionOf(GuideLines(guide.name), guide.heading));
+    EXPECT_GE(quotes.size(), 20u) << "the traces section's quotes, under " << guide.heading;
+    for (const TraceQuote& quote : quotes) {
+      const bool seen =
+          std::any_of(printed.begin(), printed.end(), [&quote](const std::string& line) {
+            return quote.cut ? line.compare(0, quote.text.size(), quote.text) == 0
+                             : line == quote.text;
+          });
+      EXPECT_TRUE(seen) << "no level prints\n  " << quote.text;
+    }
+  }
+}
+
 // The zip's text files read in Notepad's default window: no line is wider
 // than 80 columns, a CJK character counting as two.
 TEST(Guides, TheZipsTextFilesFitEightyColumns) {
