@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -314,6 +316,42 @@ TEST(ExplorerCore, TheEnlargedBoxNoteIsTheMessageRecordOfASmallBox) {
   EXPECT_EQ(note.find_first_of("\r\n"), std::string::npos);
   EXPECT_EQ(Explore(Defaults(), BoxExchange(12, 7)).notes, note + "\n");
   EXPECT_EQ(Explore(Defaults(), BoxExchange(40, 26)).notes, "");
+}
+
+// The page shows each line of the tool's with the gloss the run gives it:
+// its script holds no copy of a line of the catalogue, in either language,
+// that could drift from it. Each piece of a line's text between its fields
+// is looked for, where it is long enough to be the line's and no word of the
+// page's own.
+TEST(ExplorerCore, ThePagesScriptCopiesNoLineOfTheTools) {
+  std::ifstream in(SHADOWBOX_PAGE_SCRIPT);
+  const std::string script{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(script.size(), 1000u) << SHADOWBOX_PAGE_SCRIPT;
+  const auto characters = [](const std::string& text) {
+    return std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xc0) != 0x80; });
+  };
+  int pieces = 0;
+  for (size_t i = 0; i < kLineCount; ++i) {
+    const LineText& line = TextOf(static_cast<Line>(i));
+    for (const std::string text : {line.english, line.japanese}) {
+      for (size_t at = 0; at < text.size();) {
+        const size_t field = std::min(text.find('{', at), text.size());
+        std::string piece = text.substr(at, field - at);
+        piece.erase(std::remove(piece.begin(), piece.end(), '\n'), piece.end());
+        // The marks that stand next to a field belong to the field's place.
+        piece.erase(piece.find_last_not_of(" (),.;:") + 1);
+        piece.erase(0, std::min(piece.find_first_not_of(" (),.;:"), piece.size()));
+        if (characters(piece) >= 16) {
+          ++pieces;
+          EXPECT_EQ(script.find(piece), std::string::npos)
+              << "web/page.js copies the " << line.name << " line's \"" << piece << "\"";
+        }
+        const size_t close = text.find('}', field);
+        at = close == std::string::npos ? text.size() : close + 1;
+      }
+    }
+  }
+  EXPECT_GE(pieces, 100) << "the pieces of the catalogue's lines";
 }
 
 }  // namespace
