@@ -759,6 +759,14 @@ async function outlineShown(page, prefix, id, name) {
     const outline = document.getElementById(`${prefix}${id}`);
     return {
       hidden: outline.hidden,
+      // Drawn where it stands: seen, and with a line round it.
+      painted: (() => {
+        const style = getComputedStyle(outline);
+        return style.visibility === "visible" && Number(style.opacity) > 0 &&
+          ["Top", "Right", "Bottom", "Left"].every((side) =>
+            parseFloat(style[`border${side}Width`]) >= 1 && style[`border${side}Style`] !== "none" &&
+            style[`border${side}Color`] !== "rgba(0, 0, 0, 0)");
+      })(),
       corners: outline.dataset[name],
       text: outline.textContent,
       box: outline.getBoundingClientRect().toJSON(),
@@ -779,6 +787,7 @@ async function assertOutlineAt(page, { prefix = "", id, name, corners, what }) {
   const [x1, y1, x2, y2] = corners;
   const shown = await outlineShown(page, prefix, id, name);
   assert.equal(shown.hidden, false, what);
+  assert.equal(shown.painted, true, `${what}: the outline is not painted`);
   assert.equal(shown.corners, corners.join(" "), what);
   assert.equal(shown.text, "", `${what}: words over the drawing`);
   // The picture's view box, as the SVG on the page gives it.
