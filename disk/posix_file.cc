@@ -120,8 +120,10 @@ PosixOpenFile::Linked PosixOpenFile::LinkOpenFile(int kept, const std::string& o
   if (linked == 0) {
     *status = CheckMoved(kept, own_name, target);
     // The own name goes only while it is still this file: another entry put
-    // there since is another program's.
-    if (status->ok() && EntryIs(*calls_, own_name, identity_) == 0) {
+    // there since is another program's. A move left unchecked still made
+    // the link, so the file keeps a name.
+    const bool linked_here = status->ok() || status->cause == DiskCause::kUnchecked;
+    if (linked_here && EntryIs(*calls_, own_name, identity_) == 0) {
       (void)calls_->unlink(own_name.c_str());  // left, it is a second name of the result
     }
     return Linked::kDone;
@@ -187,12 +189,13 @@ DiskStatus PosixOpenFile::LinkAndUnlink(int kept, const std::string& own_name,
     return error == ENOENT ? DiskStatus::Failure(DiskOp::kDeliver, DiskCause::kChanged, own_name)
                            : Failed(DiskOp::kDeliver, error, target);
   }
-  if (DiskStatus moved = CheckMoved(kept, own_name, target); !moved.ok()) return moved;
+  DiskStatus moved = CheckMoved(kept, own_name, target);
+  if (!moved.ok() && moved.cause != DiskCause::kUnchecked) return moved;
   // The file stands under `target` now, where another run may already have
   // claimed it: a work name that cannot be removed stays as a second name
   // of the result, which the next run's look sees as its own file.
   (void)calls_->unlink(own_name.c_str());
-  return DiskStatus::Ok();
+  return moved;
 }
 
 // Once moved, the entry under `target` is in the open: another run may

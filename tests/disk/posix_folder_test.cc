@@ -647,8 +647,8 @@ TEST_F(PosixFolderRaces, AQuotaReportedAtCloseLeavesTheTargetAsItWas) {
 // A look that fails, or bytes that cannot be read where the folder numbers
 // names and not files, leave the result moved but unchecked; the same bytes
 // there are this file, other bytes another entry. The result stands under
-// the target in every case, and the work name goes only after a check that
-// held.
+// the target in every case, and the work name goes unless the check saw
+// another entry there.
 TEST_F(PosixFolderRaces, TheCheckAfterTheMoveSaysWhatItCouldSee) {
   struct Case {
     const char* what;
@@ -700,7 +700,7 @@ TEST_F(PosixFolderRaces, TheCheckAfterTheMoveSaysWhatItCouldSee) {
     EXPECT_EQ(Described(WriteAndDeliver(calls)), c.status);
     const Files files = dir_.Files();
     EXPECT_EQ(files.at(kHost), c.other_bytes ? "RESULT" : "result");
-    EXPECT_EQ(files.count(kWork), std::string(c.status) == "ok" ? 0u : 1u);
+    EXPECT_EQ(files.count(kWork), c.other_bytes ? 1u : 0u) << "the work name";
   }
 }
 
