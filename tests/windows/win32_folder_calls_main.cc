@@ -585,6 +585,35 @@ void AFailedFlushChangesNoName(Checks& checks, int& serial) {
   checks.Expect(!work.is_open(), "the work file closed");
 }
 
+// --- The state of an open file ---
+
+// A rewrite in place at the same size changes the time of the last write
+// and neither the creation time nor the size: the system's answer here
+// moves the last write on by one step at each call after the first, and
+// the state the change check compares must move with it.
+void ARewriteInPlaceChangesTheState(Checks& checks, int& serial) {
+  ScratchFolder scratch(serial++);
+  PutFile("in.txt", "input");
+  Win32Calls calls = RealWin32Calls();
+  auto asked = std::make_shared<int>(0);
+  calls.GetFileInformationByHandle = [real = calls.GetFileInformationByHandle, asked](
+                                         HANDLE h, BY_HANDLE_FILE_INFORMATION* info) {
+    if (!real(h, info)) return FALSE;
+    info->ftLastWriteTime.dwLowDateTime += static_cast<DWORD>((*asked)++);
+    return TRUE;
+  };
+  std::unique_ptr<Folder> folder = NewWin32Folder(calls);
+  Opened input = folder->OpenForReading("in.txt");
+  checks.Expect(input.status.ok(), "the input opens: " + Said(input.status));
+  const Observed before = input.file.State();
+  const Observed after = input.file.State();
+  checks.Expect(before.status.ok() && after.status.ok(), "the state is read");
+  checks.Expect(
+      before.state.size == after.state.size && before.state.identity == after.state.identity,
+      "the same file at the same size");
+  checks.Expect(before.state != after.state, "a later last write is another state");
+}
+
 // --- Every call of the table failing in turn ---
 
 // Which call fails: the `at`-th call of `entry` once armed.
@@ -1093,6 +1122,7 @@ int RunAll() {
       {"TheRemovalRemovesOnlyTheFileGiven", TheRemovalRemovesOnlyTheFileGiven},
       {"RenamesAndRemovalsHaveDeleteAccess", RenamesAndRemovalsHaveDeleteAccess},
       {"AFailedFlushChangesNoName", AFailedFlushChangesNoName},
+      {"ARewriteInPlaceChangesTheState", ARewriteInPlaceChangesTheState},
       {"EveryFailedCallLosesNothing", EveryFailedCallLosesNothing},
       {"TheLockIsAByteOfTheLockFile", TheLockIsAByteOfTheLockFile},
       {"TheLockTellsAnotherRunFromNoLocks", TheLockTellsAnotherRunFromNoLocks},
