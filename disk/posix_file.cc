@@ -17,6 +17,11 @@
 namespace sb {
 namespace {
 
+#ifdef __linux__
+// The name under /proc by which Linux reaches the open file `fd` itself.
+std::string ProcPathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+#endif
+
 int64_t ModifiedNs(const struct stat& st) {
   return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
@@ -102,7 +107,7 @@ DiskStatus PosixOpenFile::MoveTo(const std::string& own_name, const std::string&
 PosixOpenFile::Linked PosixOpenFile::LinkOpenFile(int kept, const std::string& own_name,
                                                   const std::string& target, DiskStatus* status) {
 #ifdef __linux__
-  const std::string by_path = "/proc/self/fd/" + std::to_string(kept);
+  const std::string by_path = ProcPathOf(kept);
   int linked =
       calls_->linkat(AT_FDCWD, by_path.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW);
   int error = errno;
@@ -233,7 +238,7 @@ DiskStatus PosixOpenFile::CheckMoved(int kept, const std::string& own_name,
 // /proc is missing, `kept` itself is read.
 int PosixOpenFile::OpenOwnBytes(int kept) {
 #ifdef __linux__
-  const std::string by_path = "/proc/self/fd/" + std::to_string(kept);
+  const std::string by_path = ProcPathOf(kept);
   const int own = calls_->open(by_path.c_str(), O_RDONLY | O_CLOEXEC, 0);
   if (own >= 0) return own;
 #endif

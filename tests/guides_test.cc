@@ -70,6 +70,17 @@ std::vector<std::string> GuideLines(const char* name) {
   return Lines(text);
 }
 
+// The guide's text with its line breaks and indents as one blank each, as a
+// quote may wrap.
+std::string WrappedText(const char* name) {
+  std::string text;
+  for (const std::string& line : GuideLines(name)) {
+    const size_t start = line.find_first_not_of(' ');
+    text += (start == std::string::npos ? "" : line.substr(start)) + " ";
+  }
+  return text;
+}
+
 // `line` without its line ends.
 std::string Unended(std::string line) {
   line.erase(std::remove(line.begin(), line.end(), '\n'), line.end());
@@ -175,12 +186,7 @@ TEST(Guides, ListEveryLineThatExplainsAnEnd) {
   for (const char* name :
        {"README.md", "release/README.txt", "README.ja.md", "release/README.ja.txt"}) {
     SCOPED_TRACE(name);
-    // The guide's text with its line breaks as blanks, as a quote may wrap.
-    std::string text;
-    for (const std::string& line : GuideLines(name)) {
-      const size_t start = line.find_first_not_of(' ');
-      text += (start == std::string::npos ? "" : line.substr(start)) + " ";
-    }
+    const std::string text = WrappedText(name);
     for (const std::string& lead : leads) {
       const std::string quoted = lead.substr(0, lead.find_last_not_of(' ') + 1);
       ASSERT_FALSE(quoted.empty());
@@ -250,11 +256,7 @@ TEST(Guides, DescribeTheWindowsWordLine) {
   for (const char* name :
        {"README.md", "release/README.txt", "README.ja.md", "release/README.ja.txt"}) {
     SCOPED_TRACE(name);
-    std::string text;
-    for (const std::string& line : GuideLines(name)) {
-      const size_t start = line.find_first_not_of(' ');
-      text += (start == std::string::npos ? "" : line.substr(start)) + " ";
-    }
+    const std::string text = WrappedText(name);
     EXPECT_NE(text.find(example), std::string::npos) << "no example " << example;
     EXPECT_NE(text.find("<U+XXXX>"), std::string::npos) << "does not say what <U+XXXX> is";
     EXPECT_NE(text.find("Unicode"), std::string::npos) << "does not say what <U+XXXX> is";

@@ -70,7 +70,8 @@ TEST(LinksEndToEnd, ALinkAtTheWorkFilesNameIsNeverWrittenThrough) {
       EXPECT_EQ(r.status, 255);
       EXPECT_EQ(r.err, "Cannot open file: VXK_TEMP.$$$ \n");
       // The input kept, the link left as it stands.
-      ExpectEntries(r.files, {{StoredExchangeName(), kSample}, {"VXK_TEMP.$$$", "<link to " + target + ">"}});
+      ExpectEntries(
+          r.files, {{StoredExchangeName(), kSample}, {"VXK_TEMP.$$$", "<link to " + target + ">"}});
       continue;
     }
     EXPECT_EQ(r.status, 0) << r.err;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "disk/memory_folder.h"
 #include "disk/file_names.h"
+#include "disk/memory_folder.h"
 #include "driver/memory_run.h"
 #include "tests/support/faulty_folder.h"
 

@@ -48,7 +48,8 @@ std::vector<std::string> CrLfLines(const std::string& text) {
 
 size_t FirstDifferingByte(const std::string& a, const std::string& b) {
   const size_t common = std::min(a.size(), b.size());
-  return static_cast<size_t>(std::mismatch(a.begin(), a.begin() + common, b.begin()).first - a.begin());
+  return static_cast<size_t>(std::mismatch(a.begin(), a.begin() + common, b.begin()).first -
+                             a.begin());
 }
 
 std::string FirstDifference(const std::string& a, const std::string& b) {
@@ -96,9 +97,9 @@ std::string Excerpt(const std::string& text, size_t from) {
   const size_t at = FirstDifferingByte(expected, actual);
   const size_t from = at > kContextBefore ? at - kContextBefore : 0;
   return ::testing::AssertionFailure()
-         << actual_expression << " differs from " << expected_expression << " at byte " << at << "\n  "
-         << expected_expression << ": " << expected.size() << " bytes, from byte " << from << ": "
-         << Excerpt(expected, from) << "\n  " << actual_expression << ": " << actual.size()
+         << actual_expression << " differs from " << expected_expression << " at byte " << at
+         << "\n  " << expected_expression << ": " << expected.size() << " bytes, from byte " << from
+         << ": " << Excerpt(expected, from) << "\n  " << actual_expression << ": " << actual.size()
          << " bytes, from byte " << from << ": " << Excerpt(actual, from);
 }
 
